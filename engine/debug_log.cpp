@@ -1,0 +1,3 @@
+#include "engine/debug_log.h"
+
+void DebugLog(const char* /*format*/, ...) {}

@@ -1,0 +1,12 @@
+// Loose files on disk and whole-block reads and writes of records.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Whether a loose file exists (content paths resolve case-insensitively).
+bool DiskFileExists(const char* path);
+// One 4-byte little-endian integer; the value is 0 when the read fails.
+size_t ReadInt(int32_t* value, FILE* stream);
+int WriteBlock(const void* data, size_t length, FILE* stream);
+int ReadBlock(void* buffer, size_t length, FILE* stream);

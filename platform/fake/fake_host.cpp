@@ -1,0 +1,2 @@
+// Placeholder until the fake host lands.
+namespace platform {}

@@ -1,0 +1,2 @@
+// Placeholder until the SDL host lands.
+namespace platform {}

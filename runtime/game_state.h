@@ -1,0 +1,76 @@
+// Options and the five player profiles, each stored whole as a file of its
+// own in the per-user save folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#pragma pack(push, 1)
+struct OptionsRecord {
+    uint8_t currentProfile;  // 0..4
+    uint8_t musicVolume;     // tenths, 0..11
+    uint8_t soundVolume;     // tenths, 0..11
+    uint8_t fullscreen;      // 0 or 1
+    uint8_t gamma;           // 0..11, 5 neutral
+    uint8_t ownCursor;       // 0 or 1
+    uint8_t reserved[26];
+};
+
+struct ProfileRecord {
+    char name[32];
+    char lastLocation[16];
+    uint8_t tags[64];
+    uint8_t convFlags[32];
+    uint8_t itemStates[16];
+    uint8_t node;
+    uint8_t counterA;
+    uint8_t counterB;
+    uint8_t tutorialsSkipped;
+    uint8_t hintCharge;
+    uint8_t skipCharge;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(OptionsRecord) == 32);
+static_assert(sizeof(ProfileRecord) == 166);
+
+constexpr int kProfileCount = 5;
+
+class CGameState;
+extern CGameState* gGameState;
+
+class CGameState {
+public:
+    CGameState();
+    virtual ~CGameState();
+
+    void LoadOptions();
+    void SaveOptions();
+    int16_t LoadProfile();
+    void SaveProfile();
+    void MoveProfile(int from, int to);
+    void DeleteProfile();
+    void ResetProfile();
+    void ResetNodeProgress();
+    bool OptionsInvalid() const;
+    bool ProfileInvalid() const;
+
+    int GetNode() const;
+    void SetNode(int node);
+    int GetTutorialsSkipped() const;
+    void SetTutorialsSkipped(int value);
+    void GetLastLocation(char* out, size_t outSize) const;
+    void SetLastLocation(const char* scene);
+    int GetTagValue(int index) const;
+    void SetTagValue(int index, int value);
+    int GetConvFlag(int index) const;
+    void SetConvStatus(int index, int value);
+    int GetItemState(int index) const;
+    void SetItemState(int index, int value);
+
+    ProfileRecord& CurrentProfile();
+    const ProfileRecord& CurrentProfile() const;
+
+    OptionsRecord options;
+    ProfileRecord profiles[kProfileCount];
+};

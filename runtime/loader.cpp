@@ -1,0 +1,14 @@
+#include "runtime/loader.h"
+
+CLoader* gLoader = nullptr;
+
+CLoader::CLoader() { gLoader = this; }
+CLoader::~CLoader() {
+    if (gLoader == this) gLoader = nullptr;
+}
+
+void CLoader::Update(float) {}
+void CLoader::RenderScenes() {}
+void CLoader::RenderLoadScreen() {}
+void CLoader::OnLostDevice() {}
+void CLoader::OnResetDevice() {}

@@ -1,0 +1,8 @@
+#include "runtime/scene.h"
+
+CScene* gCurrentScene = nullptr;
+
+CScene::CScene() = default;
+CScene::~CScene() {
+    if (gCurrentScene == this) gCurrentScene = nullptr;
+}
