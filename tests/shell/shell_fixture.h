@@ -178,7 +178,7 @@ protected:
     void WriteInterfaceText(const std::string& rows) {
         content.Write("text/interface.txt", "key\ttext\n" + rows);
         std::filesystem::create_directories(content.path() / "data");
-        ASSERT_TRUE(BuildArchive("text"));
+        ASSERT_GT(BuildArchive("text"), 0);
     }
     std::filesystem::path SaveFolder(const std::string& title) const {
         return content.path() / "userdata" / "Corvalde Entertainment" / title;
