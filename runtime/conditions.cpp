@@ -13,6 +13,9 @@ ConditionHooks gConditionHooks;
 namespace {
 
 int gDepth = 0;
+// Set when a nesting limit was reached: the rest of that evaluation answers
+// false at once, so that self-reaching events cannot branch without end.
+bool gGaveUp = false;
 
 struct DepthGuard {
     DepthGuard() { ++gDepth; }
@@ -113,8 +116,11 @@ bool EvalConditionTerm(const char* term) {
 
 bool EvalCondition(const char* text) {
     if (text == nullptr || text[0] == '\0' || std::strcmp(text, "1") == 0) return true;
+    if (gDepth == 0) gGaveUp = false;
+    if (gGaveUp) return false;
     if (gDepth >= kMaxConditionDepth) {
         DebugLog("EvalCondition - NESTED TOO DEEP - %s", text);
+        gGaveUp = true;
         return false;
     }
     DepthGuard guard;

@@ -167,9 +167,12 @@ void CEventLoop::QueueEvent(const char* item) {
 }
 
 void CEventLoop::ExpandNodeEvent(const char* name) {
-    if (expandDepth_ >= kMaxEventNesting) {
-        // An event that reaches itself again would never end.
-        DebugLog("ExpandNodeEvent - NESTED TOO DEEP - %s", name);
+    if (expandDepth_ == 0) expansionGaveUp_ = false;
+    if (expansionGaveUp_ || expandDepth_ >= kMaxEventNesting) {
+        // An event that reaches itself again would never end; once the limit
+        // is hit, the rest of the outermost expansion adds no more events.
+        if (!expansionGaveUp_) DebugLog("ExpandNodeEvent - NESTED TOO DEEP - %s", name);
+        expansionGaveUp_ = true;
         scriptObject_ = nullptr;
         return;
     }

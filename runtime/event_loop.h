@@ -85,6 +85,7 @@ private:
     int dispatchDepth_ = 0;
     bool spawnPending_ = false;
     int expandDepth_ = 0;
+    bool expansionGaveUp_ = false;
 };
 
 bool IsBlockingCommand(const char* word);

@@ -270,6 +270,12 @@ void ClearNode() {
 void ReadNodeFile(const char* path) {
     MemFile* file = OpenTextFile(path);
     if (file == nullptr) return;
+    ReadNodeStream(file);
+    MemClose(file);
+}
+
+void ReadNodeStream(MemFile* file) {
+    if (file == nullptr) return;
     FileReader reader;
     char line[kLineSize];
     Cells cells;
@@ -285,7 +291,6 @@ void ReadNodeFile(const char* path) {
         }
         reader.Row(cells);
     }
-    MemClose(file);
 }
 
 void ReadDialogueLines(MemFile* file) {

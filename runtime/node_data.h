@@ -91,6 +91,8 @@ extern NodeDataHooks gNodeDataHooks;
 
 void LoadNode(int node);
 void ReadNodeFile(const char* path);
+// The rows of an open node file, appended; the file stays open.
+void ReadNodeStream(MemFile* file);
 void ClearNode();
 void ReadDialogueLines(MemFile* file);
 // -1 continues the saved game.
