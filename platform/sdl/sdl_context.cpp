@@ -7,6 +7,16 @@ bool IsHeadlessDriver(const char* name) {
     return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
 }
 
+// Without a display there is no graphics hardware to use: SDL's GL path
+// there runs Mesa's software rasteriser through EGL, which is slower than
+// SDL's own software renderer and leaves Mesa's allocations unreachable when
+// SDL unloads it. Headless runs draw in software unless told otherwise.
+void PreferSoftwareWhenHeadless(bool headless) {
+    if (!headless) return;
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 }  // namespace
 
 SdlContext::~SdlContext() {
@@ -24,6 +34,7 @@ bool SdlContext::EnsureVideo() {
     // A close request of the window arrives as its own window event; without
     // this SDL would add a second, application-wide quit event for it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    PreferSoftwareWhenHeadless(Headless());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         videoStarted = true;
         return true;

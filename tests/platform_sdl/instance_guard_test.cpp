@@ -114,7 +114,7 @@ TEST_F(InstanceGuardTest, LockFileNameIsMadeSafeFromTheTitle) {
     };
     const Case cases[] = {
         {"Velmora", "Velmora.lock"},
-        {"My Game: Part 2/3", "My_Game__Part_2_3.lock"},
+        {"My Game: Act 2/3", "My_Game__Act_2_3.lock"},
         {"a.b_c-d", "a.b_c-d.lock"},
         {"", "velmora.lock"},
         {"..", "velmora.lock"},

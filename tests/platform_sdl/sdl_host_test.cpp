@@ -279,6 +279,27 @@ TEST_F(SdlHostTest, CursorClipIsKeptInClientCoordinates) {
     EXPECT_FALSE(SDL_GetWindowGrab(window));
 }
 
+TEST_F(SdlHostTest, CursorClipFollowsTheWindowThroughFullscreen) {
+    host->SetWindowStyle(true);
+    const platform::Rect clip{2, 2, 798, 598};  // fullscreen: screen = logical
+    host->ClipCursor(&clip);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float scale = std::min(float(ww) / 800.0f, float(wh) / 600.0f);
+    const SDL_Rect* area = SDL_GetWindowMouseRect(window);
+    ASSERT_NE(area, nullptr);
+    EXPECT_NEAR(area->x, (float(ww) - 800.0f * scale) / 2.0f + 2.0f * scale, 1.0);
+    EXPECT_NEAR(area->w, 796.0f * scale, 1.0);
+    EXPECT_NEAR(area->h, 596.0f * scale, 1.0);
+    // Back in a window the same logical rectangle is mapped again.
+    host->SetWindowStyle(false);
+    area = SDL_GetWindowMouseRect(window);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->x, 2);
+    EXPECT_EQ(area->w, 796);
+    EXPECT_EQ(area->h, 596);
+}
+
 TEST(SdlHostWithoutWindow, QueueAndWindowCallsWorkBeforeAWindowExists) {
     UseHeadlessDrivers();
     auto host = platform::CreateSdlHost();

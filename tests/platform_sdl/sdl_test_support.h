@@ -1,4 +1,4 @@
-// Shared pieces of the SDL platform tests: headless drivers, a recording
+// Helpers shared by the SDL platform tests: headless drivers, a recording
 // window procedure and a fixture with a host and its window.
 #pragma once
 
