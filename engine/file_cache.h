@@ -4,14 +4,43 @@
 #include <cstdint>
 #include <cstdio>
 #include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class CFileCache;
 extern CFileCache* gFileCache;
+
+// One directory entry of an archive file, stored as is (little-endian).
+#pragma pack(push, 1)
+struct ArchiveEntry {
+    char name[256];       // backslash path, top folder first, zero-terminated
+    uint32_t offset;      // from the start of the archive
+    uint32_t storedSize;  // exact size rounded up to 32; what the reader returns
+    uint32_t exactSize;
+    uint8_t reserved[20];
+};
+#pragma pack(pop)
+static_assert(sizeof(ArchiveEntry) == 288);
+
+constexpr uint32_t kArchiveHeaderSize = 32;
+constexpr uint32_t kArchiveMaxEntries = 32767;  // entries are addressed with int16 indices
+
+struct CachedArchive {
+    char name[256] = {};  // the folder it was opened for
+    FILE* file = nullptr;
+    int32_t count = 0;
+    std::vector<ArchiveEntry> entries;
+    // Lower-cased name to the first entry of that name, for the lookup.
+    std::unordered_map<std::string, int16_t> index;
+};
 
 class CFileCache {
 public:
     CFileCache();
     virtual ~CFileCache();
+    CFileCache(const CFileCache&) = delete;
+    CFileCache& operator=(const CFileCache&) = delete;
 
     // The whole file in new memory (malloc) and its stored, padded size.
     // `path` is rewritten in place when the ".tga" to ".png" fallback applies.
@@ -22,5 +51,20 @@ public:
     // `outName` is a 256-character buffer.
     bool FindNext(const char* folder, char* outName, const char* extension);
 
-    // Filled in by the files work; other code uses only the operations above.
+    // The parts below are public for the tools and tests.
+    // Opens "data//<folder>.dat"; null when it does not open. A damaged
+    // directory leaves the archive open with no (or fewer) entries.
+    CachedArchive* CacheFile(const char* folder);
+    static bool ArchiveMatches(const char* path, const CachedArchive* archive);
+    static bool EntryExists(const char* path, const CachedArchive* archive);
+    uint8_t* ReadEntry(const char* path, CachedArchive* archive, int32_t* outSize);
+
+    std::list<CachedArchive*> archives;
+    CachedArchive* findArchive = nullptr;
+    int16_t findIndex = 0;
+
+private:
+    // The archive of a path's first component: an already open record of that
+    // name, else a newly opened one.
+    CachedArchive* OpenArchiveFor(const char* path);
 };

@@ -1,0 +1,235 @@
+#include "engine/file_cache.h"
+
+#include <sys/stat.h>
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/debug_log.h"
+#include "engine/text_util.h"
+#include "platform/files.h"
+
+CFileCache* gFileCache = nullptr;
+
+namespace {
+
+// Paths are handled in fixed 256-byte buffers; longer ones are cut.
+void CopyPath(char (&out)[256], const char* path) {
+    std::strncpy(out, path, sizeof out - 1);
+    out[sizeof out - 1] = '\0';
+}
+
+std::string LowerKey(const char* text) {
+    std::string key(text);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// The text before the first backslash.
+void FirstComponent(char (&out)[256], const char* path) {
+    CopyPath(out, path);
+    if (char* slash = std::strchr(out, '\\')) *slash = '\0';
+}
+
+const ArchiveEntry* FindEntry(const char* path, const CachedArchive* archive) {
+    if (archive == nullptr) return nullptr;
+    auto it = archive->index.find(LowerKey(path));
+    if (it == archive->index.end()) return nullptr;
+    return &archive->entries[static_cast<size_t>(it->second)];
+}
+
+// Reads the directory; an archive whose directory cannot be trusted keeps no
+// entries, so it stays open and is not reopened on every request.
+void ReadDirectory(CachedArchive* archive) {
+    struct stat st;
+    if (fstat(fileno(archive->file), &st) != 0) {
+        DebugLog("CacheFile (%s): cannot size the archive", archive->name);
+        return;
+    }
+    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+
+    unsigned char countBytes[4];
+    uint32_t count = 0;
+    if (std::fread(countBytes, sizeof countBytes, 1, archive->file) == 1) {
+        count = static_cast<uint32_t>(countBytes[0]) | (static_cast<uint32_t>(countBytes[1]) << 8) |
+                (static_cast<uint32_t>(countBytes[2]) << 16) | (static_cast<uint32_t>(countBytes[3]) << 24);
+    }
+    if (count == 0) return;
+    if (count > kArchiveMaxEntries) {
+        DebugLog("CacheFile (%s): %u entries is more than an archive can hold", archive->name, count);
+        return;
+    }
+    if (kArchiveHeaderSize + uint64_t{count} * sizeof(ArchiveEntry) > fileSize) {
+        DebugLog("CacheFile (%s): the directory of %u entries runs past the end of the file", archive->name,
+                 count);
+        return;
+    }
+    std::vector<ArchiveEntry> entries(count);
+    if (std::fseek(archive->file, kArchiveHeaderSize, SEEK_SET) != 0 ||
+        std::fread(entries.data(), sizeof(ArchiveEntry), count, archive->file) != count) {
+        DebugLog("CacheFile (%s): the directory cannot be read", archive->name);
+        return;
+    }
+
+    archive->entries.reserve(count);
+    for (ArchiveEntry& entry : entries) {
+        entry.name[sizeof entry.name - 1] = '\0';
+        if (uint64_t{entry.offset} + entry.storedSize > fileSize) {
+            DebugLog("CacheFile (%s): entry %s lies outside the file", archive->name, entry.name);
+            continue;
+        }
+        const auto slot = static_cast<int16_t>(archive->entries.size());
+        archive->entries.push_back(entry);
+        archive->index.emplace(LowerKey(entry.name), slot);  // the first of equal names wins
+    }
+    archive->count = static_cast<int32_t>(archive->entries.size());
+}
+
+}  // namespace
+
+CFileCache::CFileCache() { gFileCache = this; }
+
+CFileCache::~CFileCache() {
+    while (!archives.empty()) {
+        CachedArchive* archive = archives.front();
+        archives.pop_front();
+        if (archive->file != nullptr) std::fclose(archive->file);
+        delete archive;
+    }
+    if (gFileCache == this) gFileCache = nullptr;
+}
+
+CachedArchive* CFileCache::CacheFile(const char* folder) {
+    char archivePath[300];
+    std::snprintf(archivePath, sizeof archivePath, "data//%s.dat", folder);
+    DebugLog("CacheFile (%s)", folder);
+    FILE* file = platform::OpenContentFile(archivePath, "rb");
+    if (file == nullptr) return nullptr;
+
+    auto* archive = new CachedArchive;
+    std::snprintf(archive->name, sizeof archive->name, "%s", folder);
+    archive->file = file;
+    ReadDirectory(archive);
+    archives.push_back(archive);
+    return archive;
+}
+
+bool CFileCache::ArchiveMatches(const char* path, const CachedArchive* archive) {
+    if (path == nullptr || archive == nullptr) return false;
+    const size_t length = std::strlen(archive->name);
+    if (length < 2) return false;  // the last character is never compared
+    char local[256];
+    CopyPath(local, path);
+    const char* p = local[0] == '\\' ? local + 1 : local;
+    for (size_t i = 0; i + 1 < length; ++i) {
+        if (p[i] == '\0') return false;
+        if (std::tolower(static_cast<unsigned char>(p[i])) !=
+            std::tolower(static_cast<unsigned char>(archive->name[i])))
+            return false;
+    }
+    return true;
+}
+
+bool CFileCache::EntryExists(const char* path, const CachedArchive* archive) {
+    if (path == nullptr) return false;
+    char local[256];
+    CopyPath(local, path);
+    return FindEntry(local, archive) != nullptr;
+}
+
+uint8_t* CFileCache::ReadEntry(const char* path, CachedArchive* archive, int32_t* outSize) {
+    if (path == nullptr || archive == nullptr) return nullptr;
+    char local[256];
+    CopyPath(local, path);
+    const ArchiveEntry* entry = FindEntry(local, archive);
+    if (entry == nullptr) return nullptr;
+    // An empty file still gets a block of its own, so null keeps meaning "missing".
+    auto* block = static_cast<uint8_t*>(std::malloc(entry->storedSize != 0 ? entry->storedSize : 1));
+    if (block == nullptr) return nullptr;
+    if (std::fseek(archive->file, static_cast<long>(entry->offset), SEEK_SET) != 0 ||
+        std::fread(block, 1, entry->storedSize, archive->file) != entry->storedSize) {
+        DebugLog("ReadEntry (%s): short read", local);
+        std::free(block);
+        return nullptr;
+    }
+    if (outSize != nullptr) *outSize = static_cast<int32_t>(entry->storedSize);
+    return block;
+}
+
+CachedArchive* CFileCache::OpenArchiveFor(const char* path) {
+    char folder[256];
+    FirstComponent(folder, path);
+    // A record whose name is too short to match any path would otherwise be
+    // opened and appended again on every request.
+    for (CachedArchive* archive : archives)
+        if (strcasecmp(archive->name, folder) == 0) return archive;
+    return CacheFile(folder);
+}
+
+uint8_t* CFileCache::LoadFile(char* path, int32_t* outSize) {
+    if (path == nullptr) return nullptr;
+    char local[256];
+    CopyPath(local, path);
+
+    bool anyMatch = false;
+    for (CachedArchive* archive : archives) {
+        if (!ArchiveMatches(local, archive)) continue;
+        anyMatch = true;
+        if (uint8_t* block = ReadEntry(local, archive, outSize)) return block;
+    }
+
+    if (ContainsNoCase(local, ".tga")) {
+        const size_t pathLength = std::strlen(path);
+        if (pathLength >= 4) std::memcpy(path + pathLength - 4, ".png", 4);
+        const size_t localLength = std::strlen(local);
+        if (localLength >= 4) std::memcpy(local + localLength - 4, ".png", 4);
+        for (CachedArchive* archive : archives)
+            if (ArchiveMatches(local, archive)) return ReadEntry(local, archive, outSize);
+    }
+
+    if (anyMatch) return nullptr;  // an open archive without the entry: never reopened
+    CachedArchive* archive = OpenArchiveFor(local);
+    return archive != nullptr ? ReadEntry(local, archive, outSize) : nullptr;
+}
+
+void CFileCache::FreeFile(void* block) { std::free(block); }
+
+bool CFileCache::FileExists(const char* path) {
+    if (path == nullptr) return false;
+    for (CachedArchive* archive : archives)
+        if (ArchiveMatches(path, archive)) return EntryExists(path, archive);
+    CachedArchive* archive = OpenArchiveFor(path);
+    return archive != nullptr && EntryExists(path, archive);
+}
+
+bool CFileCache::FindFirst(const char* folderPath) {
+    findIndex = 0;
+    findArchive = nullptr;
+    if (folderPath == nullptr) return false;
+    for (CachedArchive* archive : archives) {
+        if (ArchiveMatches(folderPath, archive)) {
+            findArchive = archive;
+            return true;
+        }
+    }
+    findArchive = OpenArchiveFor(folderPath);
+    return findArchive != nullptr;
+}
+
+bool CFileCache::FindNext(const char* folder, char* outName, const char* extension) {
+    if (findArchive == nullptr || outName == nullptr) return false;
+    if (folder == nullptr) folder = "";
+    if (extension == nullptr) extension = "";
+    for (int32_t i = findIndex; i < findArchive->count; ++i) {
+        const ArchiveEntry& entry = findArchive->entries[static_cast<size_t>(i)];
+        if (ContainsNoCase(entry.name, extension) && ContainsNoCase(entry.name, folder)) {
+            std::memcpy(outName, entry.name, sizeof entry.name);
+            findIndex = static_cast<int16_t>(i + 1);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,272 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+bool EqualsNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char ca = static_cast<unsigned char>(*a);
+        unsigned char cb = static_cast<unsigned char>(*b);
+        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        if (ca != cb) return false;
+        if (ca == 0) return true;
+    }
+}
+
+// Splits a content path into its components; false when it is empty, absolute
+// or climbs out with "..".
+bool SplitContentPath(const char* path, std::vector<std::string>* parts) {
+    if (path == nullptr || path[0] == '\0') return false;
+    if (path[0] == '/' || path[0] == '\\') return false;
+    std::string part;
+    auto flush = [&]() -> bool {
+        if (part == "..") return false;
+        if (!part.empty() && part != ".") parts->push_back(part);
+        part.clear();
+        return true;
+    };
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\') {
+            if (!flush()) return false;
+        } else {
+            part.push_back(*p);
+        }
+    }
+    if (!flush()) return false;
+    return !parts->empty();
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+// The name in `folder` that equals `name` without regard to case: the exact
+// name when it exists, else the first match in byte order (for a result that
+// does not depend on the order the folder lists in).
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
+    struct stat st;
+    if (::stat(Join(folder, name).c_str(), &st) == 0) return name;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<std::string> best;
+    while (dirent* entry = ::readdir(dir)) {
+        if (!EqualsNoCase(entry->d_name, name.c_str())) continue;
+        if (!best || std::strcmp(entry->d_name, best->c_str()) < 0) best = std::string(entry->d_name);
+    }
+    ::closedir(dir);
+    return best;
+}
+
+std::optional<std::string> Resolve(const char* path, bool lastMayBeNew) {
+    std::vector<std::string> parts;
+    if (!SplitContentPath(path, &parts)) return std::nullopt;
+    std::string current;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if (!current.empty() && !IsFolder(current)) return std::nullopt;
+        std::optional<std::string> found = FindInFolder(current, parts[i]);
+        if (!found) {
+            if (!(last && lastMayBeNew)) return std::nullopt;
+            found = parts[i];
+        }
+        current = Join(current, *found);
+    }
+    return current;
+}
+
+bool IsWriteMode(const char* mode) {
+    return mode != nullptr && (std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr);
+}
+
+struct WriteFault {
+    bool armed = false;
+    WriteStep step = WriteStep::Open;
+    int remaining = 0;
+};
+WriteFault gWriteFault;
+
+// True when the test seam makes this use of `step` fail.
+bool InjectFault(WriteStep step) {
+    if (!gWriteFault.armed || gWriteFault.step != step) return false;
+    if (--gWriteFault.remaining > 0) return false;
+    gWriteFault.armed = false;
+    errno = EIO;
+    return true;
+}
+
+void SetError(std::string* error, const std::string& what) {
+    if (error != nullptr) *error = what + ": " + std::strerror(errno);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveContentPath(const char* path) { return Resolve(path, false); }
+
+std::optional<std::string> ResolveContentPathForWrite(const char* path) { return Resolve(path, true); }
+
+FILE* OpenContentFile(const char* path, const char* mode) {
+    if (mode == nullptr) return nullptr;
+    if (IsWriteMode(mode)) {
+        std::optional<std::string> resolved = ResolveContentPathForWrite(path);
+        if (!resolved || IsFolder(*resolved)) return nullptr;
+        return std::fopen(resolved->c_str(), mode);
+    }
+    std::optional<std::string> resolved = ResolveContentPath(path);
+    if (!resolved || !IsRegularFile(*resolved)) return nullptr;
+    return std::fopen(resolved->c_str(), mode);
+}
+
+bool ContentFileExists(const char* path) {
+    std::optional<std::string> resolved = ResolveContentPath(path);
+    return resolved && IsRegularFile(*resolved);
+}
+
+std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path) {
+    std::optional<std::string> resolved = ResolveContentPath(path);
+    if (!resolved || !IsFolder(*resolved)) return std::nullopt;
+    DIR* dir = ::opendir(resolved->c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    while (dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        FolderEntry item;
+        item.name = entry->d_name;
+        item.isFolder = IsFolder(Join(*resolved, item.name));
+        entries.push_back(std::move(item));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::string UserDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are invalid and ignored.
+    if (xdg != nullptr && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        if (passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
+    }
+    if (home == nullptr || home[0] == '\0') return std::string();
+    return std::string(home) + "/.local/share";
+}
+
+bool CreateFolders(const std::string& path) {
+    if (path.empty()) return false;
+    if (IsFolder(path)) return true;
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/') continue;
+        const std::string prefix = path.substr(0, pos);
+        if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return IsFolder(path);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0) return true;
+    return errno == ENOENT;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    if (InjectFault(WriteStep::Rename)) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t length, std::string* error) {
+    std::string temp = path + ".XXXXXX";
+    int fd = -1;
+    if (InjectFault(WriteStep::Open)) {
+        SetError(error, "cannot create a temporary file for " + path);
+        return false;
+    }
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        SetError(error, "cannot create a temporary file for " + path);
+        return false;
+    }
+    auto fail = [&](const std::string& what) {
+        SetError(error, what + " " + temp);
+        const int saved = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    };
+    // mkstemp makes the file private; save files are ordinary user files.
+    ::fchmod(fd, 0644);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t done = 0;
+    while (done < length) {
+        if (InjectFault(WriteStep::Write)) return fail("cannot write");
+        const ssize_t n = ::write(fd, bytes + done, length - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot write");
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (InjectFault(WriteStep::Sync) || ::fsync(fd) != 0) return fail("cannot sync");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail("cannot close");
+    if (!RenameFile(temp, path)) return fail("cannot rename over " + path + ":");
+    // Make the rename itself durable; a folder that cannot be synced is not
+    // an error, the data is already in place.
+    const int dirFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+long ReadFileBounded(const std::string& path, void* buffer, size_t capacity) {
+    if (!IsRegularFile(path)) return -1;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return -1;
+    const size_t n = std::fread(buffer, 1, capacity, file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? -1 : static_cast<long>(n);
+}
+
+void FailNthWriteStep(WriteStep step, int n) {
+    gWriteFault.armed = n > 0;
+    gWriteFault.step = step;
+    gWriteFault.remaining = n;
+}
+
+void ClearWriteFaults() { gWriteFault = WriteFault{}; }
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// Files on disk. Content paths use backslashes and were authored on a
+// case-insensitive system; here every component is looked up without regard
+// to case inside the content folder (the working directory). User files (the
+// save folder) are plain absolute paths and are written atomically.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The relative on-disk path of an existing content file or folder, or nothing
+// when a component is missing, the path is empty or absolute, or it has a
+// ".." component. '\\' and '/' both separate components; empty and "."
+// components are ignored.
+std::optional<std::string> ResolveContentPath(const char* path);
+
+// Like ResolveContentPath for a file that may not exist yet: the folders must
+// exist (matched without regard to case), the last component is matched when
+// present and kept as given otherwise.
+std::optional<std::string> ResolveContentPathForWrite(const char* path);
+
+// Opens a loose content file. Read modes need an existing regular file (a
+// folder is not a file); write and append modes create the last component in
+// an existing folder.
+FILE* OpenContentFile(const char* path, const char* mode);
+
+// Whether a regular content file exists.
+bool ContentFileExists(const char* path);
+
+struct FolderEntry {
+    std::string name;  // as on disk
+    bool isFolder = false;
+};
+// The entries of a content folder other than "." and "..", sorted by name so
+// that whatever walks them gets the same order on every system. Nothing when
+// the folder does not exist.
+std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path);
+
+// --- User files (absolute or relative paths as given, no case folding) ---
+
+// The per-user application-data folder: $XDG_DATA_HOME, else ~/.local/share.
+// Empty when neither can be found.
+std::string UserDataFolder();
+
+// Creates the folder and every missing parent (mode 0755). True when it exists
+// afterwards.
+bool CreateFolders(const std::string& path);
+bool IsRegularFile(const std::string& path);
+bool IsFolder(const std::string& path);
+// Removes a file; true when it is gone afterwards.
+bool RemoveFile(const std::string& path);
+// Renames, replacing the target; true on success.
+bool RenameFile(const std::string& from, const std::string& to);
+
+// Writes the whole file so that it is either the old file or the complete new
+// one: a temporary file in the same folder is written, flushed and synced,
+// then renamed over the target (and the folder synced). On failure the
+// temporary file is removed, the target stays as it was, and false is
+// returned with a reason in `error` when given.
+bool WriteFileAtomic(const std::string& path, const void* data, size_t length,
+                     std::string* error = nullptr);
+
+// Reads at most `capacity` bytes of a file. Returns the number of bytes read,
+// or -1 when the file cannot be opened or read.
+long ReadFileBounded(const std::string& path, void* buffer, size_t capacity);
+
+// Test seam for WriteFileAtomic: makes the n-th (1-based, counted from the
+// call that arms it) use of one step fail. Disarmed after it fires.
+enum class WriteStep { Open, Write, Sync, Rename };
+void FailNthWriteStep(WriteStep step, int n);
+void ClearWriteFaults();
+
+}  // namespace platform
