@@ -30,8 +30,8 @@ protected:
                                               {"sounds\\VO\\anna_2.wav", WavOfMs(800)},
                                               {"sounds\\broken.wav", {'R', 'I', 'F', 'F', 1, 2}},
                                           });
-        soundtest::WriteFile("sounds/music/theme.wav", WavOfMs(3000, 2));
-        soundtest::WriteFile("sounds/ambient/sea.mp3", {0xFF, 0xFB, 0x90, 0x64});
+        soundtest::WriteFile("Sounds/Music/Theme.wav", WavOfMs(3000, 2));
+        soundtest::WriteFile("Sounds/ambient/sea.mp3", {0xFF, 0xFB, 0x90, 0x64});
         platform::SetAudio(&audio);
         cache = std::make_unique<CFileCache>();
         state = std::make_unique<CGameState>();
@@ -152,9 +152,8 @@ TEST_F(SoundManagerTest, StreamsLoopWithoutWaiterAndFallBackToTheOtherExtension)
     ASSERT_TRUE(sound->Play("sounds\\music\\theme.mp3", 0, -1, &loopA));
     ASSERT_EQ(sound->Streams().size(), 1u);
     EXPECT_EQ(sound->Streams()[0]->name, "sounds\\music\\theme.mp3");
-    EXPECT_TRUE(audio.Called("OpenStream sounds/music/theme.mp3"));
     const auto& stream = audio.streams.at(sound->Streams()[0]->stream);
-    EXPECT_EQ(stream.path, "sounds/music/theme.wav");
+    EXPECT_EQ(stream.path, "Sounds/Music/Theme.wav") << "found in any letter case";
     EXPECT_TRUE(stream.started);
     EXPECT_TRUE(sound->IsPlaying("sounds\\music\\theme.mp3"));
     EXPECT_TRUE(sound->IsPlaying("sounds\\music\\theme.wav"));
@@ -164,7 +163,7 @@ TEST_F(SoundManagerTest, StreamsLoopWithoutWaiterAndFallBackToTheOtherExtension)
 
     // "ambient" anywhere makes a stream too, and ".wav" falls back to ".mp3".
     ASSERT_TRUE(sound->Play("sounds\\ambient\\sea.wav", 0, -1, nullptr));
-    EXPECT_EQ(audio.streams.at(sound->Streams()[1]->stream).path, "sounds/ambient/sea.mp3");
+    EXPECT_EQ(audio.streams.at(sound->Streams()[1]->stream).path, "Sounds/ambient/sea.mp3");
 
     // Under neither extension: nothing is kept.
     EXPECT_FALSE(sound->Play("sounds\\music\\none.mp3", 0, -1, nullptr));
@@ -321,7 +320,7 @@ TEST_F(SoundManagerTest, LoopDestroyedByAnEarlierReportIsNotToldAfterwards) {
 TEST_F(SoundManagerTest, NamesAreNotLengthBounded) {
     const std::string folder(100, 'm');
     const std::string name = "sounds\\music\\" + folder + "\\" + folder + "\\" + folder + "\\theme.mp3";
-    soundtest::WriteFile("sounds/music/" + folder + "/" + folder + "/" + folder + "/theme.wav", WavOfMs(100));
+    soundtest::WriteFile("Sounds/Music/" + folder + "/" + folder + "/" + folder + "/theme.wav", WavOfMs(100));
     ASSERT_TRUE(sound->Play(name.c_str(), 0, -1, nullptr));
     EXPECT_EQ(sound->Streams()[0]->name, name);
     EXPECT_TRUE(sound->IsPlaying(name.c_str()));
