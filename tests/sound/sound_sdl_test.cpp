@@ -28,6 +28,7 @@ protected:
                                               {"sounds\\stereo.wav", WavOfMs(300, 2, 44100)},
                                               {"sounds\\long.wav", WavOfMs(800)},
                                           });
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // headless unless told otherwise
         audio = platform::CreateSystemAudio();
         platform::SetAudio(audio.get());
         cache = std::make_unique<CFileCache>();
