@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AdpcmRoundTrip,
                          ::testing::Values(Shape{0, 1}, Shape{1, 1}, Shape{2, 2}, Shape{9, 1}, Shape{1017, 1},
                                            Shape{1018, 1}, Shape{1017, 2}, Shape{2034, 2}, Shape{22050, 1},
                                            Shape{22050, 2}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::to_string(info.param.frames) + "FramesOf" +
-                                    std::to_string(info.param.channels);
+                         [](const ::testing::TestParamInfo<Shape>& shape) {
+                             return std::to_string(shape.param.frames) + "FramesOf" +
+                                    std::to_string(shape.param.channels);
                          });
 
 TEST(AdpcmEncoder, FollowsAStepAndClampsAtFullScale) {
