@@ -109,6 +109,9 @@ CachedArchive* CFileCache::CacheFile(const char* folder) {
     FILE* file = platform::OpenContentFile(archivePath, "rb");
     if (file == nullptr) return nullptr;
 
+    // Every read is one whole file or the directory; a stream buffer would
+    // only add a copy.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     auto* archive = new CachedArchive;
     std::snprintf(archive->name, sizeof archive->name, "%s", folder);
     archive->file = file;
