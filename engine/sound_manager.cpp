@@ -190,7 +190,12 @@ void CSoundManager::Update(float /*dt*/) {
         }
     }
     for (size_t i = 0; i < toTell_.size(); ++i)
-        if (toTell_[i] != nullptr) toTell_[i]->EventDone("sound", nullptr);
+        if (CEventLoop* waiter = toTell_[i]) {
+            if (reportEnd)
+                reportEnd(waiter);
+            else
+                waiter->EventDone("sound", nullptr);
+        }
     toTell_.clear();
 }
 

@@ -49,6 +49,9 @@ public:
     // stops the loops it does not want. The shell installs it (the scene's
     // music test); without it no loop counts as unwanted.
     std::function<bool(const std::string& name)> isSceneMusic;
+    // How a finished copy reaches its waiter: EventDone("sound") on the loop
+    // unless replaced (tests record the reports here).
+    std::function<void(CEventLoop* waiter)> reportEnd;
 
     struct LoadedSample {
         std::string name;  // as asked; the cache key, case-insensitive
