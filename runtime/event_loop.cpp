@@ -69,6 +69,7 @@ CEventLoop::CEventLoop() {
 }
 
 CEventLoop::~CEventLoop() {
+    if (alive_ != nullptr) *alive_ = false;
     Clear();
     if (gSoundManager != nullptr) gSoundManager->ForgetWaiter(this);
     if (gEventLoop == this) gEventLoop = nullptr;
@@ -212,11 +213,18 @@ void CEventLoop::SpawnNextEvent() {
         spawnPending_ = true;
         return;
     }
+    // A command may delete this loop (a conversation ending its line
+    // script); then nothing here may touch it again.
+    bool alive = true;
+    alive_ = &alive;
     StartFront();
+    if (!alive) return;
     while (spawnPending_) {
         spawnPending_ = false;
         if (!running_ && ChainsAtOnce(head_)) StartFront();
+        if (!alive) return;
     }
+    alive_ = nullptr;
 }
 
 void CEventLoop::StartFront() {
@@ -229,8 +237,10 @@ void CEventLoop::StartFront() {
     // before the command's own code has returned.
     EventRecord record = *current_;
     record.previous = record.next = nullptr;
+    bool* alive = alive_;
     ++dispatchDepth_;
     CarryOutCommand(record);
+    if (alive != nullptr && !*alive) return;
     --dispatchDepth_;
 }
 

@@ -84,6 +84,7 @@ private:
     // arriving from inside a command, are handled without recursion.
     int dispatchDepth_ = 0;
     bool spawnPending_ = false;
+    bool* alive_ = nullptr;  // cleared by the destructor during a dispatch
     int expandDepth_ = 0;
     bool expansionGaveUp_ = false;
 };

@@ -390,6 +390,23 @@ TEST_F(ReentryTest, ClearInsideADispatchThenItsReportIsIgnored) {
     EXPECT_EQ(QueuedCommands(*loop), std::vector<std::string>{"fade in"});
 }
 
+TEST_F(ReentryTest, CommandMayDeleteItsOwnLoop) {
+    auto* privateLoop = new CEventLoop;
+    gScriptCommandHooks.carryOut = [](CEventLoop& on, const EventRecord& record) {
+        if (NamesEqual(record.word, "killbox")) {
+            delete &on;
+            return true;
+        }
+        on.EventDone(record.word, nullptr);
+        return true;
+    };
+    privateLoop->RunScript("tag a, fade in, killbox, fade out", nullptr);
+    privateLoop->Update(0.016f);  // "tag a", then "fade in" at once; "killbox" waits a frame
+    privateLoop->Update(0.016f);  // deletes the loop inside its own command
+    privateLoop = nullptr;
+    EXPECT_EQ(gEventLoop, loop.get());
+}
+
 TEST_F(ReentryTest, LoopDestroyedWithQueuedCommandsFreesThem) {
     auto privateLoop = std::make_unique<CEventLoop>();
     EXPECT_NE(gEventLoop, privateLoop.get());

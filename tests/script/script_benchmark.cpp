@@ -51,7 +51,7 @@ std::string LongScript() {
         "tag visited +1, wait .5 click, zoom in drawer_closeup, (tag door_open >0), play cat_walk, "
         "tutorial drawer horz 3_4 5 6, (rand 1), sounda chime, (node 0), musica theme_two, "
         "(event open_door), tag lamp_lit 2, fade in, waitfor tutorial, scene hallway 2, "
-        "(!tag nosuch), hint hog, update, updatemusic, clear";
+        "(!tag nosuch), hint hog, update, updatemusic, clear, show knob, hide x";
     return script;
 }
 

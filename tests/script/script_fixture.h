@@ -59,6 +59,7 @@ protected:
         gScriptCommandHooks = {};
         gConditionHooks = {};
         gEventLoopHooks = {};
+        gNodeDataHooks = {};
         platform::SetRandomSource({});
         loop.reset();
         gameState.reset();
