@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](fake::FakeHost& h) { h.graphics.createResult = platform::DeviceResult::NotAvailable; },
                     "No graphics device.", true, false},
         StartUpCase{"Healthy", [](fake::FakeHost&) {}, nullptr, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ShellTest, SecondInstanceBoxComesBeforeAnyWindow) {
     WriteInterfaceText(kErrorRows);
