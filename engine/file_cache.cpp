@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,7 +78,8 @@ void ReadDirectory(CachedArchive* archive) {
     archive->entries.reserve(count);
     for (ArchiveEntry& entry : entries) {
         entry.name[sizeof entry.name - 1] = '\0';
-        if (uint64_t{entry.offset} + entry.storedSize > fileSize) {
+        // Sizes are handed out as int32.
+        if (uint64_t{entry.offset} + entry.storedSize > fileSize || entry.storedSize > INT32_MAX) {
             DebugLog("CacheFile (%s): entry %s lies outside the file", archive->name, entry.name);
             continue;
         }
@@ -109,6 +111,9 @@ CachedArchive* CFileCache::CacheFile(const char* folder) {
     FILE* file = platform::OpenContentFile(archivePath, "rb");
     if (file == nullptr) return nullptr;
 
+    // Every read is one whole file or the directory; a stream buffer would
+    // only add a copy.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     auto* archive = new CachedArchive;
     std::snprintf(archive->name, sizeof archive->name, "%s", folder);
     archive->file = file;

@@ -72,6 +72,7 @@ struct GetsCase {
     int n;
     std::vector<std::string> lines;  // every call until null
 };
+void PrintTo(const GetsCase& c, std::ostream* os) { *os << c.name; }
 
 class MemGetsTest : public ::testing::TestWithParam<GetsCase> {};
 

@@ -31,6 +31,7 @@ struct LineCase {
     std::string data;
     std::vector<std::string> lines;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadLineTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -67,6 +68,7 @@ struct UnquoteCase {
     const char* source;
     const char* expected;
 };
+void PrintTo(const UnquoteCase& c, std::ostream* os) { *os << c.source; }
 
 class UnquoteTest : public ::testing::TestWithParam<UnquoteCase> {};
 
@@ -124,6 +126,7 @@ struct SplitCase {
     const char* delimiters;
     std::vector<std::string> fields;  // word, first, second, third, rest
 };
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitFieldsTest : public ::testing::TestWithParam<SplitCase> {};
 

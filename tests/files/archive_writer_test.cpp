@@ -1,0 +1,158 @@
+#include "engine/archive_writer.h"
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content_dir.h"
+#include "engine/file_cache.h"
+
+namespace {
+
+uint32_t U32At(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+TEST(ArchiveWriterTest, HundredAndThirtyThreeByteExample) {
+    ContentDir dir;
+    ContentDir::MakeFolder("data");
+    ContentDir::Write("scenes/a.bin", std::string(100, 'a'));
+    ContentDir::Write("scenes/sub/b.bin", std::string(33, 'b'));
+    EXPECT_EQ(BuildArchive("scenes"), 2);
+    const std::string archive = ContentDir::Read("data/scenes.dat");
+    ASSERT_EQ(archive.size(), 800u);
+    EXPECT_EQ(U32At(archive, 0), 2u);
+    EXPECT_EQ(archive.substr(4, 28), std::string(28, '\0'));
+    EXPECT_STREQ(archive.c_str() + 32, "scenes\\a.bin");
+    EXPECT_EQ(U32At(archive, 32 + 256), 608u);
+    EXPECT_EQ(U32At(archive, 32 + 260), 128u);
+    EXPECT_EQ(U32At(archive, 32 + 264), 100u);
+    EXPECT_EQ(archive.substr(32 + 268, 20), std::string(20, '\0'));
+    EXPECT_STREQ(archive.c_str() + 320, "scenes\\sub\\b.bin");
+    EXPECT_EQ(U32At(archive, 320 + 256), 736u);
+    EXPECT_EQ(U32At(archive, 320 + 260), 64u);
+    EXPECT_EQ(U32At(archive, 320 + 264), 33u);
+    EXPECT_EQ(archive.substr(608, 100), std::string(100, 'a'));
+    EXPECT_EQ(archive.substr(708, 28), std::string(28, '\0'));
+    EXPECT_EQ(archive.substr(736, 33), std::string(33, 'b'));
+    EXPECT_EQ(archive.substr(769), std::string(31, '\0'));
+}
+
+TEST(ArchiveWriterTest, RoundUp32AndPackable) {
+    EXPECT_EQ(RoundUp32(0), 0u);
+    EXPECT_EQ(RoundUp32(1), 32u);
+    EXPECT_EQ(RoundUp32(32), 32u);
+    EXPECT_EQ(RoundUp32(33), 64u);
+    for (const char* name : {"a.psd", "A.PSD.png", "thumbs.db", "x.XLS", "s.scc", "x.dbz"}) EXPECT_FALSE(IsPackable(name)) << name;
+    for (const char* name : {"a.png", "psd.png", "d.b", "x.txt"}) EXPECT_TRUE(IsPackable(name)) << name;
+}
+
+TEST(ArchiveWriterTest, UnpackableFilesNeverPacked) {
+    ContentDir dir;
+    ContentDir::MakeFolder("data");
+    ContentDir::Write("interface/art.psd", "psd");
+    ContentDir::Write("interface/sub/Thumbs.db", "db");
+    EXPECT_EQ(CountArchiveFiles("interface"), 0);
+    EXPECT_EQ(BuildArchive("interface"), 0);
+    EXPECT_FALSE(std::filesystem::exists("data/interface.dat")) << "no packable file, no archive";
+
+    ContentDir::Write("text/a.txt", "a");
+    ContentDir::Write("text/sheet.xls", "xls");
+    EXPECT_EQ(BuildArchive("text"), 1);
+    CFileCache cache;
+    EXPECT_TRUE(cache.FileExists("text\\a.txt"));
+    EXPECT_FALSE(cache.FileExists("text\\sheet.xls"));
+}
+
+TEST(ArchiveWriterTest, UnreadableFileLeftOutAndCountCorrected) {
+    ContentDir dir;
+    ContentDir::MakeFolder("data");
+    ContentDir::Write("text/a.txt", "a");
+    ContentDir::MakeFolder("text");
+    std::filesystem::create_symlink("nowhere", "text/b.txt");  // listed, but does not open
+    ContentDir::Write("text/c.txt", "c");
+    EXPECT_EQ(CountArchiveFiles("text"), 3);
+    EXPECT_EQ(BuildArchive("text"), 2);
+    const std::string archive = ContentDir::Read("data/text.dat");
+    EXPECT_EQ(U32At(archive, 0), 2u);
+    CFileCache cache;
+    EXPECT_TRUE(cache.FileExists("text\\a.txt"));
+    EXPECT_TRUE(cache.FileExists("text\\c.txt"));
+    EXPECT_EQ(cache.archives.front()->count, 2);
+}
+
+TEST(ArchiveWriterTest, MissingDataFolderWritesNothing) {
+    ContentDir dir;
+    ContentDir::Write("text/a.txt", "a");
+    EXPECT_EQ(BuildArchive("text"), -1);
+    EXPECT_FALSE(BuildArchives());
+    EXPECT_FALSE(std::filesystem::exists("data"));
+}
+
+TEST(ArchiveWriterTest, RoundTripThroughFileCache) {
+    ContentDir dir;
+    ContentDir::MakeFolder("Data");
+    std::mt19937 random(1234);
+    std::map<std::string, std::string> files;  // archive name -> bytes
+    const char* folders[] = {"interface", "scenes", "sounds", "text"};
+    for (int i = 0; i < 120; ++i) {
+        const std::string top = folders[random() % 4];
+        std::string sub;
+        for (unsigned depth = random() % 3; depth > 0; --depth) sub += "Sub" + std::to_string(random() % 3) + "/";
+        const std::string fileName = "File" + std::to_string(i) + (i % 2 ? ".PNG" : ".txt");
+        std::string bytes(random() % 3000, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        ContentDir::Write(top + "/" + sub + fileName, bytes);
+        std::string name = top + "\\" + sub + fileName;
+        for (char& c : name)
+            if (c == '/') c = '\\';
+        files[name] = bytes;
+    }
+    ContentDir::Write("text/empty.txt", "");
+    files["text\\empty.txt"] = "";
+    ASSERT_TRUE(BuildArchives());
+
+    CFileCache cache;
+    for (const auto& [name, bytes] : files) {
+        char path[256];
+        std::snprintf(path, sizeof path, "%s", name.c_str());
+        int32_t size = -1;
+        uint8_t* block = cache.LoadFile(path, &size);
+        ASSERT_NE(block, nullptr) << name;
+        EXPECT_EQ(static_cast<uint32_t>(size), RoundUp32(static_cast<uint32_t>(bytes.size()))) << name;
+        const std::string got(reinterpret_cast<char*>(block), static_cast<size_t>(size));
+        EXPECT_EQ(got.substr(0, bytes.size()), bytes) << name;
+        EXPECT_EQ(got.substr(bytes.size()), std::string(got.size() - bytes.size(), '\0')) << name;
+        CFileCache::FreeFile(block);
+    }
+    EXPECT_EQ(cache.archives.size(), 4u);
+    int total = 0;
+    for (CachedArchive* archive : cache.archives) total += archive->count;
+    EXPECT_EQ(total, static_cast<int>(files.size()));
+
+    // Packing twice gives the same bytes.
+    const std::string first = ContentDir::Read("Data/scenes.dat");
+    ASSERT_TRUE(BuildArchives());
+    EXPECT_EQ(ContentDir::Read("Data/scenes.dat"), first);
+}
+
+TEST(VelmoraPackTest, ToolPacksTheContentFolder) {
+    ContentDir dir;
+    ContentDir::MakeFolder("data");
+    ContentDir::Write("text/interface.txt", "title\tVelmora\n");
+    ContentDir::Write("sounds/click.wav", "RIFF");
+    const std::string tool = std::string(VELMORA_BINARY_DIR) + "/velmora-pack";
+    ASSERT_EQ(std::system(tool.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists("data/text.dat"));
+    EXPECT_TRUE(std::filesystem::exists("data/sounds.dat"));
+    EXPECT_FALSE(std::filesystem::exists("data/scenes.dat"));
+    CFileCache cache;
+    EXPECT_TRUE(cache.FileExists("text\\interface.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+#include "engine/file_cache.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "archive_bytes.h"
+#include "content_dir.h"
+#include "engine/mem_file.h"
+#include "engine/text_util.h"
+
+namespace {
+
+// Loads a path and returns its bytes, or "<null>".
+std::string Load(CFileCache& cache, const char* path, int32_t* sizeOut = nullptr) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%s", path);
+    int32_t size = sizeOut != nullptr ? *sizeOut : -1;
+    uint8_t* block = cache.LoadFile(buffer, &size);
+    if (sizeOut != nullptr) *sizeOut = size;
+    if (block == nullptr) return "<null>";
+    std::string bytes(reinterpret_cast<char*>(block), static_cast<size_t>(size));
+    CFileCache::FreeFile(block);
+    return bytes;
+}
+
+std::string Bytes(size_t n, char seed) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + static_cast<char>(i % 50));
+    return s;
+}
+
+struct EdgeCase {
+    const char* name;
+    std::function<void(CFileCache&)> run;
+};
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+// The content every edge case runs against.
+class FileCacheEdgeTest : public ::testing::TestWithParam<EdgeCase> {
+protected:
+    void SetUp() override {
+        ContentDir::Write("data/text.dat", PackedArchive({{"text\\interface.txt", "title\tVelmora\n"},
+                                                          {"text\\hundred.bin", Bytes(100, 'a')}}));
+        ContentDir::Write("data/scenes.dat", PackedArchive({{"scenes\\node1\\x.png", "PNGDATA"},
+                                                            {"scenes\\node1\\y.tga", "TGADATA"}}));
+        ContentDir::Write("data/interface.dat", PackedArchive({{"interface\\fonts\\a.ttf", "A"},
+                                                               {"interface\\fonts\\readme.txt", "R"},
+                                                               {"interface\\cursor.png", "C"},
+                                                               {"interface\\fonts\\B.TTF", "B"}}));
+    }
+    ContentDir dir_;
+};
+
+TEST_P(FileCacheEdgeTest, Case) {
+    CFileCache cache;
+    EXPECT_EQ(gFileCache, &cache);
+    GetParam().run(cache);
+}
+
+const EdgeCase kEdgeCases[] = {
+    {"TextArchiveOpenedOnceAndKept",
+     [](CFileCache& cache) {
+         EXPECT_EQ(Load(cache, "text\\interface.txt").substr(0, 14), "title\tVelmora\n");
+         ASSERT_EQ(cache.archives.size(), 1u);
+         EXPECT_STREQ(cache.archives.front()->name, "text");
+         EXPECT_NE(Load(cache, "TEXT\\Interface.TXT"), "<null>") << "entry names compare without case";
+         EXPECT_EQ(cache.archives.size(), 1u);
+     }},
+    {"HundredBytesComeBackAs128ZeroPadded",
+     [](CFileCache& cache) {
+         int32_t size = 0;
+         const std::string bytes = Load(cache, "text\\hundred.bin", &size);
+         EXPECT_EQ(size, 128);
+         ASSERT_EQ(bytes.size(), 128u);
+         EXPECT_EQ(bytes.substr(0, 100), Bytes(100, 'a'));
+         EXPECT_EQ(bytes.substr(100), std::string(28, '\0'));
+     }},
+    {"TgaFallsBackToPngAndRewritesPath",
+     [](CFileCache& cache) {
+         char path[256] = "scenes\\node1\\x.tga";
+         int32_t size = 0;
+         uint8_t* block = cache.LoadFile(path, &size);
+         ASSERT_NE(block, nullptr);
+         EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 7), "PNGDATA");
+         CFileCache::FreeFile(block);
+         EXPECT_STREQ(path, "scenes\\node1\\x.png");
+         // A .tga the archive holds is returned as it is, once the archive is open.
+         char tga[256] = "scenes\\node1\\y.tga";
+         block = cache.LoadFile(tga, &size);
+         ASSERT_NE(block, nullptr);
+         EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 7), "TGADATA");
+         CFileCache::FreeFile(block);
+         EXPECT_STREQ(tga, "scenes\\node1\\y.tga");
+         // Not found either way: null, and the path keeps its new ending.
+         char missing[256] = "scenes\\node1\\z.TGA";
+         EXPECT_EQ(cache.LoadFile(missing, &size), nullptr);
+         EXPECT_STREQ(missing, "scenes\\node1\\z.png");
+         EXPECT_FALSE(cache.FileExists("scenes\\node1\\x.tga")) << "FileExists has no fallback";
+     }},
+    {"LooseLogoRetriesItsArchiveEachTime",
+     [](CFileCache& cache) {
+         EXPECT_EQ(Load(cache, "logo1.jpg"), "<null>");
+         EXPECT_TRUE(cache.archives.empty()) << "a missing archive keeps nothing";
+         EXPECT_EQ(Load(cache, "logo1.jpg"), "<null>");
+         // The next request tries data/logo1.jpg.dat again and now finds it.
+         ContentDir::Write("data/logo1.jpg.dat", PackedArchive({{"logo1.jpg", "JPG"}}));
+         EXPECT_EQ(Load(cache, "logo1.jpg").substr(0, 3), "JPG");
+         EXPECT_EQ(cache.archives.size(), 1u);
+     }},
+    {"MissingEntryDoesNotReopen",
+     [](CFileCache& cache) {
+         EXPECT_NE(Load(cache, "text\\interface.txt"), "<null>");
+         // Rewriting the archive on disk does not matter: it is not reopened.
+         ContentDir::Write("data/text.dat", PackedArchive({{"text\\new.txt", "new"}}));
+         int32_t size = 77;
+         EXPECT_EQ(Load(cache, "text\\new.txt", &size), "<null>");
+         EXPECT_EQ(size, 77) << "the out size is left unchanged";
+         EXPECT_FALSE(cache.FileExists("text\\new.txt"));
+         EXPECT_EQ(cache.archives.size(), 1u);
+     }},
+    {"LeadingBackslashSelectsArchiveButFindsNothing",
+     [](CFileCache& cache) {
+         EXPECT_TRUE(cache.FileExists("text\\interface.txt"));
+         EXPECT_EQ(Load(cache, "\\text\\interface.txt"), "<null>");
+         EXPECT_FALSE(cache.FileExists("\\text\\interface.txt"));
+         EXPECT_EQ(cache.archives.size(), 1u);
+     }},
+    {"PrefixRuleIgnoresLastCharacterOfFolder",
+     [](CFileCache& cache) {
+         EXPECT_NE(Load(cache, "text\\interface.txt"), "<null>");
+         // "text" serves every path that begins with "tex": no other archive is tried.
+         EXPECT_EQ(Load(cache, "texture\\a.png"), "<null>");
+         EXPECT_EQ(cache.archives.size(), 1u);
+         CachedArchive* text = cache.archives.front();
+         EXPECT_TRUE(CFileCache::ArchiveMatches("TEXx", text));
+         EXPECT_TRUE(CFileCache::ArchiveMatches("\\tex", text));
+         EXPECT_FALSE(CFileCache::ArchiveMatches("te", text));
+         EXPECT_FALSE(CFileCache::ArchiveMatches("scenes\\x", text));
+     }},
+    {"FindNextAfterFailedFindFirst",
+     [](CFileCache& cache) {
+         EXPECT_FALSE(cache.FindFirst("movies\\x"));
+         char name[256] = "untouched";
+         EXPECT_FALSE(cache.FindNext("movies", name, ""));
+         EXPECT_STREQ(name, "untouched");
+     }},
+    {"EnumeratesFontsByTtf",
+     [](CFileCache& cache) {
+         EXPECT_TRUE(cache.FindFirst("interface\\fonts"));
+         char name[256];
+         std::vector<std::string> found;
+         while (cache.FindNext("interface\\fonts", name, ".ttf")) found.emplace_back(name);
+         EXPECT_EQ(found, (std::vector<std::string>{"interface\\fonts\\a.ttf", "interface\\fonts\\B.TTF"}));
+         EXPECT_FALSE(cache.FindNext("interface\\fonts", name, ".ttf")) << "stays at the end";
+         // FindFirst restarts.
+         EXPECT_TRUE(cache.FindFirst("interface\\fonts"));
+         ASSERT_TRUE(cache.FindNext("interface\\fonts", name, ".ttf"));
+         EXPECT_STREQ(name, "interface\\fonts\\a.ttf");
+     }},
+    {"MemOpenReadsThroughTheCache",
+     [](CFileCache&) {
+         MemFile* file = OpenTextFile("text\\interface.txt");
+         ASSERT_NE(file, nullptr);
+         char line[256];
+         ASSERT_NE(ReadLine(line, sizeof line, file), nullptr);
+         EXPECT_STREQ(line, "title\tVelmora");
+         ASSERT_NE(ReadLine(line, sizeof line, file), nullptr);
+         EXPECT_STREQ(line, "") << "the padding reads as an empty last line";
+         EXPECT_EQ(ReadLine(line, sizeof line, file), nullptr);
+         MemClose(file);
+         EXPECT_EQ(OpenTextFile("text\\missing.txt"), nullptr);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileCacheEdgeTest, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Damaged archives: each is the whole of data/text.dat; the cache must keep it
+// open (not reopen it on each request) and never hand out bad bytes.
+struct DamageCase {
+    const char* name;
+    std::string archive;
+    std::vector<std::pair<std::string, std::string>> expected;  // path, bytes or "<null>"
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedArchiveTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedArchiveTest, KeepsArchiveOpenAndSafe) {
+    ContentDir dir;
+    const DamageCase& c = GetParam();
+    ContentDir::Write("data/text.dat", c.archive);
+    CFileCache cache;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [path, bytes] : c.expected) {
+            EXPECT_EQ(Load(cache, path.c_str()), bytes) << path;
+            EXPECT_EQ(cache.FileExists(path.c_str()), bytes != "<null>") << path;
+        }
+        ASSERT_EQ(cache.archives.size(), 1u) << "opened once, kept open";
+    }
+    EXPECT_TRUE(cache.FindFirst("text"));
+    char name[256];
+    int listed = 0;
+    while (cache.FindNext("text", name, "")) {
+        EXPECT_LT(std::strlen(name), 256u);
+        ++listed;
+    }
+    EXPECT_EQ(listed, cache.archives.front()->count);
+}
+
+std::string Pad32(const std::string& s) {
+    std::string out = s;
+    out.resize((s.size() + 31) / 32 * 32, '\0');
+    return out;
+}
+
+const DamageCase kDamageCases[] = {
+    {"CountTooLarge", RawArchive(40000, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")), {{"text\\a.txt", "<null>"}}},
+    {"NegativeCount", RawArchive(0xFFFFFFFFu, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")),
+     {{"text\\a.txt", "<null>"}}},
+    {"DirectoryPastEnd", RawArchive(3, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")), {{"text\\a.txt", "<null>"}}},
+    {"ShortHeader", std::string("\x01\x00", 2), {{"text\\a.txt", "<null>"}}},
+    {"EmptyFile", std::string(), {{"text\\a.txt", "<null>"}}},
+    {"EntryOutsideFileSkipped",
+     RawArchive(3,
+                {{"text\\a.txt", 896, 32, 1}, {"text\\far.txt", 100000, 32, 1}, {"text\\wrap.txt", 0xFFFFFFF0u, 64, 1}},
+                Pad32("A")),
+     {{"text\\a.txt", Pad32("A")}, {"text\\far.txt", "<null>"}, {"text\\wrap.txt", "<null>"}}},
+    {"EntryPartlyOutsideSkipped", RawArchive(1, {{"text\\a.txt", 320, 64, 40}}, Pad32("A")),
+     {{"text\\a.txt", "<null>"}}},
+    {"NameWithoutTerminatorCutAt255",
+     RawArchive(1, {{"text\\" + std::string(251, 'n'), 320, 32, 1}}, Pad32("N")),
+     {{"text\\" + std::string(250, 'n'), Pad32("N")}}},
+    {"ZeroSizedEntry", RawArchive(1, {{"text\\empty.txt", 320, 0, 0}}, ""), {{"text\\empty.txt", ""}}},
+    {"DuplicateNamesFirstWins",
+     RawArchive(2, {{"text\\a.txt", 608, 32, 1}, {"TEXT\\A.TXT", 640, 32, 1}}, Pad32("1") + Pad32("2")),
+     {{"text\\a.txt", Pad32("1")}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedArchiveTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(DamagedArchiveTest, ShortDataReadGivesNull) {
+    ContentDir dir;
+    ContentDir::Write("data/text.dat", PackedArchive({{"text\\a.txt", "first"}, {"text\\b.txt", Bytes(50000, 'b')}}));
+    CFileCache cache;
+    EXPECT_TRUE(cache.FileExists("text\\a.txt"));
+    // The archive shrinks on disk while it is open.
+    ASSERT_EQ(::truncate("data/text.dat", 32 + 2 * 288 + 32 + 30000), 0);
+    int32_t size = 5;
+    EXPECT_EQ(Load(cache, "text\\b.txt", &size), "<null>");
+    EXPECT_EQ(size, 5);
+    EXPECT_EQ(Load(cache, "text\\a.txt"), Pad32("first"));
+}
+
+TEST(FileCacheTest, OneCharacterFolderDoesNotPileUpArchives) {
+    ContentDir dir;
+    ContentDir::Write("data/a.dat", PackedArchive({{"a\\x.txt", "X"}}));
+    CFileCache cache;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Load(cache, "a\\x.txt"), Pad32("X"));
+        EXPECT_TRUE(cache.FileExists("a\\x.txt"));
+        EXPECT_TRUE(cache.FindFirst("a\\"));
+    }
+    EXPECT_EQ(cache.archives.size(), 1u);
+}
+
+TEST(FileCacheTest, ArchiveFoundWithoutCase) {
+    ContentDir dir;
+    ContentDir::Write("Data/Text.DAT", PackedArchive({{"text\\a.txt", "A"}}));
+    CFileCache cache;
+    EXPECT_EQ(Load(cache, "Text\\A.txt"), Pad32("A"));
+}
+
+TEST(FileCacheTest, FolderInPlaceOfArchiveIsMissing) {
+    ContentDir dir;
+    ContentDir::MakeFolder("data/text.dat");
+    CFileCache cache;
+    EXPECT_EQ(Load(cache, "text\\a.txt"), "<null>");
+    EXPECT_TRUE(cache.archives.empty());
+}
+
+TEST(FileCacheTest, DestructorClearsGlobal) {
+    {
+        CFileCache cache;
+        EXPECT_EQ(gFileCache, &cache);
+    }
+    EXPECT_EQ(gFileCache, nullptr);
+}
+
+}  // namespace
