@@ -3,10 +3,40 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class CGameObject;
 class CEventLoop;
 extern CEventLoop* gEventLoop;
+
+// One queued command. Texts longer than a field are cut to fit it.
+struct EventRecord {
+    char word[64];
+    char first[256];
+    char second[64];
+    char third[64];
+    // The fourth token with every later one appended directly.
+    char fourth[64];
+
+    // Queue links; the loop owns the record.
+    EventRecord* previous = nullptr;
+    EventRecord* next = nullptr;
+};
+
+// Where the loop reaches components wired in by their own work.
+struct EventLoopHooks {
+    // A left click while a script runs; the dialogue advances a shown
+    // conversation with it.
+    std::function<void(int16_t x, int16_t y)> dialogueClick;
+};
+extern EventLoopHooks gEventLoopHooks;
+
+// Limits of the script text, without the terminating zero.
+constexpr int kMaxScriptLength = 511;
+constexpr int kMaxScriptItemLength = 255;
+constexpr int kMaxEventScriptLength = 259;
+// How deep "event" may expand into events before the expansion stops.
+constexpr int kMaxEventNesting = 16;
 
 class CEventLoop {
 public:
@@ -23,7 +53,40 @@ public:
     bool IsEventQueued(const char* word, const char* first, const char* second, bool skipRunning) const;
     bool HasBlockingEvent() const;
 
-    // Filled in by the script work.
+    CGameObject* GetScriptObject() const { return scriptObject_; }
+    // An object being deleted withdraws itself as "this".
+    void ForgetScriptObject(const CGameObject* object);
+    bool IsRunning() const { return running_; }
+    const EventRecord* GetCurrentEvent() const { return current_; }
+    float GetWaitTimer() const { return waitTimer_; }
+    size_t QueueLength() const { return queueLength_; }
+    const EventRecord* QueueFront() const { return head_; }
+
+private:
+    void AddEvent(const char* item);
+    void QueueEvent(const char* item);
+    void ExpandNodeEvent(const char* name);
+    void SpawnNextEvent();
+    void StartFront();
+    // Carries out one command by its word (script_commands.cpp).
+    void CarryOutCommand(const EventRecord& record);
+    void PopFront();
+
+    bool running_ = false;
+    EventRecord* current_ = nullptr;
+    EventRecord* head_ = nullptr;
+    EventRecord* tail_ = nullptr;
+    size_t queueLength_ = 0;
+    float waitTimer_ = 0.0f;
+    CGameObject* scriptObject_ = nullptr;
+
+    // Re-entrancy: commands completing inside their own start, and reports
+    // arriving from inside a command, are handled without recursion.
+    int dispatchDepth_ = 0;
+    bool spawnPending_ = false;
+    bool* alive_ = nullptr;  // cleared by the destructor during a dispatch
+    int expandDepth_ = 0;
+    bool expansionGaveUp_ = false;
 };
 
 bool IsBlockingCommand(const char* word);

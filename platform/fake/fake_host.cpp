@@ -1,2 +1,282 @@
-// Placeholder until the fake host lands.
-namespace platform {}
+#include "fake/fake_host.h"
+
+#include <algorithm>
+
+namespace fake {
+namespace {
+
+class FakeGraphics : public platform::Graphics {
+public:
+    explicit FakeGraphics(FakeHost* host) : host_(host) {}
+
+    bool GetAdapterDisplayMode(platform::DisplayMode& mode) override {
+        if (host_->graphics.displayModeFails) return false;
+        mode = host_->graphics.desktopMode;
+        return true;
+    }
+    int GetAdapterModeCount(uint32_t format) override {
+        return int(std::count_if(host_->graphics.modes.begin(), host_->graphics.modes.end(),
+                                 [&](const platform::DisplayMode& m) { return m.format == format; }));
+    }
+    bool EnumAdapterModes(uint32_t format, int index, platform::DisplayMode& mode) override {
+        int seen = 0;
+        for (const auto& m : host_->graphics.modes) {
+            if (m.format != format) continue;
+            if (seen++ == index) {
+                mode = m;
+                return true;
+            }
+        }
+        return false;
+    }
+    std::unique_ptr<platform::Device> CreateDevice(const platform::PresentParams& params,
+                                                   platform::DeviceResult& result) override {
+        result = host_->graphics.createResult;
+        if (result != platform::DeviceResult::Ok) return nullptr;
+        auto device = std::make_unique<FakeDevice>(host_, params, host_->graphics.caps);
+        host_->device = device.get();
+        return device;
+    }
+
+private:
+    FakeHost* host_;
+};
+
+}  // namespace
+
+FakeHost::FakeHost() = default;
+FakeHost::~FakeHost() = default;
+
+int64_t FakeHost::DispatchCount(platform::Msg type) const {
+    return std::count_if(dispatched_.begin(), dispatched_.end(),
+                         [&](const platform::Message& m) { return m.type == type; });
+}
+
+void FakeHost::ShowMessageBox(const std::string& text, const std::string& caption) {
+    boxes.push_back({caption, text, hasWindow_});
+}
+
+platform::InstanceGuardResult FakeHost::AcquireInstanceGuard(const std::string& name) {
+    calls.push_back("AcquireInstanceGuard " + name);
+    guardHeld_ = guard == platform::InstanceGuardResult::Acquired;
+    return guard;
+}
+
+void FakeHost::ReleaseInstanceGuard() {
+    calls.push_back("ReleaseInstanceGuard");
+    guardHeld_ = false;
+}
+
+bool FakeHost::RegisterWindowClass(const std::string& name, platform::WindowProc windowProc, int) {
+    if (registerFails) return false;
+    registeredClass = name;
+    proc = windowProc;
+    return true;
+}
+
+bool FakeHost::CreateMainWindow(const platform::WindowDesc& desc) {
+    if (createWindowFails) return false;
+    lastWindow = desc;
+    fullscreenStyle = desc.fullscreen;
+    if (!desc.fullscreen) windowPos = {desc.x, desc.y};
+    hasWindow_ = true;
+    calls.push_back(std::string("CreateMainWindow ") + (desc.fullscreen ? "fullscreen" : "windowed"));
+    if (proc) proc({platform::Msg::Create, 0, 0});
+    return true;
+}
+
+void FakeHost::DestroyMainWindow() {
+    if (!hasWindow_) return;
+    hasWindow_ = false;
+    calls.push_back("DestroyMainWindow");
+    if (proc) proc({platform::Msg::Destroy, 0, 0});
+}
+
+void FakeHost::SetWindowStyle(bool fullscreen) {
+    fullscreenStyle = fullscreen;
+    calls.push_back(std::string("SetWindowStyle ") + (fullscreen ? "fullscreen" : "windowed"));
+}
+
+void FakeHost::SetWindowSize(int width, int height) {
+    calls.push_back("SetWindowSize " + std::to_string(width) + "x" + std::to_string(height));
+}
+
+void FakeHost::PlaceWindow(int x, int y, int width, int height) {
+    windowPos = {x, y};
+    calls.push_back("PlaceWindow " + std::to_string(x) + "," + std::to_string(y) + " " +
+                    std::to_string(width) + "x" + std::to_string(height));
+}
+
+platform::Rect FakeHost::AdjustWindowRect(const platform::Rect& client, bool fullscreen) {
+    // A nominal frame: fullscreen style has a thin border, windowed a caption too.
+    if (fullscreen) return {client.left - 1, client.top - 1, client.right + 1, client.bottom + 1};
+    return {client.left - 4, client.top - 27, client.right + 4, client.bottom + 4};
+}
+
+platform::Point FakeHost::ScreenToClient(platform::Point p) {
+    return {p.x - windowPos.x, p.y - windowPos.y};
+}
+
+void FakeHost::SetCursor(platform::CursorShape shape) {
+    cursor = shape;
+    calls.push_back(shape == platform::CursorShape::None ? "SetCursor none" : "SetCursor arrow");
+}
+
+void FakeHost::ClipCursor(const platform::Rect* rect) {
+    if (rect) {
+        clip = *rect;
+        calls.push_back("ClipCursor " + std::to_string(rect->left) + "," + std::to_string(rect->top) +
+                        "," + std::to_string(rect->right) + "," + std::to_string(rect->bottom));
+    } else {
+        clip.reset();
+        calls.push_back("ClipCursor none");
+    }
+}
+
+void FakeHost::InvalidateWindow() {
+    calls.push_back("InvalidateWindow");
+    Post(platform::Msg::Paint);
+}
+
+bool FakeHost::PeekMessage(platform::Message& msg) {
+    if (queue_.empty()) {
+        ++idleCalls;
+        if (idleCalls > idleLimit) {
+            PostQuitMessage(0);
+        } else if (onIdle) {
+            onIdle(*this);
+        }
+        // The game loop runs its frame on this empty pass; what the hook
+        // posted arrives on the next fetch.
+        return false;
+    }
+    msg = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+bool FakeHost::GetMessage(platform::Message& msg) {
+    ++getMessageCalls;
+    while (queue_.empty()) {
+        ++idleCalls;
+        if (idleCalls > idleLimit) {
+            PostQuitMessage(0);
+            break;
+        }
+        if (onIdle) onIdle(*this);
+        if (queue_.empty() && !onIdle) PostQuitMessage(0);  // would block forever
+    }
+    msg = queue_.front();
+    queue_.pop_front();
+    return msg.type != platform::Msg::Quit;
+}
+
+void FakeHost::PostMessage(const platform::Message& msg) { queue_.push_back(msg); }
+
+void FakeHost::PostQuitMessage(int code) { Post(platform::Msg::Quit, uint64_t(code)); }
+
+int64_t FakeHost::DispatchMessage(const platform::Message& msg) {
+    dispatched_.push_back(msg);
+    if (msg.type == platform::Msg::Quit || !proc) return 0;
+    return proc(msg);
+}
+
+int64_t FakeHost::DefWindowProc(const platform::Message& msg) {
+    calls.push_back("DefWindowProc " + std::to_string(int(msg.type)));
+    switch (msg.type) {
+        case platform::Msg::Close:
+            DestroyMainWindow();
+            return 0;
+        case platform::Msg::SysKeyDown:
+            if (msg.wParam == platform::vk::F4) Post(platform::Msg::Close);
+            return 0;
+        case platform::Msg::SysCommand:
+            if (msg.wParam == platform::sc::Close) Post(platform::Msg::Close);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+std::unique_ptr<platform::Graphics> FakeHost::CreateGraphics() {
+    if (graphics.createFails) return nullptr;
+    return std::make_unique<FakeGraphics>(this);
+}
+
+// --- FakeDevice ------------------------------------------------------------
+
+FakeDevice::FakeDevice(FakeHost* owner, const platform::PresentParams& p, platform::DeviceCaps caps)
+    : params(p), host(owner), caps_(caps) {}
+
+FakeDevice::~FakeDevice() {
+    if (host && host->device == this) host->device = nullptr;
+}
+
+void FakeDevice::LoseDevice(int lostFrames) {
+    losePending_ = true;
+    lostFrames_ = lostFrames;
+}
+
+void FakeDevice::Clear(uint32_t argb) {
+    clearColour_ = argb;
+    calls.push_back("Clear");
+}
+
+bool FakeDevice::BeginScene() {
+    calls.push_back("BeginScene");
+    return !beginFails && !lost;
+}
+
+void FakeDevice::EndScene() { calls.push_back("EndScene"); }
+
+platform::DeviceResult FakeDevice::Present() {
+    ++presents;
+    calls.push_back("Present");
+    if (losePending_) {
+        losePending_ = false;
+        lost = true;
+    }
+    return lost ? platform::DeviceResult::DeviceLost : platform::DeviceResult::Ok;
+}
+
+platform::DeviceResult FakeDevice::TestCooperativeLevel() {
+    calls.push_back("TestCooperativeLevel");
+    if (!lost) return platform::DeviceResult::Ok;
+    if (lostFrames_ > 0) {
+        --lostFrames_;
+        return platform::DeviceResult::DeviceLost;
+    }
+    return platform::DeviceResult::DeviceNotReset;
+}
+
+platform::DeviceResult FakeDevice::Reset(const platform::PresentParams& p) {
+    ++resets;
+    calls.push_back("Reset");
+    if (resetFailures > 0) {
+        --resetFailures;
+        return platform::DeviceResult::InvalidCall;
+    }
+    params = p;
+    lost = false;
+    return platform::DeviceResult::Ok;
+}
+
+void FakeDevice::SetViewport(const platform::Viewport& vp) {
+    viewport_ = vp;
+    calls.push_back("Viewport " + std::to_string(vp.x) + "," + std::to_string(vp.y) + "," +
+                    std::to_string(vp.width) + "," + std::to_string(vp.height));
+}
+
+void FakeDevice::SetGammaRamp(const platform::GammaRamp& ramp) {
+    gammaRamps.push_back(ramp);
+    calls.push_back("SetGammaRamp");
+}
+
+bool FakeDevice::ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
+    width = 800;
+    height = 600;
+    pixels.assign(size_t(width) * size_t(height), clearColour_);
+    return true;
+}
+
+}  // namespace fake

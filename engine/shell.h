@@ -1,0 +1,43 @@
+// The application shell: start-up and its checks, the message loop that
+// drives one frame per idle pass, the per-frame fan-out over the runtime
+// components, and shutdown.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// The game window exists (the host owns the one window).
+extern bool gMainWindow;
+// Key "title" of the interface text table; caption, instance-guard name and
+// the last folder of the save folder.
+extern char gWindowTitle[256];
+extern bool gRunning;
+extern bool gActive;
+extern bool gDeviceLost;
+// Frame time stamps in milliseconds from a 64-bit clock counted from process
+// start; the frame time is their difference in seconds.
+extern uint64_t gFrameTime;
+extern uint64_t gLastFrameTime;
+extern float gTotalTime;
+extern int32_t gScreenWidth;
+extern int32_t gScreenHeight;
+extern int32_t gDesktopWidth;
+extern int32_t gDesktopHeight;
+extern bool gSingleInstanceHeld;
+
+// The process entry: start-up, loop, shutdown. Always returns 0.
+int WinMain();
+
+bool CheckSystem();
+void ReadWindowTitle(char* title);
+void ErrorBox(const char* titleKey, const char* textKey);
+bool AppStartUp();
+void AppUpdate(float dt);
+void AppRender();
+void AppShutDown();
+void ResetFrameTimer();
+void CloseMainWindow();
+
+// Test seam: called at the end of AppStartUp, once the components exist, so
+// tests can put recording doubles in their place.
+extern std::function<void()> gAppStartUpHook;

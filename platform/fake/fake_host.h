@@ -1,0 +1,158 @@
+// A scripted host for tests: injected clock, scripted messages and start-up
+// failures, recorded window, cursor and device calls, simulated device loss.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace fake {
+
+class FakeDevice;
+
+struct MessageBoxCall {
+    std::string caption;
+    std::string text;
+    bool windowExisted = false;
+};
+
+// What the fake graphics system and its device will do.
+struct GraphicsScript {
+    bool createFails = false;             // CreateGraphics returns null
+    bool displayModeFails = false;
+    platform::DisplayMode desktopMode{1920, 1080, 60, platform::fmt::X8R8G8B8};
+    std::vector<platform::DisplayMode> modes{{800, 600, 60, platform::fmt::X8R8G8B8},
+                                             {1920, 1080, 60, platform::fmt::X8R8G8B8}};
+    platform::DeviceResult createResult = platform::DeviceResult::Ok;
+    platform::DeviceCaps caps{4096, 4096, 64.0f, true};
+};
+
+class FakeHost : public platform::Host {
+public:
+    FakeHost();
+    ~FakeHost() override;
+
+    // --- scripting -------------------------------------------------------
+    uint64_t now = 0;  // milliseconds
+    platform::MemoryStatus memory{1u << 30, 1u << 29, 1u << 31, 1u << 30};
+    platform::Point desktop{1920, 1080};
+    platform::InstanceGuardResult guard = platform::InstanceGuardResult::Acquired;
+    bool registerFails = false;
+    bool createWindowFails = false;
+    bool minimized = false;
+    platform::Point windowPos{560, 240};   // outer top-left in windowed mode
+    platform::Point cursorScreen{0, 0};
+    GraphicsScript graphics;
+    // Called whenever the queue is found empty (each idle pass of the game
+    // loop is one call). Tests post messages or advance the clock here.
+    std::function<void(FakeHost&)> onIdle;
+    // Safety net: after this many idle calls with nothing posted the host
+    // posts Quit, so a broken test cannot spin forever.
+    int idleLimit = 100000;
+
+    void Post(platform::Msg type, uint64_t wParam = 0, int64_t lParam = 0) {
+        PostMessage({type, wParam, lParam});
+    }
+
+    // --- records ---------------------------------------------------------
+    std::vector<MessageBoxCall> boxes;
+    std::vector<std::string> calls;  // window, cursor and style calls in order
+    std::optional<platform::Rect> clip;
+    platform::CursorShape cursor = platform::CursorShape::Arrow;
+    platform::WindowDesc lastWindow;
+    std::string registeredClass;
+    int idleCalls = 0;
+    int getMessageCalls = 0;
+    bool fullscreenStyle = false;
+    FakeDevice* device = nullptr;  // the last device created (owned by the game)
+    int64_t DispatchCount(platform::Msg type) const;
+
+    // --- platform::Host --------------------------------------------------
+    uint64_t Milliseconds() override { return now; }
+    uint32_t TickCount() override { return uint32_t(now + 12345); }
+    platform::MemoryStatus GetMemoryStatus() override { return memory; }
+    platform::Point GetDesktopSize() override { return desktop; }
+    int GetCaptionHeight() override { return 23; }
+    int GetFrameHeight() override { return 4; }
+    void ShowMessageBox(const std::string& text, const std::string& caption) override;
+    platform::InstanceGuardResult AcquireInstanceGuard(const std::string& name) override;
+    void ReleaseInstanceGuard() override;
+    bool RegisterWindowClass(const std::string& name, platform::WindowProc proc, int iconResource) override;
+    bool CreateMainWindow(const platform::WindowDesc& desc) override;
+    void DestroyMainWindow() override;
+    bool HasWindow() override { return hasWindow_; }
+    void SetWindowStyle(bool fullscreen) override;
+    void SetWindowSize(int width, int height) override;
+    void PlaceWindow(int x, int y, int width, int height) override;
+    platform::Rect AdjustWindowRect(const platform::Rect& client, bool fullscreen) override;
+    bool IsMinimized() override { return minimized; }
+    platform::Rect GetClientRect() override { return {0, 0, 800, 600}; }
+    platform::Point GetCursorPos() override { return cursorScreen; }
+    platform::Point ScreenToClient(platform::Point p) override;
+    void SetCursor(platform::CursorShape shape) override;
+    void ClipCursor(const platform::Rect* rect) override;
+    void InvalidateWindow() override;
+    bool PeekMessage(platform::Message& msg) override;
+    bool GetMessage(platform::Message& msg) override;
+    void PostMessage(const platform::Message& msg) override;
+    void PostQuitMessage(int code) override;
+    int64_t DispatchMessage(const platform::Message& msg) override;
+    int64_t DefWindowProc(const platform::Message& msg) override;
+    std::unique_ptr<platform::Graphics> CreateGraphics() override;
+
+    platform::WindowProc proc = nullptr;
+
+private:
+    bool hasWindow_ = false;
+    bool guardHeld_ = false;
+    std::deque<platform::Message> queue_;
+    std::vector<platform::Message> dispatched_;
+};
+
+// Records every call; device loss and reset failures are scripted.
+class FakeDevice : public platform::Device {
+public:
+    FakeDevice(FakeHost* host, const platform::PresentParams& params, platform::DeviceCaps caps);
+    ~FakeDevice() override;
+
+    // --- scripting -------------------------------------------------------
+    bool beginFails = false;
+    // The next Present reports the loss; TestCooperativeLevel then answers
+    // DeviceLost for `lostFrames` calls, then DeviceNotReset.
+    void LoseDevice(int lostFrames = 0);
+    int resetFailures = 0;  // this many Resets fail before one succeeds
+
+    // --- records ---------------------------------------------------------
+    std::vector<std::string> calls;
+    platform::PresentParams params;
+    std::vector<platform::GammaRamp> gammaRamps;
+    int presents = 0;
+    int resets = 0;
+    bool lost = false;
+    FakeHost* host;
+
+    platform::DeviceCaps GetCaps() override { return caps_; }
+    void Clear(uint32_t argb) override;
+    bool BeginScene() override;
+    void EndScene() override;
+    platform::DeviceResult Present() override;
+    platform::DeviceResult TestCooperativeLevel() override;
+    platform::DeviceResult Reset(const platform::PresentParams& params) override;
+    void SetViewport(const platform::Viewport& vp) override;
+    platform::Viewport GetViewport() override { return viewport_; }
+    void SetGammaRamp(const platform::GammaRamp& ramp) override;
+    bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) override;
+
+private:
+    platform::DeviceCaps caps_;
+    platform::Viewport viewport_{0, 0, 800, 600, 0.0f, 1.0f};
+    bool losePending_ = false;
+    int lostFrames_ = 0;
+    uint32_t clearColour_ = 0;
+};
+
+}  // namespace fake

@@ -1,0 +1,444 @@
+#include "runtime/node_data.h"
+
+#include <charconv>
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/debug_log.h"
+#include "engine/sound_manager.h"
+#include "engine/text_util.h"
+#include "runtime/event_loop.h"
+#include "runtime/game_state.h"
+
+std::vector<std::unique_ptr<NodeEvent>> gNodeEvents;
+std::vector<std::unique_ptr<NodeItem>> gNodeItems;
+std::vector<std::unique_ptr<NodeTag>> gNodeTags;
+std::vector<std::unique_ptr<DialogueRow>> gNodeDialogue;
+std::vector<std::unique_ptr<PuzzleRow>> gNodePuzzles;
+std::vector<std::unique_ptr<TutorialText>> gNodeTutorials;
+NodeDataHooks gNodeDataHooks;
+
+namespace {
+
+constexpr int kLineSize = 1024;
+constexpr int kMaxCells = 8;
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+enum class Section { None, Events, Inventory, Tags, Dialogue, Puzzles, Tutorial };
+
+Section SectionOf(const char* cell) {
+    static const struct {
+        const char* word;
+        Section section;
+    } kWords[] = {{"events", Section::Events},     {"inventory", Section::Inventory},
+                  {"tags", Section::Tags},         {"dialogue", Section::Dialogue},
+                  {"puzzles", Section::Puzzles},   {"tutorial", Section::Tutorial}};
+    for (const auto& entry : kWords)
+        if (NamesEqual(cell, entry.word)) return entry.section;
+    return Section::None;
+}
+
+// Splits a line in place at tabs; runs of tabs are one separator, so empty
+// cells vanish. Cells after the first kMaxCells are not needed by any row.
+int SplitCells(char* line, char* cells[kMaxCells]) {
+    int count = 0;
+    char* p = line;
+    while (*p != '\0' && count < kMaxCells) {
+        while (*p == '\t') ++p;
+        if (*p == '\0') break;
+        cells[count++] = p;
+        while (*p != '\0' && *p != '\t') ++p;
+        if (*p == '\t') *p++ = '\0';
+    }
+    return count;
+}
+
+// One cell as the rows store it: unquoted, or empty when missing.
+struct Cells {
+    char* raw[kMaxCells] = {};
+    int count = 0;
+    char buffer[kLineSize];
+
+    const char* Get(int i) {
+        buffer[0] = '\0';
+        if (i < count) Unquote(buffer, raw[i]);
+        return buffer;
+    }
+    bool Has(int i) const { return i < count; }
+};
+
+bool ProfileExists() { return gGameState != nullptr; }
+
+struct FileReader {
+    Section section = Section::None;
+    int counter = 0;
+    char previousConversation[16] = {};
+
+    void Row(Cells& cells) {
+        switch (section) {
+        case Section::Events: {
+            auto event = std::make_unique<NodeEvent>();
+            event->name = cells.Get(0);
+            event->script = cells.Get(1);
+            gNodeEvents.push_back(std::move(event));
+            ++counter;
+            break;
+        }
+        case Section::Inventory: {
+            auto item = std::make_unique<NodeItem>();
+            CopyCut(item->name, sizeof item->name, cells.Get(0));
+            item->label = cells.Get(1);
+            item->index = int16_t(counter);
+            if (counter < kMaxProfileItems) {
+                if (ProfileExists()) item->state = int16_t(gGameState->GetItemState(counter));
+            } else {
+                DebugLog("WARNING - Too many inventory items in Node file");
+            }
+            NodeItem* raw = item.get();
+            gNodeItems.push_back(std::move(item));
+            if (gNodeDataHooks.addItem) gNodeDataHooks.addItem(raw);
+            ++counter;
+            break;
+        }
+        case Section::Tags: {
+            auto tag = std::make_unique<NodeTag>();
+            CopyCut(tag->name, sizeof tag->name, cells.Get(0));
+            tag->index = int16_t(counter);
+            if (counter < kMaxProfileTags) {
+                if (ProfileExists()) tag->value = int16_t(gGameState->GetTagValue(counter));
+            } else {
+                DebugLog("WARNING - Too many tags in Node file");
+            }
+            gNodeTags.push_back(std::move(tag));
+            ++counter;
+            break;
+        }
+        case Section::Dialogue: {
+            auto row = std::make_unique<DialogueRow>();
+            FillDialogueRow(*row, cells);
+            if (!NamesEqual(row->conversation, previousConversation)) {
+                row->startsConversation = true;
+                row->index = int16_t(counter);
+                if (counter < kMaxProfileConversations) {
+                    if (ProfileExists()) row->status = int16_t(gGameState->GetConvFlag(counter));
+                } else {
+                    DebugLog("WARNING - Too many conversations in Node file");
+                }
+                ++counter;
+            }
+            std::memcpy(previousConversation, row->conversation, sizeof previousConversation);
+            gNodeDialogue.push_back(std::move(row));
+            break;
+        }
+        case Section::Puzzles: {
+            auto puzzle = std::make_unique<PuzzleRow>();
+            CopyCut(puzzle->name, sizeof puzzle->name, cells.Get(0));
+            CopyCut(puzzle->second, sizeof puzzle->second, cells.Get(1));
+            puzzle->count = int16_t(ReadDecimalInt(cells.Get(2)));
+            puzzle->text = cells.Get(3);
+            if (cells.Has(4)) puzzle->secondText = std::string(cells.Get(4));
+            gNodePuzzles.push_back(std::move(puzzle));
+            ++counter;
+            break;
+        }
+        case Section::Tutorial: {
+            auto tutorial = std::make_unique<TutorialText>();
+            CopyCut(tutorial->name, sizeof tutorial->name, cells.Get(0));
+            tutorial->text = cells.Get(1);
+            gNodeTutorials.push_back(std::move(tutorial));
+            ++counter;
+            break;
+        }
+        case Section::None:
+            break;
+        }
+    }
+
+    static void FillDialogueRow(DialogueRow& row, Cells& cells) {
+        CopyCut(row.conversation, sizeof row.conversation, cells.Get(0));
+        CopyCut(row.lineId, sizeof row.lineId, cells.Get(1));
+        CopyCut(row.speaker, sizeof row.speaker, cells.Get(2));
+        row.text = cells.Get(3);
+        if (cells.Has(4)) {
+            const char* script = cells.Get(4);
+            if (std::strcmp(script, "0") != 0) row.script = std::string(script);
+        }
+        row.start = ReadDecimalFraction(cells.Get(5));
+        row.end = ReadDecimalFraction(cells.Get(6));
+    }
+};
+
+const char* NameText(const char* name) { return name; }
+const char* NameText(const std::string& name) { return name.c_str(); }
+
+template <typename Row>
+Row* FindByName(const std::vector<std::unique_ptr<Row>>& rows, const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const auto& row : rows)
+        if (NamesEqual(NameText(row->name), name)) return row.get();
+    return nullptr;
+}
+
+
+}  // namespace
+
+bool NamesEqual(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    while (*a != '\0' && FoldCase(*a) == FoldCase(*b)) {
+        ++a;
+        ++b;
+    }
+    return FoldCase(*a) == FoldCase(*b);
+}
+
+int ReadDecimalInt(const char* text) {
+    if (text == nullptr) return 0;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' ||
+           *text == '\f')
+        ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+') negative = *text++ == '-';
+    long long value = 0;
+    while (*text >= '0' && *text <= '9') {
+        if (value < (long long)INT_MAX + 1) value = value * 10 + (*text - '0');
+        ++text;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return int(value);
+}
+
+float ReadDecimalFraction(const char* text) {
+    if (text == nullptr) return 0.0f;
+    while (*text == ' ' || *text == '\t') ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+') negative = *text++ == '-';
+    // Only digits, a point and an exponent form the number, so words such as
+    // "nan" or "inf" read as 0 like any other text without digits.
+    const char* begin = text;
+    const char* p = text;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') ++p, digits = true;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p, digits = true;
+    }
+    if (!digits) return 0.0f;
+    bool tinyExponent = false;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '-' || *q == '+') tinyExponent = *q++ == '-';
+        if (*q >= '0' && *q <= '9') {
+            while (*q >= '0' && *q <= '9') ++q;
+            p = q;
+        } else {
+            tinyExponent = false;
+        }
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(begin, p, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+        value = tinyExponent ? 0.0 : double(FLT_MAX);
+    else if (result.ec != std::errc())
+        value = 0.0;
+    if (value > double(FLT_MAX)) value = double(FLT_MAX);
+    return float(negative ? -value : value);
+}
+
+void CopyCut(char* out, size_t outSize, const char* text) {
+    if (out == nullptr || outSize == 0) return;
+    size_t i = 0;
+    if (text != nullptr)
+        for (; i + 1 < outSize && text[i] != '\0'; ++i) out[i] = text[i];
+    out[i] = '\0';
+}
+
+void ClearNode() {
+    if (gNodeDataHooks.clearInventory) gNodeDataHooks.clearInventory();
+    gNodeEvents.clear();
+    gNodeItems.clear();
+    gNodeTags.clear();
+    gNodeDialogue.clear();
+    gNodePuzzles.clear();
+    gNodeTutorials.clear();
+}
+
+void ReadNodeFile(const char* path) {
+    MemFile* file = OpenTextFile(path);
+    if (file == nullptr) return;
+    ReadNodeStream(file);
+    MemClose(file);
+}
+
+void ReadNodeStream(MemFile* file) {
+    if (file == nullptr) return;
+    FileReader reader;
+    char line[kLineSize];
+    Cells cells;
+    while (ReadLine(line, sizeof line, file) != nullptr) {
+        cells.count = SplitCells(line, cells.raw);
+        if (cells.count == 0) break;
+        const Section section = SectionOf(cells.raw[0]);
+        if (section != Section::None) {
+            reader.section = section;
+            reader.counter = 0;
+            if (section == Section::Dialogue) reader.previousConversation[0] = '\0';
+            continue;
+        }
+        reader.Row(cells);
+    }
+}
+
+void ReadDialogueLines(MemFile* file) {
+    if (file == nullptr) return;
+    char line[kLineSize];
+    Cells cells;
+    int16_t rowNumber = 0;
+    while (ReadLine(line, sizeof line, file) != nullptr) {
+        cells.count = SplitCells(line, cells.raw);
+        if (cells.count == 0) break;
+        auto row = std::make_unique<DialogueRow>();
+        FileReader::FillDialogueRow(*row, cells);
+        row->index = rowNumber++;
+        gNodeDialogue.push_back(std::move(row));
+    }
+}
+
+void LoadNode(int node) {
+    ClearNode();
+    char path[64];
+    std::snprintf(path, sizeof path, "text\\node%d.txt", node);
+    ReadNodeFile(path);
+    ReadNodeFile("text\\gen.txt");
+}
+
+void SetNodeTag(const char* name, int16_t value) {
+    NodeTag* tag = FindByName(gNodeTags, name);
+    if (tag == nullptr) {
+        DebugLog("SetNodeTag - INVALID TAG NAME - %s", name ? name : "");
+        return;
+    }
+    tag->value = value;
+    // Rows past the profile's slots have no byte of their own.
+    if (tag->index < kMaxProfileTags && gGameState != nullptr) gGameState->SetTagValue(tag->index, value & 0xFF);
+}
+
+int16_t GetNodeTag(const char* name) {
+    const NodeTag* tag = FindByName(gNodeTags, name);
+    if (tag == nullptr) {
+        DebugLog("GetNodeTag - INVALID TAG NAME - %s", name ? name : "");
+        return -1;
+    }
+    return tag->value;
+}
+
+namespace {
+DialogueRow* FindConversation(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const auto& row : gNodeDialogue)
+        if (NamesEqual(row->conversation, name)) return row.get();
+    return nullptr;
+}
+}  // namespace
+
+int16_t GetConvStatus(const char* name) {
+    const DialogueRow* row = FindConversation(name);
+    if (row == nullptr) {
+        DebugLog("GetConvStatus - INVALID CONV NAME - %s", name ? name : "");
+        return 0;
+    }
+    return row->status;
+}
+
+void SetNodeConvStatus(const char* name, int16_t status) {
+    DialogueRow* row = FindConversation(name);
+    if (row == nullptr) return;
+    row->status = status;
+    if (row->startsConversation && row->index < kMaxProfileConversations && gGameState != nullptr)
+        gGameState->SetConvStatus(row->index, status);
+}
+
+NodeItem* FindNodeItem(const char* name) { return FindByName(gNodeItems, name); }
+
+void SetNodeItemState(const char* name, int16_t state) {
+    NodeItem* item = FindNodeItem(name);
+    if (item == nullptr) return;
+    item->state = state;
+    if (item->index < kMaxProfileItems && gGameState != nullptr) gGameState->SetItemState(item->index, state);
+}
+
+void GetNodeEvent(const char* name, char* out, size_t outSize) {
+    if (out == nullptr || outSize == 0) return;
+    out[0] = '\0';
+    if (const NodeEvent* event = FindByName(gNodeEvents, name)) {
+        CopyCut(out, outSize, event->script.c_str());
+        return;
+    }
+    DebugLog("GetNodeEvent - INVALID EVENT NAME - %s", name ? name : "");
+}
+
+bool GetNodePuzzle(const char* name, std::string* second, int16_t* count, std::string* text,
+                   std::string* secondText) {
+    const PuzzleRow* row = FindByName(gNodePuzzles, name);
+    if (row == nullptr) {
+        DebugLog("GetNodeEvent - INVALID PUZZLE NAME - %s", name ? name : "");
+        return false;
+    }
+    if (second != nullptr) *second = row->second;
+    if (count != nullptr) *count = row->count;
+    if (text != nullptr) *text = row->text;
+    if (secondText != nullptr && row->secondText) *secondText = *row->secondText;
+    return true;
+}
+
+bool GetNodeTutorial(const char* name, std::string* text) {
+    if (text != nullptr) text->clear();
+    const TutorialText* row = FindByName(gNodeTutorials, name);
+    if (row == nullptr) return false;
+    if (text != nullptr) *text = row->text;
+    return true;
+}
+
+void StartNode(int16_t node) {
+    if (gNodeDataHooks.beforeNodeStart) gNodeDataHooks.beforeNodeStart();
+    if (gSoundManager != nullptr) gSoundManager->UnloadSamples(true);
+
+    char lastLocation[32] = {};
+    if (gGameState != nullptr) gGameState->GetLastLocation(lastLocation, sizeof lastLocation);
+    char script[260] = {};
+    const auto returnToLastLocation = [&] {
+        std::snprintf(script, sizeof script, "fade out, scene %s, fade in", lastLocation);
+    };
+    const auto startEvent = [&] { GetNodeEvent("start", script, sizeof script); };
+
+    if (node == 19) {
+        if (gGameState != nullptr) gGameState->SetNode(19);
+        LoadNode(19);
+        if (lastLocation[0] != '\0')
+            returnToLastLocation();
+        else
+            startEvent();
+    } else if (node == -1) {
+        const int saved = gGameState != nullptr ? gGameState->GetNode() : 0;
+        if (saved < 1) {
+            if (gGameState != nullptr) gGameState->SetNode(1);
+            LoadNode(1);
+            startEvent();
+        } else {
+            LoadNode(saved);
+            returnToLastLocation();
+        }
+    } else {
+        if (gGameState != nullptr) {
+            gGameState->SetNode(node);
+            gGameState->ResetNodeProgress();
+        }
+        LoadNode(node);
+        startEvent();
+    }
+    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The real game, headless, on the sample game: it starts, a second start shows
+# the "already running" box and exits, and a close request ends the first one
+# with status 0.
+#   velmora_smoke.sh <build dir> <source dir>
+set -u
+build=$1
+src=$2
+work=$(mktemp -d)
+trap 'kill -9 $first 2>/dev/null; rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME=$work/userdata XDG_RUNTIME_DIR=$work
+"$build/velmora-sample" "$src/sample" "$work/game" >/dev/null || { echo "sample failed"; exit 1; }
+(cd "$work/game" && "$build/velmora-pack") >/dev/null || { echo "pack failed"; exit 1; }
+
+cd "$work/game"
+"$build/velmora" 2>"$work/first.err" &
+first=$!
+# Wait until the first instance holds its guard and runs.
+for _ in $(seq 1 50); do
+  [ -d "$XDG_DATA_HOME/Corvalde Entertainment/Velmora Sample" ] && break
+  sleep 0.1
+done
+sleep 0.5
+kill -0 $first 2>/dev/null || { echo "first instance died"; cat "$work/first.err"; exit 1; }
+
+timeout 20 "$build/velmora" 2>"$work/second.err"
+status=$?
+[ $status -eq 0 ] || { echo "second instance exit $status"; exit 1; }
+grep -q "Velmora Sample is already running." "$work/second.err" \
+  || { echo "no error2 box:"; cat "$work/second.err"; exit 1; }
+kill -0 $first 2>/dev/null || { echo "second start disturbed the first"; exit 1; }
+
+kill -TERM $first
+for _ in $(seq 1 100); do kill -0 $first 2>/dev/null || break; sleep 0.1; done
+wait $first
+status=$?
+[ $status -eq 0 ] || { echo "first instance exit $status"; cat "$work/first.err"; exit 1; }
+echo "smoke ok"

@@ -1,0 +1,432 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shell_fixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using platform::Msg;
+
+RecordingLoader::~RecordingLoader() { log_.own.push_back("~Loader " + LiveSingletons()); }
+RecordingInterface::~RecordingInterface() { log_.own.push_back("~Interface " + LiveSingletons()); }
+RecordingDialogue::~RecordingDialogue() { log_.own.push_back("~Dialogue " + LiveSingletons()); }
+RecordingPauseMenu::~RecordingPauseMenu() { log_.own.push_back("~Pause " + LiveSingletons()); }
+RecordingInventory::~RecordingInventory() { log_.own.push_back("~Inventory " + LiveSingletons()); }
+
+namespace {
+
+// Without a title the save folder falls back to a fixed name.
+const char* kNoTitleFolder = "Velmora";
+
+const char* kErrorRows =
+    "title\tVelmora Test\n"
+    "error1\tVelmora Problem\n"
+    "error2\tVelmora is already running.\n"
+    "error5\tNot enough memory.\n"
+    "error6\tNo graphics device.\n"
+    "resolution2\tThe desktop is too small; switching to fullscreen.\n";
+
+// The standard run: activate on the first wait, run `frames` frames 16 ms
+// apart, then close the window.
+std::function<void(int)> RunFrames(fake::FakeHost& host, int frames) {
+    return [&host, frames, done = 0](int) mutable {
+        if (!gActive) {
+            host.Post(Msg::ActivateApp, 1);
+            return;
+        }
+        host.now += 16;
+        if (++done == frames) host.Post(Msg::Close);
+    };
+}
+
+std::vector<std::string> Only(const std::vector<std::string>& calls, const std::vector<std::string>& keep) {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+        if (std::find(keep.begin(), keep.end(), c) != keep.end() || c.rfind("Viewport", 0) == 0)
+            out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+// --- start-up ---------------------------------------------------------------
+
+struct StartUpCase {
+    const char* name;
+    std::function<void(fake::FakeHost&)> arrange;
+    const char* boxText;  // nullptr: no box
+    bool windowMade;
+    bool loopRan;
+};
+
+class StartUpFailures : public ShellTest, public ::testing::WithParamInterface<StartUpCase> {};
+
+TEST_P(StartUpFailures, ShowTheirBoxAndEndCleanly) {
+    const StartUpCase& c = GetParam();
+    WriteInterfaceText(kErrorRows);
+    WriteOptions("Velmora Test", Options(0));
+    c.arrange(host);
+    frameScript = RunFrames(host, 3);
+
+    EXPECT_EQ(WinMain(), 0);
+
+    if (c.boxText) {
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].text, c.boxText);
+        EXPECT_EQ(host.boxes[0].caption, "Velmora Problem");
+    } else {
+        EXPECT_TRUE(host.boxes.empty());
+    }
+    const bool made = std::count(host.calls.begin(), host.calls.end(), "CreateMainWindow windowed") > 0;
+    EXPECT_EQ(made, c.windowMade);
+    EXPECT_FALSE(host.HasWindow());
+    EXPECT_EQ(host.DispatchCount(Msg::ActivateApp) > 0, c.loopRan);
+    EXPECT_EQ(gFileCache, nullptr);
+    EXPECT_EQ(gGameState, nullptr);
+    EXPECT_EQ(gDevice, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, StartUpFailures,
+    ::testing::Values(
+        StartUpCase{"SecondInstance",
+                    [](fake::FakeHost& h) { h.guard = platform::InstanceGuardResult::AlreadyRunning; },
+                    "Velmora is already running.", false, false},
+        StartUpCase{"GuardCannotBeMade",
+                    [](fake::FakeHost& h) { h.guard = platform::InstanceGuardResult::Failed; }, nullptr, true,
+                    true},
+        StartUpCase{"NoTotalPageFile", [](fake::FakeHost& h) { h.memory.totalPageFile = 0; },
+                    "Not enough memory.", false, false},
+        StartUpCase{"NoAvailablePageFile", [](fake::FakeHost& h) { h.memory.availPageFile = 0; },
+                    "Not enough memory.", false, false},
+        StartUpCase{"NoTotalVirtual", [](fake::FakeHost& h) { h.memory.totalVirtual = 0; },
+                    "Not enough memory.", false, false},
+        StartUpCase{"NoAvailableVirtual", [](fake::FakeHost& h) { h.memory.availVirtual = 0; },
+                    "Not enough memory.", false, false},
+        StartUpCase{"ClassNotRegistered", [](fake::FakeHost& h) { h.registerFails = true; }, nullptr, false,
+                    false},
+        StartUpCase{"WindowNotCreated", [](fake::FakeHost& h) { h.createWindowFails = true; }, nullptr, false,
+                    false},
+        StartUpCase{"NoGraphics", [](fake::FakeHost& h) { h.graphics.createFails = true; },
+                    "No graphics device.", true, false},
+        StartUpCase{"NoDisplayMode", [](fake::FakeHost& h) { h.graphics.displayModeFails = true; },
+                    "No graphics device.", true, false},
+        StartUpCase{"DeviceNotCreated",
+                    [](fake::FakeHost& h) { h.graphics.createResult = platform::DeviceResult::NotAvailable; },
+                    "No graphics device.", true, false},
+        StartUpCase{"Healthy", [](fake::FakeHost&) {}, nullptr, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, SecondInstanceBoxComesBeforeAnyWindow) {
+    WriteInterfaceText(kErrorRows);
+    host.guard = platform::InstanceGuardResult::AlreadyRunning;
+    WinMain();
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_FALSE(host.boxes[0].windowExisted);
+    EXPECT_THAT(host.calls, ElementsAre("AcquireInstanceGuard Velmora Test", "ReleaseInstanceGuard"));
+}
+
+TEST_F(ShellTest, WithoutInterfaceTextTheBoxShowsTheFallbacksAndTheCaptionIsEmpty) {
+    host.guard = platform::InstanceGuardResult::AlreadyRunning;
+    WinMain();
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Invalid error message");
+    EXPECT_EQ(host.boxes[0].caption, "Error");
+    EXPECT_STREQ(gWindowTitle, "");
+}
+
+TEST_F(ShellTest, InterfaceTextRowsFollowTheShellReaderRules) {
+    // A third cell replaces the text unless it is "0" or a single character;
+    // a later row overwrites an earlier one; a short line ends the table.
+    WriteInterfaceText(
+        "title\t\"Quoted \"\"Title\"\"\"\n"
+        "error1\tfirst caption\n"
+        "error1\tsecond caption\t0\n"
+        "error2\tplain\tReplaced text\n"
+        "error5\tkept\tx\n"
+        "abc\n"
+        "error6\tnever read\n");
+    host.guard = platform::InstanceGuardResult::AlreadyRunning;
+    WinMain();
+    EXPECT_STREQ(gWindowTitle, "Quoted \"Title\"");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].caption, "second caption");
+    EXPECT_EQ(host.boxes[0].text, "Replaced text");
+}
+
+TEST_F(ShellTest, SmallDesktopForcesFullscreenAndSavesIt) {
+    WriteInterfaceText(kErrorRows);
+    WriteOptions("Velmora Test", Options(0));
+    host.desktop = {800, 600};
+    frameScript = RunFrames(host, 2);
+
+    WinMain();
+
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes[0].text, "The desktop is too small; switching to fullscreen.");
+    EXPECT_EQ(host.lastWindow.fullscreen, true);
+    const std::vector<uint8_t> saved = ReadOptions("Velmora Test");
+    ASSERT_EQ(saved.size(), 32u);
+    EXPECT_EQ(saved[3], 1);
+}
+
+TEST_F(ShellTest, SmallDesktopWithoutOptionsFileStartsFullscreen) {
+    // With no options file the defaults already say fullscreen, so the box
+    // does not appear; a windowed file on a 1024 x 600 desktop does show it.
+    WriteInterfaceText(kErrorRows);
+    host.desktop = {800, 600};
+    frameScript = RunFrames(host, 1);
+    WinMain();
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(host.lastWindow.fullscreen);
+}
+
+TEST_F(ShellTest, WindowedStartCentresTheWindow) {
+    WriteInterfaceText(kErrorRows);
+    WriteOptions("Velmora Test", Options(0));
+    host.desktop = {1920, 1080};
+    frameScript = RunFrames(host, 1);
+    WinMain();
+    EXPECT_FALSE(host.lastWindow.fullscreen);
+    EXPECT_EQ(host.lastWindow.title, "Velmora Test");
+    // The fake's frame adds 8 x 31 pixels.
+    EXPECT_EQ(host.lastWindow.x, (1920 - 808) / 2);
+    EXPECT_EQ(host.lastWindow.y, (1080 - 631) / 2);
+}
+
+// --- the loop -----------------------------------------------------------------
+
+TEST_F(ShellTest, NoFramesWhileInactiveAndASmallFirstFrameAfterwards) {
+    WriteOptions(kNoTitleFolder, Options(0));
+    int step = 0;
+    frameScript = [&](int) {
+        ++step;
+        if (step == 1) host.Post(Msg::ActivateApp, 1);
+        if (step >= 2 && step <= 4) host.now += 20;  // three active frames
+        if (step == 4) host.Post(Msg::ActivateApp, 0);
+        if (step == 5) host.now += 10000;  // ten seconds in the background
+        if (step == 6) host.Post(Msg::ActivateApp, 1);
+        if (step >= 7 && step <= 8) host.now += 20;
+        if (step == 8) host.Post(Msg::Close);
+    };
+    RecordingLoader* loader = nullptr;
+    auto hook = gAppStartUpHook;
+    gAppStartUpHook = [&] {
+        hook();
+        loader = static_cast<RecordingLoader*>(gLoader);
+    };
+    float total = -1.0f;
+    auto watch = frameScript;
+    frameScript = [&](int idle) {
+        watch(idle);
+        total = gTotalTime;
+    };
+
+    WinMain();
+
+    ASSERT_NE(loader, nullptr);
+    // Frames run on idle passes while active; the pass that finds the
+    // background wait runs none, and the absence never reaches the game.
+    EXPECT_EQ(host.getMessageCalls >= 2, true);
+    for (float dt : loader->dts) EXPECT_LT(dt, 0.05f);
+    EXPECT_NEAR(total, 0.1f, 0.03f);
+}
+
+TEST_F(ShellTest, WindowCloseEndsTheRunInShutdownOrder) {
+    WriteOptions(kNoTitleFolder, Options(0));
+    frameScript = RunFrames(host, 3);
+    EXPECT_EQ(WinMain(), 0);
+    // The window went away through the procedure, which posted the quit.
+    EXPECT_FALSE(host.HasWindow());
+    // Each stand-in saw what was still alive when it was deleted: the event
+    // loop and the pause menu first, the game state, then interface,
+    // inventory, dialogue, loader; the sound manager and the file cache last.
+    EXPECT_THAT(log.own, ::testing::IsSupersetOf({"~Pause PGIVDLSF", "~Interface IVDLSF", "~Inventory VDLSF",
+                                                  "~Dialogue DLSF", "~Loader LSF"}));
+    EXPECT_EQ(host.calls.back(), "ReleaseInstanceGuard");
+    EXPECT_EQ(host.clip, std::nullopt);
+}
+
+TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
+    WriteOptions(kNoTitleFolder, Options(0));
+    float alpha = -1.0f;
+    int kind = -1;
+    bool queued = false;
+    auto hook = gAppStartUpHook;
+    gAppStartUpHook = [&] {
+        hook();
+        alpha = gInterface->fadeAlpha;
+        kind = gInterface->fadeKind;
+        queued = gEventLoop->IsBusy();
+    };
+    frameScript = RunFrames(host, 1);
+    WinMain();
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(alpha, 255.0f);
+    EXPECT_TRUE(queued);
+    // Start-up posts a cursor refresh so the cursor rule applies at once.
+    EXPECT_GE(host.DispatchCount(Msg::SetCursor), 1);
+}
+
+// The device lives only inside WinMain, so the frame checks read its calls
+// while the game runs.
+TEST_F(ShellTest, RenderOrderOfOneFrame) {
+    for (bool splash : {false, true}) {
+        SCOPED_TRACE(splash ? "splash" : "band");
+        fake::FakeHost fresh;
+        log = CallLog{};
+        log.host = &fresh;
+        platform::SetHost(&fresh);
+        fresh.onIdle = host.onIdle;
+        WriteOptions(kNoTitleFolder, Options(0));
+        if (splash) {
+            gCurrentScene = new CScene();
+            gCurrentScene->puzzleLine = "SPLASH";
+        }
+        std::vector<std::string> frame;
+        int frames = 0;
+        frameScript = [&](int) {
+            if (!gActive) {
+                fresh.Post(Msg::ActivateApp, 1);
+                return;
+            }
+            ++frames;
+            if (frames == 2) {
+                frame = fresh.device->calls;
+                fresh.Post(Msg::Close);
+            }
+            fresh.device->calls.clear();
+        };
+        WinMain();
+        const std::vector<std::string> keep{"Clear",
+                                            "BeginScene",
+                                            "Loader.RenderScenes",
+                                            "Interface.RenderUIBar",
+                                            "Dialogue.Render",
+                                            "Interface.Render",
+                                            "Loader.RenderLoadScreen",
+                                            "Pause.Render",
+                                            "EndScene",
+                                            "Present"};
+        std::vector<std::string> expected{"Clear", "BeginScene"};
+        if (!splash) expected.push_back("Viewport 0,72,800,456");
+        expected.push_back("Loader.RenderScenes");
+        if (!splash) expected.push_back("Viewport 0,0,800,600");
+        for (const char* s : {"Interface.RenderUIBar", "Dialogue.Render", "Interface.Render",
+                              "Loader.RenderLoadScreen", "EndScene", "Present"})
+            expected.push_back(s);
+        EXPECT_THAT(Only(frame, keep), ElementsAreArray(expected));
+        delete gCurrentScene;
+        gCurrentScene = nullptr;
+    }
+    platform::SetHost(&host);
+}
+
+TEST_F(ShellTest, UpdateOrderOfOneFrame) {
+    WriteOptions(kNoTitleFolder, Options(0));
+    std::vector<std::string> frame;
+    int frames = 0;
+    frameScript = [&](int) {
+        if (!gActive) {
+            host.Post(Msg::ActivateApp, 1);
+            return;
+        }
+        if (++frames == 2) {
+            frame = log.own;
+            host.Post(Msg::Close);
+        }
+        log.own.clear();
+    };
+    WinMain();
+    std::vector<std::string> updates;
+    for (const auto& c : frame)
+        if (c.find(".Update") != std::string::npos) updates.push_back(c);
+    EXPECT_THAT(updates, ElementsAre("Loader.Update", "Dialogue.Update", "Interface.Update"));
+}
+
+TEST_F(ShellTest, DeviceLossKeepsUpdatingAndRecoversAfterAFailedReset) {
+    WriteOptions(kNoTitleFolder, Options(0));
+    struct Frame {
+        int updates;
+        bool drew;
+        bool lost;
+    };
+    std::vector<Frame> frames;
+    int n = 0;
+    frameScript = [&](int) {
+        if (!gActive) {
+            host.Post(Msg::ActivateApp, 1);
+            return;
+        }
+        host.now += 16;
+        ++n;
+        auto& calls = host.device->calls;
+        const int updates = int(std::count(log.own.begin(), log.own.end(), "Loader.Update"));
+        const bool drew = std::count(calls.begin(), calls.end(), "Loader.RenderScenes") > 0;
+        frames.push_back({updates, drew, gDeviceLost});
+        log.own.clear();
+        calls.clear();
+        if (n == 2) {
+            host.device->LoseDevice(1);  // one frame lost, then resettable
+            host.device->resetFailures = 1;
+        }
+        if (n == 8) host.Post(Msg::Close);
+    };
+    WinMain();
+    // frame 3 presents and reports the loss; 4 waits (still lost, no reset
+    // allowed); 5 tries a reset that fails; 6 resets; 7 draws again.
+    ASSERT_GE(frames.size(), 7u);
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i].updates, 1) << "frame " << i + 1;
+    EXPECT_TRUE(frames[2].drew);
+    EXPECT_TRUE(frames[2].lost);
+    EXPECT_FALSE(frames[3].drew);
+    EXPECT_FALSE(frames[4].drew);
+    EXPECT_TRUE(frames[4].lost);
+    EXPECT_FALSE(frames[5].drew);
+    EXPECT_FALSE(frames[5].lost);
+    EXPECT_TRUE(frames[6].drew);
+}
+
+TEST_F(ShellTest, DeviceLossRunsTheDeviceHooksInOrderAndKeepsAWindowedFrame) {
+    WriteOptions(kNoTitleFolder, Options(0));
+    int n = 0;
+    std::vector<std::string> recovery;
+    frameScript = [&](int) {
+        if (!gActive) {
+            host.Post(Msg::ActivateApp, 1);
+            return;
+        }
+        if (++n == 2) host.device->LoseDevice();
+        if (n == 4) {
+            recovery = host.device->calls;
+            host.Post(Msg::Close);
+        }
+    };
+    WinMain();
+    std::vector<std::string> hooks;
+    for (const auto& c : recovery)
+        if (c.find("Device") != std::string::npos || c == "Reset") hooks.push_back(c);
+    EXPECT_THAT(hooks, ElementsAre("Inventory.OnLostDevice", "Interface.OnLostDevice", "Loader.OnLostDevice",
+                                   "Dialogue.OnLostDevice", "Pause.OnLostDevice", "Reset",
+                                   "Inventory.OnResetDevice", "Interface.OnResetDevice",
+                                   "Loader.OnResetDevice", "Dialogue.OnResetDevice", "Pause.OnResetDevice"));
+    for (const auto& c : host.calls) EXPECT_EQ(c.rfind("SetWindowSize", 0), std::string::npos) << c;
+}
+
+TEST_F(ShellTest, FocusLossPausesFreesTheClipAndRepaints) {
+    WriteOptions(kNoTitleFolder, Options(1));
+    int step = 0;
+    frameScript = [&](int) {
+        ++step;
+        if (step == 1) host.Post(Msg::ActivateApp, 1);
+        if (step == 2) host.Post(Msg::ActivateApp, 0);
+        if (step == 3) host.Post(Msg::Close);
+    };
+    WinMain();
+    EXPECT_NE(std::find(log.own.begin(), log.own.end(), "Pause.Pause"), log.own.end());
+    // Fullscreen clips to the screen less two pixels on activation.
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "ClipCursor 2,2,798,598"), host.calls.end());
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "InvalidateWindow"), host.calls.end());
+}
