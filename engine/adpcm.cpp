@@ -46,6 +46,8 @@ struct Format {
     uint16_t bits = 0;
     uint16_t samplesPerBlock = 0;
     uint16_t subFormat = 0;  // first two bytes of the extensible sub-format
+    bool haveFact = false;
+    uint32_t factFrames = 0;  // the true length of a compressed file
 };
 
 // The format and the data chunk of a RIFF WAVE; false when either is missing
@@ -71,6 +73,9 @@ bool FindChunks(const uint8_t* data, size_t size, Format* format, const uint8_t*
             if (chunkLength >= 20) format->samplesPerBlock = Le16(f + 18);
             if (chunkLength >= 26) format->subFormat = Le16(f + 24);
             haveFormat = true;
+        } else if (std::memcmp(chunk, "fact", 4) == 0 && chunkLength >= 4) {
+            format->haveFact = true;
+            format->factFrames = Le32(data + start);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) return false;
             *body = data + start;
@@ -173,9 +178,10 @@ std::vector<uint8_t> EncodeImaAdpcmWav(const PcmSound& pcm) {
             blocks.push_back(0);
         }
         // Then groups of eight samples per channel, four bytes each, the
-        // channels taking turns; the last group is filled with silence.
+        // channels taking turns. The last block is filled up holding the last
+        // level (decoders drop a short block; "fact" gives the true length).
         const size_t coded = count - 1;
-        const size_t groups = (coded + 7) / 8;
+        const size_t groups = size_t(perBlock - 1) / 8;
         for (size_t g = 0; g < groups; ++g) {
             for (int c = 0; c < channels; ++c) {
                 codes.clear();
@@ -256,5 +262,6 @@ bool DecodeImaAdpcmWav(const uint8_t* data, size_t size, PcmSound* out) {
         const size_t frames = std::min(groups * 8, size_t(perBlock - 1));
         out->samples.insert(out->samples.end(), decoded.begin(), decoded.begin() + frames * channels);
     }
+    if (format.haveFact && format.factFrames < out->Frames()) out->samples.resize(size_t(format.factFrames) * channels);
     return true;
 }

@@ -23,9 +23,9 @@ enum class WavReadResult {
 WavReadResult ReadPcmWav(const uint8_t* data, size_t size, PcmSound* out);
 
 // A whole IMA-ADPCM WAV file ("fmt " with samples per block, "fact", "data").
-// The last block holds only the frames that remain.
+// The last block is filled up; the "fact" chunk holds the true length.
 std::vector<uint8_t> EncodeImaAdpcmWav(const PcmSound& pcm);
 
 // Decodes a WAV written by EncodeImaAdpcmWav (any IMA-ADPCM WAV of 1 or 2
-// channels); false when it is not one.
+// channels), as long as its "fact" chunk says; false when it is not one.
 bool DecodeImaAdpcmWav(const uint8_t* data, size_t size, PcmSound* out);

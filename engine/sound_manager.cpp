@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "engine/file_cache.h"
+#include "engine/mem_file.h"
+#include "platform/files.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/scene.h"
@@ -38,11 +41,12 @@ bool IsStreamName(const std::string& name) {
     return HasNoCase(name, "music") || HasNoCase(name, "ambient");
 }
 
-// A content path ("sounds\music\x.mp3") as a loose file on this disk.
-std::string LooseFilePath(const std::string& contentPath) {
-    std::string path = contentPath;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+// A stream from a loose content file ("sounds\music\x.mp3", any letter
+// case on disk); 0 when there is no such file or it does not open.
+platform::StreamId OpenLooseStream(platform::Audio* audio, const std::string& contentPath) {
+    MemFileHook(contentPath.c_str());
+    const std::optional<std::string> path = platform::ResolveContentPath(contentPath.c_str());
+    return path ? audio->OpenStream(*path) : 0;
 }
 
 float Clamp01(float value) { return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value; }
@@ -115,7 +119,7 @@ platform::CopyId CSoundManager::GetSample(const std::string& name) {
 bool CSoundManager::PlayStream(const std::string& name) {
     if (!soundOk || name.empty()) return false;
     std::string path = name;
-    platform::StreamId stream = audio_->OpenStream(LooseFilePath(path));
+    platform::StreamId stream = OpenLooseStream(audio_, path);
     if (stream == 0) {
         if (EndsWithNoCase(path, ".mp3"))
             path.replace(path.size() - 4, 4, ".wav");
@@ -123,7 +127,7 @@ bool CSoundManager::PlayStream(const std::string& name) {
             path.replace(path.size() - 4, 4, ".mp3");
         else
             return false;
-        stream = audio_->OpenStream(LooseFilePath(path));
+        stream = OpenLooseStream(audio_, path);
         if (stream == 0) return false;
     }
     audio_->StartStream(stream);

@@ -69,6 +69,8 @@ public:
     bool OpenOutput() override {
         if (open_) return true;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        // A compressed WAV fills up its last block; "fact" holds its length.
+        SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
         Mix_Init(MIX_INIT_MP3);
         if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kChunkFrames) != 0) {
             Mix_Quit();

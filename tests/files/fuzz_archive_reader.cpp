@@ -1,0 +1,80 @@
+// Fuzzes the archive reader: the input is the whole of data/text.dat.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/file_cache.h"
+
+namespace {
+std::string gWorkDir;
+}
+
+// Runs in a temporary content folder of its own, removed at exit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char pattern[] = "/tmp/velmora-fuzz-archive-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
+    if (::mkdir("data", 0755) != 0) std::abort();
+    gWorkDir = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(gWorkDir, ignored);
+    });
+    return 0;
+}
+
+namespace {
+
+void Touch(const uint8_t* block, int32_t size) {
+    // Reading every byte lets the sanitizers see uninitialised or freed memory.
+    volatile uint8_t sum = 0;
+    for (int32_t i = 0; i < size; ++i) sum = static_cast<uint8_t>(sum + block[i]);
+    (void)sum;
+}
+
+void LoadAndCheck(CFileCache& cache, const char* name) {
+    char path[256];
+    std::snprintf(path, sizeof path, "%s", name);
+    int32_t size = -1;
+    uint8_t* block = cache.LoadFile(path, &size);
+    if (block != nullptr) {
+        if (size < 0) std::abort();
+        Touch(block, size);
+        CFileCache::FreeFile(block);
+    }
+    cache.FileExists(name);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FILE* out = std::fopen("data/text.dat", "wb");
+    if (out == nullptr) std::abort();
+    if (size != 0) std::fwrite(data, 1, size, out);
+    std::fclose(out);
+
+    CFileCache cache;
+    LoadAndCheck(cache, "text\\interface.txt");
+    LoadAndCheck(cache, "text\\a.tga");
+    LoadAndCheck(cache, "\\text\\interface.txt");
+    std::vector<std::string> names;
+    if (cache.FindFirst("text")) {
+        char name[256];
+        while (cache.FindNext("", name, "") && names.size() < 64) {
+            if (std::char_traits<char>::length(name) > 255) std::abort();
+            names.emplace_back(name);
+        }
+    }
+    for (const std::string& name : names) LoadAndCheck(cache, name.c_str());
+    // Asking again opens nothing more: every archive is opened once.
+    const size_t opened = cache.archives.size();
+    for (const std::string& name : names) LoadAndCheck(cache, name.c_str());
+    LoadAndCheck(cache, "text\\interface.txt");
+    if (cache.archives.size() != opened) std::abort();
+    return 0;
+}

@@ -1,0 +1,141 @@
+// Helpers for the sound tests: a temporary content folder to work in, WAV
+// files made on the spot and data archives holding them.
+#pragma once
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace soundtest {
+
+// A fresh folder that is the working directory while the object lives.
+class TempContentDir {
+public:
+    TempContentDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-sound-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~TempContentDir() {
+        std::error_code error;
+        std::filesystem::current_path(old_, error);
+        std::filesystem::remove_all(path_, error);
+    }
+    TempContentDir(const TempContentDir&) = delete;
+    TempContentDir& operator=(const TempContentDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path old_;
+};
+
+inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
+}
+
+// Interleaved 16-bit samples of a sine (a slightly different pitch per
+// channel) with a little harmonic content.
+inline std::vector<int16_t> Tone(int frames, int channels, int rate, double hz = 440.0) {
+    std::vector<int16_t> pcm(size_t(frames) * size_t(channels));
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            const double t = double(i) / rate;
+            const double f = hz * (1.0 + 0.25 * c);
+            const double v = 0.5 * std::sin(2 * M_PI * f * t) + 0.2 * std::sin(2 * M_PI * 3.1 * f * t);
+            pcm[size_t(i) * size_t(channels) + size_t(c)] = int16_t(v * 20000.0);
+        }
+    return pcm;
+}
+
+inline std::vector<uint8_t> PcmWav(const std::vector<int16_t>& pcm, int channels, int rate) {
+    std::vector<uint8_t> out;
+    const uint32_t dataBytes = uint32_t(pcm.size() * 2);
+    PutTag(out, "RIFF");
+    Put32(out, 36 + dataBytes);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    Put32(out, 16);
+    Put16(out, 1);
+    Put16(out, uint32_t(channels));
+    Put32(out, uint32_t(rate));
+    Put32(out, uint32_t(rate * channels * 2));
+    Put16(out, uint32_t(channels * 2));
+    Put16(out, 16);
+    PutTag(out, "data");
+    Put32(out, dataBytes);
+    for (int16_t s : pcm) Put16(out, uint16_t(s));
+    return out;
+}
+
+// A 16-bit PCM WAV lasting `ms` milliseconds.
+inline std::vector<uint8_t> WavOfMs(int ms, int channels = 1, int rate = 22050) {
+    return PcmWav(Tone(rate * ms / 1000, channels, rate), channels, rate);
+}
+
+inline bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& data) {
+    std::error_code error;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::vector<uint8_t> data;
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (file == nullptr) return data;
+    uint8_t buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.insert(data.end(), buffer, buffer + got);
+    std::fclose(file);
+    return data;
+}
+
+// Writes "data/<folder>.dat" in the archive layout: a count and 28 zero
+// bytes, 288-byte entries (name, offset, stored size, exact size), then
+// each file padded with zeros to a multiple of 32. Names use backslashes.
+inline void WriteArchive(const std::string& folder, const std::map<std::string, std::vector<uint8_t>>& files) {
+    std::vector<uint8_t> out;
+    Put32(out, uint32_t(files.size()));
+    out.resize(32 + 288 * files.size(), 0);
+    uint32_t offset = uint32_t(out.size());
+    size_t index = 0;
+    for (const auto& [name, data] : files) {
+        const uint32_t stored = uint32_t((data.size() + 31) / 32 * 32);
+        uint8_t* entry = &out[32 + 288 * index];
+        for (size_t i = 0; i < name.size() && i < 255; ++i) entry[i] = uint8_t(name[i]);
+        for (int i = 0; i < 4; ++i) {
+            entry[256 + i] = uint8_t(offset >> (8 * i));
+            entry[260 + i] = uint8_t(stored >> (8 * i));
+            entry[264 + i] = uint8_t(uint32_t(data.size()) >> (8 * i));
+        }
+        offset += stored;
+        ++index;
+    }
+    for (const auto& [name, data] : files) {
+        out.insert(out.end(), data.begin(), data.end());
+        out.resize((out.size() + 31) / 32 * 32, 0);
+    }
+    if (!WriteFile(std::filesystem::path("data") / (folder + ".dat"), out)) std::abort();
+}
+
+}  // namespace soundtest

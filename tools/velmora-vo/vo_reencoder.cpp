@@ -1,0 +1,73 @@
+#include "vo_reencoder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/adpcm.h"
+#include "platform/files.h"
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    out->clear();
+    uint8_t buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out->insert(out->end(), buffer, buffer + got);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+enum class Outcome { Encoded, Skipped, Failed };
+
+Outcome Reencode(const std::string& path) {
+    std::vector<uint8_t> original;
+    if (!ReadWhole(path, &original)) {
+        std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+        return Outcome::Failed;
+    }
+    PcmSound pcm;
+    const WavReadResult read = ReadPcmWav(original.data(), original.size(), &pcm);
+    if (read != WavReadResult::Ok) {
+        std::printf("%s: skipped (%s)\n", path.c_str(),
+                    read == WavReadResult::NotWav ? "not a readable WAV" : "not 16-bit PCM");
+        return Outcome::Skipped;
+    }
+    const std::vector<uint8_t> encoded = EncodeImaAdpcmWav(pcm);
+    std::string error;
+    if (!platform::WriteFileAtomic(path, encoded.data(), encoded.size(), &error)) {
+        std::fprintf(stderr, "%s: left as it was (%s)\n", path.c_str(), error.c_str());
+        return Outcome::Failed;
+    }
+    std::printf("%s: %zu -> %zu bytes\n", path.c_str(), original.size(), encoded.size());
+    return Outcome::Encoded;
+}
+
+}  // namespace
+
+bool ReencodeVoiceOvers(VoReport* report) {
+    const std::optional<std::string> folder = platform::ResolveContentPath("sounds\\vo");
+    const auto entries = folder ? platform::ListContentFolder(folder->c_str()) : std::nullopt;
+    if (!entries) return false;
+    for (const platform::FolderEntry& entry : *entries) {
+        if (entry.isFolder || Lower(entry.name).find(".wav") == std::string::npos) continue;
+        switch (Reencode(*folder + "/" + entry.name)) {
+            case Outcome::Encoded: ++report->encoded; break;
+            case Outcome::Skipped: ++report->skipped; break;
+            case Outcome::Failed: ++report->failed; break;
+        }
+    }
+    return true;
+}
