@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,15 @@ std::string LowerKey(const char* text) {
     return key;
 }
 
+// Lower-cases a path of at most 255 characters into `out`.
+std::string_view LowerPath(char (&out)[256], const char* path) {
+    size_t i = 0;
+    for (; i < sizeof out - 1 && path[i] != '\0'; ++i)
+        out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[i])));
+    out[i] = '\0';
+    return std::string_view(out, i);
+}
+
 // The text before the first backslash.
 void FirstComponent(char (&out)[256], const char* path) {
     CopyPath(out, path);
@@ -37,9 +48,22 @@ void FirstComponent(char (&out)[256], const char* path) {
 
 const ArchiveEntry* FindEntry(const char* path, const CachedArchive* archive) {
     if (archive == nullptr) return nullptr;
-    auto it = archive->index.find(LowerKey(path));
+    char lower[256];
+    auto it = archive->index.find(LowerPath(lower, path));
     if (it == archive->index.end()) return nullptr;
     return &archive->entries[static_cast<size_t>(it->second)];
+}
+
+bool ReadAt(FILE* file, uint8_t* block, uint32_t length, uint32_t offset) {
+    const int fd = fileno(file);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, block + done, length - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 // Reads the directory; an archive whose directory cannot be trusted keeps no
@@ -154,8 +178,8 @@ uint8_t* CFileCache::ReadEntry(const char* path, CachedArchive* archive, int32_t
     // An empty file still gets a block of its own, so null keeps meaning "missing".
     auto* block = static_cast<uint8_t*>(std::malloc(entry->storedSize != 0 ? entry->storedSize : 1));
     if (block == nullptr) return nullptr;
-    if (std::fseek(archive->file, static_cast<long>(entry->offset), SEEK_SET) != 0 ||
-        std::fread(block, 1, entry->storedSize, archive->file) != entry->storedSize) {
+    // One positioned read of the stream's descriptor: the whole file at once.
+    if (!ReadAt(archive->file, block, entry->storedSize, entry->offset)) {
         DebugLog("ReadEntry (%s): short read", local);
         std::free(block);
         return nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,13 +27,19 @@ static_assert(sizeof(ArchiveEntry) == 288);
 constexpr uint32_t kArchiveHeaderSize = 32;
 constexpr uint32_t kArchiveMaxEntries = 32767;  // entries are addressed with int16 indices
 
+// Hashes lower-cased names; looked up with a string_view of a lower-cased path.
+struct ArchiveNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct CachedArchive {
     char name[256] = {};  // the folder it was opened for
     FILE* file = nullptr;
     int32_t count = 0;
     std::vector<ArchiveEntry> entries;
     // Lower-cased name to the first entry of that name, for the lookup.
-    std::unordered_map<std::string, int16_t> index;
+    std::unordered_map<std::string, int16_t, ArchiveNameHash, std::equal_to<>> index;
 };
 
 class CFileCache {

@@ -1,0 +1,186 @@
+// CFileCache::LoadFile against a plain read (pread into new memory) of the same bytes from the same
+// archive, and the cost of opening a full-sized directory. The data is made
+// under /tmp and removed at the end.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/file_cache.h"
+
+namespace {
+
+struct BenchFile {
+    std::string name;
+    uint32_t offset;
+    uint32_t storedSize;
+};
+
+std::vector<BenchFile> gFiles;        // the 2,000-file archive, in load order
+std::filesystem::path gRoot;
+
+void PutU32(unsigned char* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Writes data/<folder>.dat with files of the given sizes; returns the entries.
+std::vector<BenchFile> WriteArchive(const char* folder, const std::vector<uint32_t>& sizes) {
+    const std::string path = std::string("data/") + folder + ".dat";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) std::abort();
+    std::vector<ArchiveEntry> directory(sizes.size());
+    std::memset(directory.data(), 0, directory.size() * sizeof(ArchiveEntry));
+    std::vector<BenchFile> files;
+    uint32_t offset = static_cast<uint32_t>(kArchiveHeaderSize + sizes.size() * sizeof(ArchiveEntry));
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        ArchiveEntry& e = directory[i];
+        std::snprintf(e.name, sizeof e.name, "%s\\node%zu\\File_%05zu.png", folder, i % 40, i);
+        e.offset = offset;
+        e.exactSize = sizes[i];
+        e.storedSize = (sizes[i] + 31u) & ~31u;
+        files.push_back({e.name, e.offset, e.storedSize});
+        offset += e.storedSize;
+    }
+    unsigned char header[kArchiveHeaderSize] = {};
+    PutU32(header, static_cast<uint32_t>(sizes.size()));
+    std::fwrite(header, sizeof header, 1, out);
+    std::fwrite(directory.data(), sizeof(ArchiveEntry), directory.size(), out);
+    std::vector<unsigned char> chunk;
+    std::mt19937 random(7);
+    for (const BenchFile& f : files) {
+        chunk.assign(f.storedSize, 0);
+        for (size_t i = 0; i + 4 <= chunk.size(); i += 4) PutU32(&chunk[i], static_cast<uint32_t>(random()));
+        std::fwrite(chunk.data(), 1, chunk.size(), out);
+    }
+    if (std::fclose(out) != 0) std::abort();
+    return files;
+}
+
+void MakeData() {
+    char pattern[] = "/tmp/velmora-bench-files-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    gRoot = pattern;
+    std::filesystem::current_path(gRoot);
+    std::filesystem::create_directory("data");
+
+    // 2,000 files of mixed sizes, 100 MB in all: many small texts and
+    // records, pictures in the tens of kilobytes, a few large sounds.
+    std::mt19937 random(42);
+    std::lognormal_distribution<double> shape(9.5, 1.4);
+    std::vector<double> raw(2000);
+    double total = 0;
+    for (double& r : raw) total += (r = std::min(shape(random), 4.0e6));
+    std::vector<uint32_t> sizes;
+    for (double r : raw) sizes.push_back(std::max<uint32_t>(1, static_cast<uint32_t>(r * 100.0e6 / total)));
+    gFiles = WriteArchive("scenes", sizes);
+    std::shuffle(gFiles.begin(), gFiles.end(), random);
+
+    WriteArchive("text", std::vector<uint32_t>(kArchiveMaxEntries, 20));
+}
+
+uint64_t TotalBytes() {
+    uint64_t total = 0;
+    for (const BenchFile& f : gFiles) total += f.storedSize;
+    return total;
+}
+
+void LoadAllThroughCache(CFileCache& cache) {
+    char path[256];
+    for (const BenchFile& f : gFiles) {
+        std::memcpy(path, f.name.c_str(), f.name.size() + 1);
+        int32_t size = 0;
+        uint8_t* block = cache.LoadFile(path, &size);
+        if (block == nullptr) std::abort();
+        benchmark::DoNotOptimize(block[size - 1]);
+        CFileCache::FreeFile(block);
+    }
+}
+
+void ReadAllPlain(int fd) {
+    for (const BenchFile& f : gFiles) {
+        auto* block = static_cast<uint8_t*>(std::malloc(f.storedSize));
+        if (::pread(fd, block, f.storedSize, f.offset) != static_cast<ssize_t>(f.storedSize)) std::abort();
+        benchmark::DoNotOptimize(block[f.storedSize - 1]);
+        std::free(block);
+    }
+}
+
+void BM_LoadFile(benchmark::State& state) {
+    CFileCache cache;
+    LoadAllThroughCache(cache);  // opens the archive; warms the page cache
+    for (auto _ : state) LoadAllThroughCache(cache);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * gFiles.size()));
+}
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRead(benchmark::State& state) {
+    const int fd = ::open("data/scenes.dat", O_RDONLY);
+    if (fd < 0) std::abort();
+    ReadAllPlain(fd);
+    for (auto _ : state) ReadAllPlain(fd);
+    ::close(fd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * gFiles.size()));
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// Both in turn in each iteration, so they see the same machine state; the
+// counter "ratio" is cache time over plain time (target: at most 1.1).
+void BM_LoadFileOverPlainRead(benchmark::State& state) {
+    CFileCache cache;
+    const int fd = ::open("data/scenes.dat", O_RDONLY);
+    if (fd < 0) std::abort();
+    LoadAllThroughCache(cache);
+    ReadAllPlain(fd);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration cacheTime{}, plainTime{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        LoadAllThroughCache(cache);
+        auto t1 = Clock::now();
+        ReadAllPlain(fd);
+        auto t2 = Clock::now();
+        cacheTime += t1 - t0;
+        plainTime += t2 - t1;
+    }
+    ::close(fd);
+    state.counters["ratio"] = std::chrono::duration<double>(cacheTime).count() /
+                              std::chrono::duration<double>(plainTime).count();
+}
+BENCHMARK(BM_LoadFileOverPlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Opening an archive with the most entries it can hold: the first request
+// reads and indexes the whole directory.
+void BM_OpenFullArchive(benchmark::State& state) {
+    for (auto _ : state) {
+        CFileCache cache;
+        if (!cache.FileExists("text\\node0\\File_32000.png")) std::abort();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kArchiveMaxEntries));
+}
+BENCHMARK(BM_OpenFullArchive)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const auto previous = std::filesystem::current_path();
+    MakeData();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(gRoot);
+    return 0;
+}
