@@ -1,0 +1,245 @@
+#include "runtime/game_state.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/debug_log.h"
+#include "engine/shell.h"
+#include "platform/files.h"
+#include "runtime/interface.h"
+
+CGameState* gGameState = nullptr;
+
+namespace {
+
+constexpr OptionsRecord kDefaultOptions = {0, 5, 7, 1, 5, 1, {}};
+constexpr const char* kPublisherFolder = "Corvalde Entertainment";
+// Used when the title cannot be a folder name.
+constexpr const char* kFallbackFolder = "Velmora";
+
+// The title as one folder name: no path separators, never "." or "..".
+std::string TitleFolderName() {
+    const std::string title(gWindowTitle, strnlen(gWindowTitle, sizeof gWindowTitle));
+    std::string name;
+    for (char c : title)
+        if (c != '/' && c != '\\') name.push_back(c);
+    if (name.empty() || name == "." || name == "..") return kFallbackFolder;
+    return name;
+}
+
+// A whole-second charge as a byte.
+uint8_t ChargeByte(float seconds) {
+    if (!(seconds > 0.0f)) return 0;  // also NaN
+    if (seconds >= 255.0f) return 255;
+    return static_cast<uint8_t>(std::trunc(seconds));
+}
+
+bool Save(const std::string& path, const void* data, size_t length, const char* what) {
+    if (path.empty()) {
+        DebugLog("%s: no save folder", what);
+        return false;
+    }
+    std::string error;
+    if (!platform::WriteFileAtomic(path, data, length, &error)) {
+        // The previous file stays as it was.
+        DebugLog("%s: %s", what, error.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CGameState::CGameState() : options(kDefaultOptions), profiles{} { gGameState = this; }
+
+CGameState::~CGameState() {
+    if (gGameState == this) gGameState = nullptr;
+}
+
+std::string CGameState::SaveFolder() {
+    const std::string base = platform::UserDataFolder();
+    if (base.empty()) return std::string();
+    return base + "/" + kPublisherFolder + "/" + TitleFolderName();
+}
+
+std::string CGameState::OptionsPath() {
+    const std::string folder = SaveFolder();
+    return folder.empty() ? folder : folder + "/options.vlm";
+}
+
+std::string CGameState::ProfilePath(int index) {
+    const std::string folder = SaveFolder();
+    if (folder.empty() || index < 0 || index >= kProfileCount) return std::string();
+    return folder + "/slot" + std::to_string(index) + ".vlm";
+}
+
+void CGameState::LoadOptions() {
+    const std::string path = OptionsPath();
+    if (path.empty()) return;
+    if (!platform::IsRegularFile(path)) {
+        const std::string folder = SaveFolder();
+        if (!platform::CreateFolders(folder)) DebugLog("LoadOptions: cannot create %s", folder.c_str());
+        return;
+    }
+    OptionsRecord loaded;
+    const long n = platform::ReadFileBounded(path, &loaded, sizeof loaded);
+    if (n < 0) return;  // exists but does not open: the current values stay
+    if (n != static_cast<long>(sizeof loaded)) {
+        options = kDefaultOptions;
+        return;
+    }
+    options = loaded;
+    if (OptionsInvalid()) options = kDefaultOptions;
+}
+
+void CGameState::SaveOptions() { Save(OptionsPath(), &options, sizeof options, "SaveOptions"); }
+
+int16_t CGameState::LoadProfile() {
+    const std::string path = ProfilePath(options.currentProfile);
+    if (path.empty()) return 1;
+    ProfileRecord loaded;
+    const long n = platform::ReadFileBounded(path, &loaded, sizeof loaded);
+    if (n < 0) return 1;
+    ProfileRecord& profile = CurrentProfile();
+    if (n != static_cast<long>(sizeof loaded)) {
+        profile = ProfileRecord{};
+        return 2;
+    }
+    profile = loaded;
+    if (ProfileInvalid()) {
+        profile = ProfileRecord{};
+        return 2;
+    }
+    if (gInterface != nullptr) {
+        gInterface->hintCharge = static_cast<float>(profile.hintCharge);
+        gInterface->skipCharge = static_cast<float>(profile.skipCharge);
+    }
+    return 0;
+}
+
+void CGameState::SaveProfile() {
+    ProfileRecord& profile = CurrentProfile();
+    if (profile.name[0] == '\0') return;  // a free slot is never written
+    if (gInterface != nullptr) {
+        profile.hintCharge = ChargeByte(gInterface->hintCharge);
+        profile.skipCharge = ChargeByte(gInterface->skipCharge);
+    }
+    Save(ProfilePath(options.currentProfile), &profile, sizeof profile, "SaveProfile");
+}
+
+void CGameState::MoveProfile(int from, int to) {
+    if (from < 0 || from >= kProfileCount || to < 0 || to >= kProfileCount) return;
+    if (from == to) return;  // copying then zeroing "from" would lose the profile
+    profiles[to] = profiles[from];
+    profiles[from] = ProfileRecord{};
+    const std::string fromPath = ProfilePath(from);
+    if (!fromPath.empty() && platform::IsRegularFile(fromPath) &&
+        !platform::RenameFile(fromPath, ProfilePath(to)))
+        DebugLog("MoveProfile: cannot rename %s", fromPath.c_str());
+}
+
+void CGameState::DeleteProfile() {
+    CurrentProfile() = ProfileRecord{};
+    const std::string path = ProfilePath(options.currentProfile);
+    if (!path.empty() && platform::IsRegularFile(path) && !platform::RemoveFile(path))
+        DebugLog("DeleteProfile: cannot remove %s", path.c_str());
+}
+
+void CGameState::ResetProfile() {
+    CurrentProfile() = ProfileRecord{};
+    if (gInterface != nullptr) {
+        gInterface->hintCharge = 0.0f;
+        gInterface->skipCharge = 0.0f;
+    }
+}
+
+void CGameState::ResetNodeProgress() {
+    ProfileRecord& profile = CurrentProfile();
+    std::memset(profile.lastLocation, 0, sizeof profile.lastLocation);
+    std::memset(profile.tags, 0, sizeof profile.tags);
+    std::memset(profile.convFlags, 0, sizeof profile.convFlags);
+    std::memset(profile.itemStates, 0, sizeof profile.itemStates);
+}
+
+bool CGameState::OptionsInvalid() const {
+    const OptionsRecord& o = options;
+    if (o.currentProfile >= kProfileCount || o.musicVolume > 11 || o.soundVolume > 11 || o.fullscreen > 1 ||
+        o.gamma > 11 || o.ownCursor > 1)
+        return true;
+    for (uint8_t b : o.reserved)
+        if (b != 0) return true;
+    return false;
+}
+
+bool CGameState::ProfileInvalid() const {
+    const ProfileRecord& p = CurrentProfile();
+    for (uint8_t flag : p.convFlags)
+        if (flag > 1) return true;
+    for (uint8_t state : p.itemStates)
+        if (state > 5) return true;
+    return p.node > 20 || p.counterA > 25 || p.counterB > 25 || p.tutorialsSkipped > 1;
+}
+
+int CGameState::GetNode() const { return CurrentProfile().node; }
+void CGameState::SetNode(int node) { CurrentProfile().node = static_cast<uint8_t>(node); }
+int CGameState::GetTutorialsSkipped() const { return CurrentProfile().tutorialsSkipped; }
+void CGameState::SetTutorialsSkipped(int value) { CurrentProfile().tutorialsSkipped = static_cast<uint8_t>(value); }
+
+void CGameState::GetLastLocation(char* out, size_t outSize) const {
+    if (out == nullptr || outSize == 0) return;
+    const char* field = CurrentProfile().lastLocation;
+    // A loaded field may fill all 16 bytes.
+    size_t length = strnlen(field, sizeof CurrentProfile().lastLocation);
+    if (length >= outSize) length = outSize - 1;
+    std::memcpy(out, field, length);
+    out[length] = '\0';
+}
+
+void CGameState::SetLastLocation(const char* scene) {
+    ProfileRecord& profile = CurrentProfile();
+    std::memset(profile.lastLocation, 0, sizeof profile.lastLocation);
+    if (scene == nullptr) return;
+    std::memcpy(profile.lastLocation, scene, strnlen(scene, sizeof profile.lastLocation - 1));
+}
+
+int CGameState::GetTagValue(int index) const {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().tags)) return 0;
+    return CurrentProfile().tags[index];
+}
+void CGameState::SetTagValue(int index, int value) {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().tags)) return;
+    CurrentProfile().tags[index] = static_cast<uint8_t>(value);
+}
+
+int CGameState::GetConvFlag(int index) const {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().convFlags)) return 0;
+    return CurrentProfile().convFlags[index];
+}
+void CGameState::SetConvStatus(int index, int value) {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().convFlags)) return;
+    CurrentProfile().convFlags[index] = static_cast<uint8_t>(value);
+}
+
+int CGameState::GetItemState(int index) const {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().itemStates)) return 0;
+    return CurrentProfile().itemStates[index];
+}
+void CGameState::SetItemState(int index, int value) {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().itemStates)) return;
+    CurrentProfile().itemStates[index] = static_cast<uint8_t>(value);
+}
+
+// The boxes and the main menu set the index directly; an index out of range
+// falls back to the first profile instead of reaching past the array.
+ProfileRecord& CGameState::CurrentProfile() {
+    return profiles[options.currentProfile < kProfileCount ? options.currentProfile : 0];
+}
+const ProfileRecord& CGameState::CurrentProfile() const {
+    return profiles[options.currentProfile < kProfileCount ? options.currentProfile : 0];
+}
+
+std::string CGameState::ProfileName(int index) const {
+    if (index < 0 || index >= kProfileCount) return std::string();
+    const char* name = profiles[index].name;
+    return std::string(name, strnlen(name, sizeof profiles[index].name));
+}
