@@ -1,7 +1,8 @@
-// The game executable: the real host on SDL, then the shell.
+// The game executable: the real host and sound output on SDL, then the shell.
 #include <memory>
 
 #include "engine/shell.h"
+#include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/sdl_platform.h"
 
@@ -9,7 +10,11 @@ int main() {
     std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
     if (!host) return 1;
     platform::SetHost(host.get());
+    std::unique_ptr<platform::Audio> audio = platform::CreateSystemAudio();
+    platform::SetAudio(audio.get());
     const int result = WinMain();
+    platform::SetAudio(nullptr);
+    audio.reset();
     platform::SetHost(nullptr);
     return result;
 }

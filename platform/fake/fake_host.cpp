@@ -212,6 +212,10 @@ FakeDevice::~FakeDevice() {
     if (host && host->device == this) host->device = nullptr;
 }
 
+void FakeDevice::Log(std::string call) {
+    if (record) calls.push_back(std::move(call));
+}
+
 void FakeDevice::LoseDevice(int lostFrames) {
     losePending_ = true;
     lostFrames_ = lostFrames;
@@ -219,19 +223,19 @@ void FakeDevice::LoseDevice(int lostFrames) {
 
 void FakeDevice::Clear(uint32_t argb) {
     clearColour_ = argb;
-    calls.push_back("Clear");
+    Log("Clear");
 }
 
 bool FakeDevice::BeginScene() {
-    calls.push_back("BeginScene");
+    Log("BeginScene");
     return !beginFails && !lost;
 }
 
-void FakeDevice::EndScene() { calls.push_back("EndScene"); }
+void FakeDevice::EndScene() { Log("EndScene"); }
 
 platform::DeviceResult FakeDevice::Present() {
     ++presents;
-    calls.push_back("Present");
+    Log("Present");
     if (losePending_) {
         losePending_ = false;
         lost = true;
@@ -240,7 +244,7 @@ platform::DeviceResult FakeDevice::Present() {
 }
 
 platform::DeviceResult FakeDevice::TestCooperativeLevel() {
-    calls.push_back("TestCooperativeLevel");
+    Log("TestCooperativeLevel");
     if (!lost) return platform::DeviceResult::Ok;
     if (lostFrames_ > 0) {
         --lostFrames_;
@@ -251,7 +255,7 @@ platform::DeviceResult FakeDevice::TestCooperativeLevel() {
 
 platform::DeviceResult FakeDevice::Reset(const platform::PresentParams& p) {
     ++resets;
-    calls.push_back("Reset");
+    Log("Reset");
     if (resetFailures > 0) {
         --resetFailures;
         return platform::DeviceResult::InvalidCall;
@@ -263,13 +267,14 @@ platform::DeviceResult FakeDevice::Reset(const platform::PresentParams& p) {
 
 void FakeDevice::SetViewport(const platform::Viewport& vp) {
     viewport_ = vp;
-    calls.push_back("Viewport " + std::to_string(vp.x) + "," + std::to_string(vp.y) + "," +
+    if (record)
+        Log("Viewport " + std::to_string(vp.x) + "," + std::to_string(vp.y) + "," +
                     std::to_string(vp.width) + "," + std::to_string(vp.height));
 }
 
 void FakeDevice::SetGammaRamp(const platform::GammaRamp& ramp) {
     gammaRamps.push_back(ramp);
-    calls.push_back("SetGammaRamp");
+    Log("SetGammaRamp");
 }
 
 bool FakeDevice::ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) {

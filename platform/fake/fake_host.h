@@ -125,6 +125,7 @@ public:
     // DeviceLost for `lostFrames` calls, then DeviceNotReset.
     void LoseDevice(int lostFrames = 0);
     int resetFailures = 0;  // this many Resets fail before one succeeds
+    bool record = true;     // off: calls are not logged (for benchmarks)
 
     // --- records ---------------------------------------------------------
     std::vector<std::string> calls;
@@ -148,6 +149,7 @@ public:
     bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) override;
 
 private:
+    void Log(std::string call);
     platform::DeviceCaps caps_;
     platform::Viewport viewport_{0, 0, 800, 600, 0.0f, 1.0f};
     bool losePending_ = false;

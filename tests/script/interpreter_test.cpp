@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/pause_menu.h"
 #include "script_fixture.h"
 
 namespace script_test {
@@ -263,6 +264,29 @@ TEST_F(LoopTest, EscapeOrSpaceSkipsAWaitedMovie) {
     EXPECT_EQ(started[1], (Started{1, "waitfor take"}));
     loop->OnKey(27);
     EXPECT_EQ(loop->QueueLength(), 1u) << "only a waited movie is skipped";
+}
+
+TEST_F(LoopTest, KeysAreIgnoredWhileABoxIsShown) {
+    waiting = {"waitfor"};
+    CPauseMenu pauseMenu;
+    pauseMenu.shown = true;
+    loop->RunScript("waitfor movie", nullptr);
+    Frame();
+    loop->OnKey(27);
+    EXPECT_TRUE(loop->IsRunning());
+    pauseMenu.shown = false;
+    loop->OnKey(27);
+    EXPECT_FALSE(loop->IsBusy());
+}
+
+TEST_F(LoopTest, FinishedSceneClearsTheScriptObject) {
+    int objectStandIn = 0;
+    auto* object = reinterpret_cast<CGameObject*>(&objectStandIn);
+    loop->RunScript("tag a, scene hall, tag b", object);
+    Frame();
+    EXPECT_EQ(loop->GetScriptObject(), object);
+    Frame();
+    EXPECT_EQ(loop->GetScriptObject(), nullptr);
 }
 
 TEST_F(LoopTest, TagCommandChangesTheTag) {

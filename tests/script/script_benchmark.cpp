@@ -17,6 +17,8 @@ namespace {
 std::atomic<long long> gAllocations{0};
 }  // namespace
 
+// GCC pairs the replaced operators with the malloc inside them and warns.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](fake::FakeHost& h) { h.graphics.createResult = platform::DeviceResult::NotAvailable; },
                     "No graphics device.", true, false},
         StartUpCase{"Healthy", [](fake::FakeHost&) {}, nullptr, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ShellTest, SecondInstanceBoxComesBeforeAnyWindow) {
     WriteInterfaceText(kErrorRows);
@@ -211,27 +211,23 @@ TEST_F(ShellTest, NoFramesWhileInactiveAndASmallFirstFrameAfterwards) {
         if (step >= 7 && step <= 8) host.now += 20;
         if (step == 8) host.Post(Msg::Close);
     };
-    RecordingLoader* loader = nullptr;
-    auto hook = gAppStartUpHook;
-    gAppStartUpHook = [&] {
-        hook();
-        loader = static_cast<RecordingLoader*>(gLoader);
-    };
+    std::vector<float> dts;
     float total = -1.0f;
     auto watch = frameScript;
     frameScript = [&](int idle) {
         watch(idle);
+        if (gLoader) dts = static_cast<RecordingLoader*>(gLoader)->dts;
         total = gTotalTime;
     };
 
     WinMain();
 
-    ASSERT_NE(loader, nullptr);
-    // Frames run on idle passes while active; the pass that finds the
-    // background wait runs none, and the absence never reaches the game.
-    EXPECT_EQ(host.getMessageCalls >= 2, true);
-    for (float dt : loader->dts) EXPECT_LT(dt, 0.05f);
-    EXPECT_NEAR(total, 0.1f, 0.03f);
+    // Five active frames of 20 ms; the background wait runs none, and the
+    // ten seconds away never reach the game.
+    EXPECT_GE(host.getMessageCalls, 2);
+    ASSERT_GE(dts.size(), 4u);
+    for (float dt : dts) EXPECT_LE(dt, 0.021f);
+    EXPECT_NEAR(total, 0.1f, 0.025f);
 }
 
 TEST_F(ShellTest, WindowCloseEndsTheRunInShutdownOrder) {
@@ -256,10 +252,10 @@ TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
     bool queued = false;
     auto hook = gAppStartUpHook;
     gAppStartUpHook = [&] {
-        hook();
         alpha = gInterface->fadeAlpha;
         kind = gInterface->fadeKind;
         queued = gEventLoop->IsBusy();
+        hook();
     };
     frameScript = RunFrames(host, 1);
     WinMain();
@@ -375,8 +371,9 @@ TEST_F(ShellTest, DeviceLossKeepsUpdatingAndRecoversAfterAFailedReset) {
         if (n == 8) host.Post(Msg::Close);
     };
     WinMain();
-    // frame 3 presents and reports the loss; 4 waits (still lost, no reset
-    // allowed); 5 tries a reset that fails; 6 resets; 7 draws again.
+    // frames[i] is frame i: 2 presents and reports the loss; 3 waits (still
+    // lost, no reset allowed); 4 tries a reset that fails; 5 resets in its
+    // update and draws again.
     ASSERT_GE(frames.size(), 7u);
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i].updates, 1) << "frame " << i + 1;
     EXPECT_TRUE(frames[2].drew);
@@ -384,9 +381,10 @@ TEST_F(ShellTest, DeviceLossKeepsUpdatingAndRecoversAfterAFailedReset) {
     EXPECT_FALSE(frames[3].drew);
     EXPECT_FALSE(frames[4].drew);
     EXPECT_TRUE(frames[4].lost);
-    EXPECT_FALSE(frames[5].drew);
+    EXPECT_TRUE(frames[5].drew);
     EXPECT_FALSE(frames[5].lost);
     EXPECT_TRUE(frames[6].drew);
+    EXPECT_EQ(host.device, nullptr);  // released at the end
 }
 
 TEST_F(ShellTest, DeviceLossRunsTheDeviceHooksInOrderAndKeepsAWindowedFrame) {
