@@ -5,7 +5,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,19 +24,42 @@ void CopyPath(char (&out)[256], const char* path) {
     out[sizeof out - 1] = '\0';
 }
 
-std::string LowerKey(const char* text) {
-    std::string key(text);
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+uint32_t NameHash(const char* name) {
+    uint32_t hash = 2166136261u;  // FNV-1a over the lower-cased bytes
+    for (; *name != '\0'; ++name) {
+        hash ^= static_cast<unsigned char>(FoldCase(*name));
+        hash *= 16777619u;
+    }
+    return hash;
 }
 
-// Lower-cases a path of at most 255 characters into `out`.
-std::string_view LowerPath(char (&out)[256], const char* path) {
-    size_t i = 0;
-    for (; i < sizeof out - 1 && path[i] != '\0'; ++i)
-        out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[i])));
-    out[i] = '\0';
-    return std::string_view(out, i);
+bool NamesEqual(const char* a, const char* b) {
+    for (; FoldCase(*a) == FoldCase(*b); ++a, ++b)
+        if (*a == '\0') return true;
+    return false;
+}
+
+void BuildIndex(CachedArchive* archive) {
+    size_t size = 1;
+    while (size < archive->entries.size() * 2) size *= 2;
+    archive->index.assign(size, ArchiveSlot{});
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < archive->entries.size(); ++i) {
+        const char* name = archive->entries[i].name;
+        const uint32_t hash = NameHash(name);
+        size_t at = hash & mask;
+        bool duplicate = false;
+        for (; archive->index[at].entry >= 0; at = (at + 1) & mask) {
+            const ArchiveSlot& slot = archive->index[at];
+            if (slot.hash == hash && NamesEqual(archive->entries[static_cast<size_t>(slot.entry)].name, name)) {
+                duplicate = true;  // the first entry of a name is the one found
+                break;
+            }
+        }
+        if (!duplicate) archive->index[at] = ArchiveSlot{hash, static_cast<int32_t>(i)};
+    }
 }
 
 // The text before the first backslash.
@@ -48,10 +70,15 @@ void FirstComponent(char (&out)[256], const char* path) {
 
 const ArchiveEntry* FindEntry(const char* path, const CachedArchive* archive) {
     if (archive == nullptr) return nullptr;
-    char lower[256];
-    auto it = archive->index.find(LowerPath(lower, path));
-    if (it == archive->index.end()) return nullptr;
-    return &archive->entries[static_cast<size_t>(it->second)];
+    if (archive->index.empty()) return nullptr;
+    const uint32_t hash = NameHash(path);
+    const size_t mask = archive->index.size() - 1;
+    for (size_t at = hash & mask; archive->index[at].entry >= 0; at = (at + 1) & mask) {
+        const ArchiveSlot& slot = archive->index[at];
+        const ArchiveEntry& entry = archive->entries[static_cast<size_t>(slot.entry)];
+        if (slot.hash == hash && NamesEqual(entry.name, path)) return &entry;
+    }
+    return nullptr;
 }
 
 bool ReadAt(FILE* file, uint8_t* block, uint32_t length, uint32_t offset) {
@@ -107,11 +134,10 @@ void ReadDirectory(CachedArchive* archive) {
             DebugLog("CacheFile (%s): entry %s lies outside the file", archive->name, entry.name);
             continue;
         }
-        const auto slot = static_cast<int16_t>(archive->entries.size());
         archive->entries.push_back(entry);
-        archive->index.emplace(LowerKey(entry.name), slot);  // the first of equal names wins
     }
     archive->count = static_cast<int32_t>(archive->entries.size());
+    BuildIndex(archive);
 }
 
 }  // namespace
@@ -155,9 +181,7 @@ bool CFileCache::ArchiveMatches(const char* path, const CachedArchive* archive) 
     const char* p = local[0] == '\\' ? local + 1 : local;
     for (size_t i = 0; i + 1 < length; ++i) {
         if (p[i] == '\0') return false;
-        if (std::tolower(static_cast<unsigned char>(p[i])) !=
-            std::tolower(static_cast<unsigned char>(archive->name[i])))
-            return false;
+        if (FoldCase(p[i]) != FoldCase(archive->name[i])) return false;
     }
     return true;
 }

@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <list>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CFileCache;
@@ -27,10 +24,10 @@ static_assert(sizeof(ArchiveEntry) == 288);
 constexpr uint32_t kArchiveHeaderSize = 32;
 constexpr uint32_t kArchiveMaxEntries = 32767;  // entries are addressed with int16 indices
 
-// Hashes lower-cased names; looked up with a string_view of a lower-cased path.
-struct ArchiveNameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+// One slot of an archive's name index (open addressing).
+struct ArchiveSlot {
+    uint32_t hash = 0;   // of the lower-cased name
+    int32_t entry = -1;  // -1: empty
 };
 
 struct CachedArchive {
@@ -38,8 +35,10 @@ struct CachedArchive {
     FILE* file = nullptr;
     int32_t count = 0;
     std::vector<ArchiveEntry> entries;
-    // Lower-cased name to the first entry of that name, for the lookup.
-    std::unordered_map<std::string, int16_t, ArchiveNameHash, std::equal_to<>> index;
+    // Finds the first entry of a name without walking the directory; kept
+    // compact because a lookup runs right after a large read has pushed
+    // everything else out of the caches.
+    std::vector<ArchiveSlot> index;
 };
 
 class CFileCache {

@@ -1,9 +1,7 @@
 #include "runtime/game_state.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
-#include <string>
 
 #include "engine/debug_log.h"
 #include "engine/shell.h"
@@ -14,31 +12,40 @@ CGameState* gGameState = nullptr;
 
 namespace {
 
+constexpr OptionsRecord kDefaultOptions = {0, 5, 7, 1, 5, 1, {}};
 constexpr const char* kPublisherFolder = "Corvalde Entertainment";
-// Used when the title cannot name a folder.
+// Used when the title cannot be a folder name.
 constexpr const char* kFallbackFolder = "Velmora";
 
-constexpr OptionsRecord kDefaultOptions = {0, 5, 7, 1, 5, 1, {}};
-
-// The title comes from the content and becomes a folder name: it may not
-// reach outside the publisher folder.
-std::string TitleFolder() {
+// The title as one folder name: no path separators, never "." or "..".
+std::string TitleFolderName() {
+    const std::string title(gWindowTitle, strnlen(gWindowTitle, sizeof gWindowTitle));
     std::string name;
-    for (const char* p = gWindowTitle; *p && p < gWindowTitle + sizeof gWindowTitle; ++p)
-        if (*p != '/' && *p != '\\') name += *p;
+    for (char c : title)
+        if (c != '/' && c != '\\') name.push_back(c);
     if (name.empty() || name == "." || name == "..") return kFallbackFolder;
     return name;
 }
 
-std::string PublisherPath() { return platform::UserDataFolder() + "/" + kPublisherFolder; }
-std::string SavePath() { return PublisherPath() + "/" + TitleFolder(); }
-std::string OptionsPath() { return SavePath() + "/options.vlm"; }
-std::string SlotPath(int slot) { return SavePath() + "/slot" + std::to_string(slot) + ".vlm"; }
-
-// Charges are whole seconds in one byte.
+// A whole-second charge as a byte.
 uint8_t ChargeByte(float seconds) {
-    if (!(seconds > 0.0f)) return 0;
-    return uint8_t(std::min(seconds, 255.0f));
+    if (!(seconds > 0.0f)) return 0;  // also NaN
+    if (seconds >= 255.0f) return 255;
+    return static_cast<uint8_t>(std::trunc(seconds));
+}
+
+bool Save(const std::string& path, const void* data, size_t length, const char* what) {
+    if (path.empty()) {
+        DebugLog("%s: no save folder", what);
+        return false;
+    }
+    std::string error;
+    if (!platform::WriteFileAtomic(path, data, length, &error)) {
+        // The previous file stays as it was.
+        DebugLog("%s: %s", what, error.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -49,6 +56,181 @@ CGameState::~CGameState() {
     if (gGameState == this) gGameState = nullptr;
 }
 
+std::string CGameState::SaveFolder() {
+    const std::string base = platform::UserDataFolder();
+    if (base.empty()) return std::string();
+    return base + "/" + kPublisherFolder + "/" + TitleFolderName();
+}
+
+std::string CGameState::OptionsPath() {
+    const std::string folder = SaveFolder();
+    return folder.empty() ? folder : folder + "/options.vlm";
+}
+
+std::string CGameState::ProfilePath(int index) {
+    const std::string folder = SaveFolder();
+    if (folder.empty() || index < 0 || index >= kProfileCount) return std::string();
+    return folder + "/slot" + std::to_string(index) + ".vlm";
+}
+
+void CGameState::LoadOptions() {
+    const std::string path = OptionsPath();
+    if (path.empty()) return;
+    if (!platform::IsRegularFile(path)) {
+        const std::string folder = SaveFolder();
+        if (!platform::CreateFolders(folder)) DebugLog("LoadOptions: cannot create %s", folder.c_str());
+        return;
+    }
+    OptionsRecord loaded;
+    const long n = platform::ReadFileBounded(path, &loaded, sizeof loaded);
+    if (n < 0) return;  // exists but does not open: the current values stay
+    if (n != static_cast<long>(sizeof loaded)) {
+        options = kDefaultOptions;
+        return;
+    }
+    options = loaded;
+    if (OptionsInvalid()) options = kDefaultOptions;
+}
+
+void CGameState::SaveOptions() { Save(OptionsPath(), &options, sizeof options, "SaveOptions"); }
+
+int16_t CGameState::LoadProfile() {
+    const std::string path = ProfilePath(options.currentProfile);
+    if (path.empty()) return 1;
+    ProfileRecord loaded;
+    const long n = platform::ReadFileBounded(path, &loaded, sizeof loaded);
+    if (n < 0) return 1;
+    ProfileRecord& profile = CurrentProfile();
+    if (n != static_cast<long>(sizeof loaded)) {
+        profile = ProfileRecord{};
+        return 2;
+    }
+    profile = loaded;
+    if (ProfileInvalid()) {
+        profile = ProfileRecord{};
+        return 2;
+    }
+    if (gInterface != nullptr) {
+        gInterface->hintCharge = static_cast<float>(profile.hintCharge);
+        gInterface->skipCharge = static_cast<float>(profile.skipCharge);
+    }
+    return 0;
+}
+
+void CGameState::SaveProfile() {
+    ProfileRecord& profile = CurrentProfile();
+    if (profile.name[0] == '\0') return;  // a free slot is never written
+    if (gInterface != nullptr) {
+        profile.hintCharge = ChargeByte(gInterface->hintCharge);
+        profile.skipCharge = ChargeByte(gInterface->skipCharge);
+    }
+    Save(ProfilePath(options.currentProfile), &profile, sizeof profile, "SaveProfile");
+}
+
+void CGameState::MoveProfile(int from, int to) {
+    if (from < 0 || from >= kProfileCount || to < 0 || to >= kProfileCount) return;
+    if (from == to) return;  // copying then zeroing "from" would lose the profile
+    profiles[to] = profiles[from];
+    profiles[from] = ProfileRecord{};
+    const std::string fromPath = ProfilePath(from);
+    if (!fromPath.empty() && platform::IsRegularFile(fromPath) &&
+        !platform::RenameFile(fromPath, ProfilePath(to)))
+        DebugLog("MoveProfile: cannot rename %s", fromPath.c_str());
+}
+
+void CGameState::DeleteProfile() {
+    CurrentProfile() = ProfileRecord{};
+    const std::string path = ProfilePath(options.currentProfile);
+    if (!path.empty() && platform::IsRegularFile(path) && !platform::RemoveFile(path))
+        DebugLog("DeleteProfile: cannot remove %s", path.c_str());
+}
+
+void CGameState::ResetProfile() {
+    CurrentProfile() = ProfileRecord{};
+    if (gInterface != nullptr) {
+        gInterface->hintCharge = 0.0f;
+        gInterface->skipCharge = 0.0f;
+    }
+}
+
+void CGameState::ResetNodeProgress() {
+    ProfileRecord& profile = CurrentProfile();
+    std::memset(profile.lastLocation, 0, sizeof profile.lastLocation);
+    std::memset(profile.tags, 0, sizeof profile.tags);
+    std::memset(profile.convFlags, 0, sizeof profile.convFlags);
+    std::memset(profile.itemStates, 0, sizeof profile.itemStates);
+}
+
+bool CGameState::OptionsInvalid() const {
+    const OptionsRecord& o = options;
+    if (o.currentProfile >= kProfileCount || o.musicVolume > 11 || o.soundVolume > 11 || o.fullscreen > 1 ||
+        o.gamma > 11 || o.ownCursor > 1)
+        return true;
+    for (uint8_t b : o.reserved)
+        if (b != 0) return true;
+    return false;
+}
+
+bool CGameState::ProfileInvalid() const {
+    const ProfileRecord& p = CurrentProfile();
+    for (uint8_t flag : p.convFlags)
+        if (flag > 1) return true;
+    for (uint8_t state : p.itemStates)
+        if (state > 5) return true;
+    return p.node > 20 || p.counterA > 25 || p.counterB > 25 || p.tutorialsSkipped > 1;
+}
+
+int CGameState::GetNode() const { return CurrentProfile().node; }
+void CGameState::SetNode(int node) { CurrentProfile().node = static_cast<uint8_t>(node); }
+int CGameState::GetTutorialsSkipped() const { return CurrentProfile().tutorialsSkipped; }
+void CGameState::SetTutorialsSkipped(int value) { CurrentProfile().tutorialsSkipped = static_cast<uint8_t>(value); }
+
+void CGameState::GetLastLocation(char* out, size_t outSize) const {
+    if (out == nullptr || outSize == 0) return;
+    const char* field = CurrentProfile().lastLocation;
+    // A loaded field may fill all 16 bytes.
+    size_t length = strnlen(field, sizeof CurrentProfile().lastLocation);
+    if (length >= outSize) length = outSize - 1;
+    std::memcpy(out, field, length);
+    out[length] = '\0';
+}
+
+void CGameState::SetLastLocation(const char* scene) {
+    ProfileRecord& profile = CurrentProfile();
+    std::memset(profile.lastLocation, 0, sizeof profile.lastLocation);
+    if (scene == nullptr) return;
+    std::memcpy(profile.lastLocation, scene, strnlen(scene, sizeof profile.lastLocation - 1));
+}
+
+int CGameState::GetTagValue(int index) const {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().tags)) return 0;
+    return CurrentProfile().tags[index];
+}
+void CGameState::SetTagValue(int index, int value) {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().tags)) return;
+    CurrentProfile().tags[index] = static_cast<uint8_t>(value);
+}
+
+int CGameState::GetConvFlag(int index) const {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().convFlags)) return 0;
+    return CurrentProfile().convFlags[index];
+}
+void CGameState::SetConvStatus(int index, int value) {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().convFlags)) return;
+    CurrentProfile().convFlags[index] = static_cast<uint8_t>(value);
+}
+
+int CGameState::GetItemState(int index) const {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().itemStates)) return 0;
+    return CurrentProfile().itemStates[index];
+}
+void CGameState::SetItemState(int index, int value) {
+    if (index < 0 || index >= static_cast<int>(sizeof CurrentProfile().itemStates)) return;
+    CurrentProfile().itemStates[index] = static_cast<uint8_t>(value);
+}
+
+// The boxes and the main menu set the index directly; an index out of range
+// falls back to the first profile instead of reaching past the array.
 ProfileRecord& CGameState::CurrentProfile() {
     return profiles[options.currentProfile < kProfileCount ? options.currentProfile : 0];
 }
@@ -56,134 +238,8 @@ const ProfileRecord& CGameState::CurrentProfile() const {
     return profiles[options.currentProfile < kProfileCount ? options.currentProfile : 0];
 }
 
-void CGameState::LoadOptions() {
-    const std::string path = OptionsPath();
-    if (!platform::IsRegularFile(path)) {
-        if (!platform::CreateFolders(SavePath())) DebugLog("LoadOptions - CANNOT CREATE %s", SavePath().c_str());
-        return;
-    }
-    OptionsRecord read;
-    const long got = platform::ReadFileBounded(path, &read, sizeof read);
-    if (got < 0) return;  // exists but does not open: the defaults stay
-    options = read;
-    if (got < long(sizeof read) || OptionsInvalid()) options = kDefaultOptions;
-}
-
-void CGameState::SaveOptions() {
-    std::string error;
-    if (!platform::WriteFileAtomic(OptionsPath(), &options, sizeof options, &error))
-        DebugLog("SaveOptions - %s", error.c_str());
-}
-
-int16_t CGameState::LoadProfile() {
-    ProfileRecord read;
-    const long got = platform::ReadFileBounded(SlotPath(options.currentProfile), &read, sizeof read);
-    if (got < 0) return 1;
-    ProfileRecord& profile = CurrentProfile();
-    profile = read;
-    if (got < long(sizeof read) || ProfileInvalid()) {
-        profile = ProfileRecord{};
-        return 2;
-    }
-    if (gInterface) {
-        gInterface->hintCharge = float(profile.hintCharge);
-        gInterface->skipCharge = float(profile.skipCharge);
-    }
-    return 0;
-}
-
-void CGameState::SaveProfile() {
-    ProfileRecord& profile = CurrentProfile();
-    if (profile.name[0] == '\0') return;
-    if (gInterface) {
-        profile.hintCharge = ChargeByte(gInterface->hintCharge);
-        profile.skipCharge = ChargeByte(gInterface->skipCharge);
-    }
-    std::string error;
-    if (!platform::WriteFileAtomic(SlotPath(options.currentProfile), &profile, sizeof profile, &error))
-        DebugLog("SaveProfile - %s", error.c_str());
-}
-
-void CGameState::MoveProfile(int from, int to) {
-    if (from < 0 || from >= kProfileCount || to < 0 || to >= kProfileCount || from == to) return;
-    profiles[to] = profiles[from];
-    profiles[from] = ProfileRecord{};
-    const std::string fromPath = SlotPath(from);
-    if (platform::IsRegularFile(fromPath) && !platform::RenameFile(fromPath, SlotPath(to)))
-        DebugLog("MoveProfile - CANNOT RENAME %s", fromPath.c_str());
-}
-
-void CGameState::DeleteProfile() {
-    CurrentProfile() = ProfileRecord{};
-    const std::string path = SlotPath(options.currentProfile);
-    if (platform::IsRegularFile(path)) platform::RemoveFile(path);
-}
-
-void CGameState::ResetProfile() {
-    CurrentProfile() = ProfileRecord{};
-    if (gInterface) {
-        gInterface->hintCharge = 0.0f;
-        gInterface->skipCharge = 0.0f;
-    }
-}
-
-void CGameState::ResetNodeProgress() {
-    ProfileRecord& p = CurrentProfile();
-    std::memset(p.lastLocation, 0, sizeof p.lastLocation);
-    std::memset(p.tags, 0, sizeof p.tags);
-    std::memset(p.convFlags, 0, sizeof p.convFlags);
-    std::memset(p.itemStates, 0, sizeof p.itemStates);
-}
-
-bool CGameState::OptionsInvalid() const {
-    const OptionsRecord& o = options;
-    if (o.currentProfile > 4 || o.musicVolume > 11 || o.soundVolume > 11 || o.fullscreen > 1 || o.gamma > 11 ||
-        o.ownCursor > 1)
-        return true;
-    return std::any_of(std::begin(o.reserved), std::end(o.reserved), [](uint8_t b) { return b != 0; });
-}
-
-bool CGameState::ProfileInvalid() const {
-    const ProfileRecord& p = CurrentProfile();
-    if (p.node > 20 || p.counterA > 25 || p.counterB > 25 || p.tutorialsSkipped > 1) return true;
-    if (std::any_of(std::begin(p.convFlags), std::end(p.convFlags), [](uint8_t b) { return b > 1; })) return true;
-    return std::any_of(std::begin(p.itemStates), std::end(p.itemStates), [](uint8_t b) { return b > 5; });
-}
-
-int CGameState::GetNode() const { return CurrentProfile().node; }
-void CGameState::SetNode(int node) { CurrentProfile().node = uint8_t(node); }
-int CGameState::GetTutorialsSkipped() const { return CurrentProfile().tutorialsSkipped; }
-void CGameState::SetTutorialsSkipped(int value) { CurrentProfile().tutorialsSkipped = uint8_t(value); }
-
-void CGameState::GetLastLocation(char* out, size_t outSize) const {
-    if (!out || outSize == 0) return;
-    const ProfileRecord& p = CurrentProfile();
-    const size_t n = std::min(strnlen(p.lastLocation, sizeof p.lastLocation), outSize - 1);
-    std::memcpy(out, p.lastLocation, n);
-    out[n] = '\0';
-}
-
-void CGameState::SetLastLocation(const char* scene) {
-    ProfileRecord& p = CurrentProfile();
-    std::memset(p.lastLocation, 0, sizeof p.lastLocation);
-    if (scene) std::snprintf(p.lastLocation, sizeof p.lastLocation, "%s", scene);
-}
-
-int CGameState::GetTagValue(int index) const {
-    return index >= 0 && index < 64 ? CurrentProfile().tags[index] : 0;
-}
-void CGameState::SetTagValue(int index, int value) {
-    if (index >= 0 && index < 64) CurrentProfile().tags[index] = uint8_t(value);
-}
-int CGameState::GetConvFlag(int index) const {
-    return index >= 0 && index < 32 ? CurrentProfile().convFlags[index] : 0;
-}
-void CGameState::SetConvStatus(int index, int value) {
-    if (index >= 0 && index < 32) CurrentProfile().convFlags[index] = uint8_t(value);
-}
-int CGameState::GetItemState(int index) const {
-    return index >= 0 && index < 16 ? CurrentProfile().itemStates[index] : 0;
-}
-void CGameState::SetItemState(int index, int value) {
-    if (index >= 0 && index < 16) CurrentProfile().itemStates[index] = uint8_t(value);
+std::string CGameState::ProfileName(int index) const {
+    if (index < 0 || index >= kProfileCount) return std::string();
+    const char* name = profiles[index].name;
+    return std::string(name, strnlen(name, sizeof profiles[index].name));
 }

@@ -71,6 +71,15 @@ public:
     ProfileRecord& CurrentProfile();
     const ProfileRecord& CurrentProfile() const;
 
+    // The name of a profile as text; the field may fill all 32 bytes without
+    // a terminating zero. Empty for a free slot or a bad index.
+    std::string ProfileName(int index) const;
+    // The folder the options and save files live in (no trailing slash),
+    // empty when there is no per-user data folder.
+    static std::string SaveFolder();
+    static std::string OptionsPath();
+    static std::string ProfilePath(int index);
+
     OptionsRecord options;
     ProfileRecord profiles[kProfileCount];
 };

@@ -145,20 +145,26 @@ void BM_LoadFileOverPlainRead(benchmark::State& state) {
     ReadAllPlain(fd);
     using Clock = std::chrono::steady_clock;
     Clock::duration cacheTime{}, plainTime{};
+    // The order alternates so that neither side always runs on the caches
+    // the other one left.
+    bool cacheFirst = true;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        LoadAllThroughCache(cache);
-        auto t1 = Clock::now();
-        ReadAllPlain(fd);
-        auto t2 = Clock::now();
-        cacheTime += t1 - t0;
-        plainTime += t2 - t1;
+        for (int side = 0; side < 2; ++side) {
+            const bool cacheSide = (side == 0) == cacheFirst;
+            const auto t0 = Clock::now();
+            if (cacheSide)
+                LoadAllThroughCache(cache);
+            else
+                ReadAllPlain(fd);
+            (cacheSide ? cacheTime : plainTime) += Clock::now() - t0;
+        }
+        cacheFirst = !cacheFirst;
     }
     ::close(fd);
     state.counters["ratio"] = std::chrono::duration<double>(cacheTime).count() /
                               std::chrono::duration<double>(plainTime).count();
 }
-BENCHMARK(BM_LoadFileOverPlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadFileOverPlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
 
 // Opening an archive with the most entries it can hold: the first request
 // reads and indexes the whole directory.
