@@ -1,8 +1,6 @@
-// Helpers for the sound tests: a temporary content folder to work in, WAV
-// files made on the spot and data archives holding them.
+// Helpers for the sound tests: WAV files made on the spot and data archives
+// holding them.
 #pragma once
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,30 +12,6 @@
 #include <vector>
 
 namespace soundtest {
-
-// A fresh folder that is the working directory while the object lives.
-class TempContentDir {
-public:
-    TempContentDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-sound-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~TempContentDir() {
-        std::error_code error;
-        std::filesystem::current_path(old_, error);
-        std::filesystem::remove_all(path_, error);
-    }
-    TempContentDir(const TempContentDir&) = delete;
-    TempContentDir& operator=(const TempContentDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path old_;
-};
 
 inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v));
