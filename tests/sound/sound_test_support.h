@@ -11,19 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace soundtest {
+#include "engine/adpcm.h"
 
-inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
-}
+namespace soundtest {
 
 // Interleaved 16-bit samples of a sine (a slightly different pitch per
 // channel) with a little harmonic content.
@@ -40,23 +30,7 @@ inline std::vector<int16_t> Tone(int frames, int channels, int rate, double hz =
 }
 
 inline std::vector<uint8_t> PcmWav(const std::vector<int16_t>& pcm, int channels, int rate) {
-    std::vector<uint8_t> out;
-    const uint32_t dataBytes = uint32_t(pcm.size() * 2);
-    PutTag(out, "RIFF");
-    Put32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, uint32_t(channels));
-    Put32(out, uint32_t(rate));
-    Put32(out, uint32_t(rate * channels * 2));
-    Put16(out, uint32_t(channels * 2));
-    Put16(out, 16);
-    PutTag(out, "data");
-    Put32(out, dataBytes);
-    for (int16_t s : pcm) Put16(out, uint16_t(s));
-    return out;
+    return EncodePcmWav(PcmSound{channels, rate, pcm});
 }
 
 // A 16-bit PCM WAV lasting `ms` milliseconds.
@@ -88,9 +62,8 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 // bytes, 288-byte entries (name, offset, stored size, exact size), then
 // each file padded with zeros to a multiple of 32. Names use backslashes.
 inline void WriteArchive(const std::string& folder, const std::map<std::string, std::vector<uint8_t>>& files) {
-    std::vector<uint8_t> out;
-    Put32(out, uint32_t(files.size()));
-    out.resize(32 + 288 * files.size(), 0);
+    std::vector<uint8_t> out(32 + 288 * files.size(), 0);
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(uint32_t(files.size()) >> (8 * i));
     uint32_t offset = uint32_t(out.size());
     size_t index = 0;
     for (const auto& [name, data] : files) {
