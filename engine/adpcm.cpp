@@ -158,6 +158,29 @@ WavReadResult ReadPcmWav(const uint8_t* data, size_t size, PcmSound* out) {
     return WavReadResult::Ok;
 }
 
+std::vector<uint8_t> EncodePcmWav(const PcmSound& pcm) {
+    std::vector<uint8_t> out;
+    const uint32_t dataBytes = uint32_t(pcm.samples.size() * 2);
+    const uint32_t channels = uint32_t(pcm.channels);
+    const uint32_t rate = uint32_t(pcm.sampleRate);
+    out.reserve(44 + dataBytes);
+    PutTag(out, "RIFF");
+    Put32(out, 36 + dataBytes);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    Put32(out, 16);
+    Put16(out, kFormatPcm);
+    Put16(out, channels);
+    Put32(out, rate);
+    Put32(out, rate * channels * 2);
+    Put16(out, channels * 2);
+    Put16(out, 16);
+    PutTag(out, "data");
+    Put32(out, dataBytes);
+    for (int16_t s : pcm.samples) Put16(out, uint16_t(s));
+    return out;
+}
+
 std::vector<uint8_t> EncodeImaAdpcmWav(const PcmSound& pcm) {
     const int channels = pcm.channels;
     const int blockAlign = kBlockBytesPerChannel * channels;

@@ -1,5 +1,6 @@
-// IMA-ADPCM (4 bits per sample) in WAV files, for the voice-over re-encoder:
-// reading 16-bit PCM WAV, encoding it, and decoding the result back.
+// WAV files of 16-bit PCM and of IMA-ADPCM (4 bits per sample): reading and
+// writing PCM ones (the voice-over re-encoder's input, the sample game's
+// synthesised sounds), encoding PCM as IMA-ADPCM, and decoding the result back.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,10 @@ enum class WavReadResult {
 
 // Reads a whole WAV file that holds 16-bit PCM (mono or stereo).
 WavReadResult ReadPcmWav(const uint8_t* data, size_t size, PcmSound* out);
+
+// A whole 16-bit PCM WAV file ("fmt " and "data") holding the samples as
+// they stand.
+std::vector<uint8_t> EncodePcmWav(const PcmSound& pcm);
 
 // A whole IMA-ADPCM WAV file ("fmt " with samples per block, "fact", "data").
 // The last block is filled up; the "fact" chunk holds the true length.

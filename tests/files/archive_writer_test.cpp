@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "content_dir.h"
 #include "engine/file_cache.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ uint32_t U32At(const std::string& bytes, size_t at) {
 }
 
 TEST(ArchiveWriterTest, HundredAndThirtyThreeByteExample) {
-    ContentDir dir;
-    ContentDir::MakeFolder("data");
-    ContentDir::Write("scenes/a.bin", std::string(100, 'a'));
-    ContentDir::Write("scenes/sub/b.bin", std::string(33, 'b'));
+    TempDir dir;
+    dir.MakeFolder("data");
+    dir.Write("scenes/a.bin", std::string(100, 'a'));
+    dir.Write("scenes/sub/b.bin", std::string(33, 'b'));
     EXPECT_EQ(BuildArchive("scenes"), 2);
-    const std::string archive = ContentDir::Read("data/scenes.dat");
+    const std::string archive = dir.Read("data/scenes.dat");
     ASSERT_EQ(archive.size(), 800u);
     EXPECT_EQ(U32At(archive, 0), 2u);
     EXPECT_EQ(archive.substr(4, 28), std::string(28, '\0'));
@@ -53,16 +53,16 @@ TEST(ArchiveWriterTest, RoundUp32AndPackable) {
 }
 
 TEST(ArchiveWriterTest, UnpackableFilesNeverPacked) {
-    ContentDir dir;
-    ContentDir::MakeFolder("data");
-    ContentDir::Write("interface/art.psd", "psd");
-    ContentDir::Write("interface/sub/Thumbs.db", "db");
+    TempDir dir;
+    dir.MakeFolder("data");
+    dir.Write("interface/art.psd", "psd");
+    dir.Write("interface/sub/Thumbs.db", "db");
     EXPECT_EQ(CountArchiveFiles("interface"), 0);
     EXPECT_EQ(BuildArchive("interface"), 0);
     EXPECT_FALSE(std::filesystem::exists("data/interface.dat")) << "no packable file, no archive";
 
-    ContentDir::Write("text/a.txt", "a");
-    ContentDir::Write("text/sheet.xls", "xls");
+    dir.Write("text/a.txt", "a");
+    dir.Write("text/sheet.xls", "xls");
     EXPECT_EQ(BuildArchive("text"), 1);
     CFileCache cache;
     EXPECT_TRUE(cache.FileExists("text\\a.txt"));
@@ -70,15 +70,15 @@ TEST(ArchiveWriterTest, UnpackableFilesNeverPacked) {
 }
 
 TEST(ArchiveWriterTest, UnreadableFileLeftOutAndCountCorrected) {
-    ContentDir dir;
-    ContentDir::MakeFolder("data");
-    ContentDir::Write("text/a.txt", "a");
-    ContentDir::MakeFolder("text");
+    TempDir dir;
+    dir.MakeFolder("data");
+    dir.Write("text/a.txt", "a");
+    dir.MakeFolder("text");
     std::filesystem::create_symlink("nowhere", "text/b.txt");  // listed, but does not open
-    ContentDir::Write("text/c.txt", "c");
+    dir.Write("text/c.txt", "c");
     EXPECT_EQ(CountArchiveFiles("text"), 3);
     EXPECT_EQ(BuildArchive("text"), 2);
-    const std::string archive = ContentDir::Read("data/text.dat");
+    const std::string archive = dir.Read("data/text.dat");
     EXPECT_EQ(U32At(archive, 0), 2u);
     CFileCache cache;
     EXPECT_TRUE(cache.FileExists("text\\a.txt"));
@@ -87,16 +87,16 @@ TEST(ArchiveWriterTest, UnreadableFileLeftOutAndCountCorrected) {
 }
 
 TEST(ArchiveWriterTest, MissingDataFolderWritesNothing) {
-    ContentDir dir;
-    ContentDir::Write("text/a.txt", "a");
+    TempDir dir;
+    dir.Write("text/a.txt", "a");
     EXPECT_EQ(BuildArchive("text"), -1);
     EXPECT_FALSE(BuildArchives());
     EXPECT_FALSE(std::filesystem::exists("data"));
 }
 
 TEST(ArchiveWriterTest, RoundTripThroughFileCache) {
-    ContentDir dir;
-    ContentDir::MakeFolder("Data");
+    TempDir dir;
+    dir.MakeFolder("Data");
     std::mt19937 random(1234);
     std::map<std::string, std::string> files;  // archive name -> bytes
     const char* folders[] = {"interface", "scenes", "sounds", "text"};
@@ -107,13 +107,13 @@ TEST(ArchiveWriterTest, RoundTripThroughFileCache) {
         const std::string fileName = "File" + std::to_string(i) + (i % 2 ? ".PNG" : ".txt");
         std::string bytes(random() % 3000, '\0');
         for (char& c : bytes) c = static_cast<char>(random());
-        ContentDir::Write(top + "/" + sub + fileName, bytes);
+        dir.Write(top + "/" + sub + fileName, bytes);
         std::string name = top + "\\" + sub + fileName;
         for (char& c : name)
             if (c == '/') c = '\\';
         files[name] = bytes;
     }
-    ContentDir::Write("text/empty.txt", "");
+    dir.Write("text/empty.txt", "");
     files["text\\empty.txt"] = "";
     ASSERT_TRUE(BuildArchives());
 
@@ -136,16 +136,16 @@ TEST(ArchiveWriterTest, RoundTripThroughFileCache) {
     EXPECT_EQ(total, static_cast<int>(files.size()));
 
     // Packing twice gives the same bytes.
-    const std::string first = ContentDir::Read("Data/scenes.dat");
+    const std::string first = dir.Read("Data/scenes.dat");
     ASSERT_TRUE(BuildArchives());
-    EXPECT_EQ(ContentDir::Read("Data/scenes.dat"), first);
+    EXPECT_EQ(dir.Read("Data/scenes.dat"), first);
 }
 
 TEST(VelmoraPackTest, ToolPacksTheContentFolder) {
-    ContentDir dir;
-    ContentDir::MakeFolder("data");
-    ContentDir::Write("text/interface.txt", "title\tVelmora\n");
-    ContentDir::Write("sounds/click.wav", "RIFF");
+    TempDir dir;
+    dir.MakeFolder("data");
+    dir.Write("text/interface.txt", "title\tVelmora\n");
+    dir.Write("sounds/click.wav", "RIFF");
     const std::string tool = std::string(VELMORA_BINARY_DIR) + "/velmora-pack";
     ASSERT_EQ(std::system(tool.c_str()), 0);
     EXPECT_TRUE(std::filesystem::exists("data/text.dat"));

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "content_dir.h"
 #include "engine/debug_log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 TEST(DiskFileExistsTest, FilesFoldersAndCase) {
-    ContentDir dir;
-    ContentDir::Write("logo1.jpg", "jpg");
-    ContentDir::Write("Movies/Intro.bik", "bik");
-    ContentDir::MakeFolder("sounds/music");
+    TempDir dir;
+    dir.Write("logo1.jpg", "jpg");
+    dir.Write("Movies/Intro.bik", "bik");
+    dir.MakeFolder("sounds/music");
     EXPECT_TRUE(DiskFileExists("logo1.jpg"));
     EXPECT_TRUE(DiskFileExists("LOGO1.JPG"));
     EXPECT_TRUE(DiskFileExists("movies\\intro.bik"));
@@ -22,7 +22,7 @@ TEST(DiskFileExistsTest, FilesFoldersAndCase) {
     EXPECT_FALSE(DiskFileExists("logo2.jpg"));
     EXPECT_FALSE(DiskFileExists(""));
     EXPECT_FALSE(DiskFileExists(nullptr));
-    EXPECT_FALSE(DiskFileExists((dir.root() / "logo1.jpg").c_str())) << "absolute paths are refused";
+    EXPECT_FALSE(DiskFileExists((dir.path() / "logo1.jpg").c_str())) << "absolute paths are refused";
 }
 
 FILE* TempStream(const std::string& bytes) {
@@ -60,7 +60,7 @@ TEST(BlockTest, WholeBlockOrFailure) {
 }
 
 TEST(DebugLogTest, WritesNothing) {
-    ContentDir dir;
+    TempDir dir;
     DebugLog("CacheFile (%s)", "text");
     EXPECT_FALSE(std::filesystem::exists(kDebugLogName));
 }

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "archive_bytes.h"
-#include "content_dir.h"
 #include "engine/mem_file.h"
 #include "engine/text_util.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string Bytes(size_t n, char seed) {
 
 struct EdgeCase {
     const char* name;
-    std::function<void(CFileCache&)> run;
+    std::function<void(CFileCache&, const TempDir&)> run;
 };
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -45,27 +45,27 @@ void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 class FileCacheEdgeTest : public ::testing::TestWithParam<EdgeCase> {
 protected:
     void SetUp() override {
-        ContentDir::Write("data/text.dat", PackedArchive({{"text\\interface.txt", "title\tVelmora\n"},
-                                                          {"text\\hundred.bin", Bytes(100, 'a')}}));
-        ContentDir::Write("data/scenes.dat", PackedArchive({{"scenes\\node1\\x.png", "PNGDATA"},
-                                                            {"scenes\\node1\\y.tga", "TGADATA"}}));
-        ContentDir::Write("data/interface.dat", PackedArchive({{"interface\\fonts\\a.ttf", "A"},
-                                                               {"interface\\fonts\\readme.txt", "R"},
-                                                               {"interface\\cursor.png", "C"},
-                                                               {"interface\\fonts\\B.TTF", "B"}}));
+        dir_.Write("data/text.dat", PackedArchive({{"text\\interface.txt", "title\tVelmora\n"},
+                                                   {"text\\hundred.bin", Bytes(100, 'a')}}));
+        dir_.Write("data/scenes.dat", PackedArchive({{"scenes\\node1\\x.png", "PNGDATA"},
+                                                     {"scenes\\node1\\y.tga", "TGADATA"}}));
+        dir_.Write("data/interface.dat", PackedArchive({{"interface\\fonts\\a.ttf", "A"},
+                                                        {"interface\\fonts\\readme.txt", "R"},
+                                                        {"interface\\cursor.png", "C"},
+                                                        {"interface\\fonts\\B.TTF", "B"}}));
     }
-    ContentDir dir_;
+    TempDir dir_;
 };
 
 TEST_P(FileCacheEdgeTest, Case) {
     CFileCache cache;
     EXPECT_EQ(gFileCache, &cache);
-    GetParam().run(cache);
+    GetParam().run(cache, dir_);
 }
 
 const EdgeCase kEdgeCases[] = {
     {"TextArchiveOpenedOnceAndKept",
-     [](CFileCache& cache) {
+     [](CFileCache& cache, const TempDir&) {
          EXPECT_EQ(Load(cache, "text\\interface.txt").substr(0, 14), "title\tVelmora\n");
          ASSERT_EQ(cache.archives.size(), 1u);
          EXPECT_STREQ(cache.archives.front()->name, "text");
@@ -73,7 +73,7 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(cache.archives.size(), 1u);
      }},
     {"HundredBytesComeBackAs128ZeroPadded",
-     [](CFileCache& cache) {
+     [](CFileCache& cache, const TempDir&) {
          int32_t size = 0;
          const std::string bytes = Load(cache, "text\\hundred.bin", &size);
          EXPECT_EQ(size, 128);
@@ -82,7 +82,7 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(bytes.substr(100), std::string(28, '\0'));
      }},
     {"TgaFallsBackToPngAndRewritesPath",
-     [](CFileCache& cache) {
+     [](CFileCache& cache, const TempDir&) {
          char path[256] = "scenes\\node1\\x.tga";
          int32_t size = 0;
          uint8_t* block = cache.LoadFile(path, &size);
@@ -104,20 +104,20 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_FALSE(cache.FileExists("scenes\\node1\\x.tga")) << "FileExists has no fallback";
      }},
     {"LooseLogoRetriesItsArchiveEachTime",
-     [](CFileCache& cache) {
+     [](CFileCache& cache, const TempDir& dir) {
          EXPECT_EQ(Load(cache, "logo1.jpg"), "<null>");
          EXPECT_TRUE(cache.archives.empty()) << "a missing archive keeps nothing";
          EXPECT_EQ(Load(cache, "logo1.jpg"), "<null>");
          // The next request tries data/logo1.jpg.dat again and now finds it.
-         ContentDir::Write("data/logo1.jpg.dat", PackedArchive({{"logo1.jpg", "JPG"}}));
+         dir.Write("data/logo1.jpg.dat", PackedArchive({{"logo1.jpg", "JPG"}}));
          EXPECT_EQ(Load(cache, "logo1.jpg").substr(0, 3), "JPG");
          EXPECT_EQ(cache.archives.size(), 1u);
      }},
     {"MissingEntryDoesNotReopen",
-     [](CFileCache& cache) {
+     [](CFileCache& cache, const TempDir& dir) {
          EXPECT_NE(Load(cache, "text\\interface.txt"), "<null>");
          // Rewriting the archive on disk does not matter: it is not reopened.
-         ContentDir::Write("data/text.dat", PackedArchive({{"text\\new.txt", "new"}}));
+         dir.Write("data/text.dat", PackedArchive({{"text\\new.txt", "new"}}));
          int32_t size = 77;
          EXPECT_EQ(Load(cache, "text\\new.txt", &size), "<null>");
          EXPECT_EQ(size, 77) << "the out size is left unchanged";
@@ -125,14 +125,14 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(cache.archives.size(), 1u);
      }},
     {"LeadingBackslashSelectsArchiveButFindsNothing",
-     [](CFileCache& cache) {
+     [](CFileCache& cache, const TempDir&) {
          EXPECT_TRUE(cache.FileExists("text\\interface.txt"));
          EXPECT_EQ(Load(cache, "\\text\\interface.txt"), "<null>");
          EXPECT_FALSE(cache.FileExists("\\text\\interface.txt"));
          EXPECT_EQ(cache.archives.size(), 1u);
      }},
     {"PrefixRuleIgnoresLastCharacterOfFolder",
-     [](CFileCache& cache) {
+     [](CFileCache& cache, const TempDir&) {
          EXPECT_NE(Load(cache, "text\\interface.txt"), "<null>");
          // "text" serves every path that begins with "tex": no other archive is tried.
          EXPECT_EQ(Load(cache, "texture\\a.png"), "<null>");
@@ -144,14 +144,14 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_FALSE(CFileCache::ArchiveMatches("scenes\\x", text));
      }},
     {"FindNextAfterFailedFindFirst",
-     [](CFileCache& cache) {
+     [](CFileCache& cache, const TempDir&) {
          EXPECT_FALSE(cache.FindFirst("movies\\x"));
          char name[256] = "untouched";
          EXPECT_FALSE(cache.FindNext("movies", name, ""));
          EXPECT_STREQ(name, "untouched");
      }},
     {"EnumeratesFontsByTtf",
-     [](CFileCache& cache) {
+     [](CFileCache& cache, const TempDir&) {
          EXPECT_TRUE(cache.FindFirst("interface\\fonts"));
          char name[256];
          std::vector<std::string> found;
@@ -164,7 +164,7 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_STREQ(name, "interface\\fonts\\a.ttf");
      }},
     {"MemOpenReadsThroughTheCache",
-     [](CFileCache&) {
+     [](CFileCache&, const TempDir&) {
          MemFile* file = OpenTextFile("text\\interface.txt");
          ASSERT_NE(file, nullptr);
          char line[256];
@@ -193,9 +193,9 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 class DamagedArchiveTest : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedArchiveTest, KeepsArchiveOpenAndSafe) {
-    ContentDir dir;
+    TempDir dir;
     const DamageCase& c = GetParam();
-    ContentDir::Write("data/text.dat", c.archive);
+    dir.Write("data/text.dat", c.archive);
     CFileCache cache;
     for (int round = 0; round < 2; ++round) {
         for (const auto& [path, bytes] : c.expected) {
@@ -247,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedArchiveTest, ::testing::ValuesIn(kDamageC
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DamagedArchiveTest, ShortDataReadGivesNull) {
-    ContentDir dir;
-    ContentDir::Write("data/text.dat", PackedArchive({{"text\\a.txt", "first"}, {"text\\b.txt", Bytes(50000, 'b')}}));
+    TempDir dir;
+    dir.Write("data/text.dat", PackedArchive({{"text\\a.txt", "first"}, {"text\\b.txt", Bytes(50000, 'b')}}));
     CFileCache cache;
     EXPECT_TRUE(cache.FileExists("text\\a.txt"));
     // The archive shrinks on disk while it is open.
@@ -260,8 +260,8 @@ TEST(DamagedArchiveTest, ShortDataReadGivesNull) {
 }
 
 TEST(FileCacheTest, OneCharacterFolderDoesNotPileUpArchives) {
-    ContentDir dir;
-    ContentDir::Write("data/a.dat", PackedArchive({{"a\\x.txt", "X"}}));
+    TempDir dir;
+    dir.Write("data/a.dat", PackedArchive({{"a\\x.txt", "X"}}));
     CFileCache cache;
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Load(cache, "a\\x.txt"), Pad32("X"));
@@ -272,15 +272,15 @@ TEST(FileCacheTest, OneCharacterFolderDoesNotPileUpArchives) {
 }
 
 TEST(FileCacheTest, ArchiveFoundWithoutCase) {
-    ContentDir dir;
-    ContentDir::Write("Data/Text.DAT", PackedArchive({{"text\\a.txt", "A"}}));
+    TempDir dir;
+    dir.Write("Data/Text.DAT", PackedArchive({{"text\\a.txt", "A"}}));
     CFileCache cache;
     EXPECT_EQ(Load(cache, "Text\\A.txt"), Pad32("A"));
 }
 
 TEST(FileCacheTest, FolderInPlaceOfArchiveIsMissing) {
-    ContentDir dir;
-    ContentDir::MakeFolder("data/text.dat");
+    TempDir dir;
+    dir.MakeFolder("data/text.dat");
     CFileCache cache;
     EXPECT_EQ(Load(cache, "text\\a.txt"), "<null>");
     EXPECT_TRUE(cache.archives.empty());

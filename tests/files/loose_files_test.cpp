@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "content_dir.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using platform::ResolveContentPath;
 
 TEST(ResolveContentPathTest, FindsEveryComponentWithoutCase) {
-    ContentDir dir;
-    ContentDir::Write("Sounds/Music/Theme_Main.OGG", "ogg");
-    ContentDir::Write("data/text.dat", "dat");
+    TempDir dir;
+    dir.Write("Sounds/Music/Theme_Main.OGG", "ogg");
+    dir.Write("data/text.dat", "dat");
 
     struct Case {
         const char* path;
@@ -36,9 +36,9 @@ TEST(ResolveContentPathTest, FindsEveryComponentWithoutCase) {
 }
 
 TEST(ResolveContentPathTest, RefusesPathsLeavingTheContentFolder) {
-    ContentDir dir;
-    ContentDir::Write("inside/a.txt", "a");
-    ContentDir::Write("b.txt", "b");
+    TempDir dir;
+    dir.Write("inside/a.txt", "a");
+    dir.Write("b.txt", "b");
     for (const char* path : {"..\\b.txt", "inside\\..\\b.txt", "inside/../../etc/passwd", "/etc/passwd",
                              "\\etc\\passwd", ".."}) {
         EXPECT_EQ(ResolveContentPath(path), std::nullopt) << path;
@@ -47,9 +47,9 @@ TEST(ResolveContentPathTest, RefusesPathsLeavingTheContentFolder) {
 }
 
 TEST(ResolveContentPathTest, ExactNameWinsOverOtherCase) {
-    ContentDir dir;
-    ContentDir::Write("x/File.txt", "upper");
-    ContentDir::Write("x/file.txt", "lower");
+    TempDir dir;
+    dir.Write("x/File.txt", "upper");
+    dir.Write("x/file.txt", "lower");
     EXPECT_EQ(ResolveContentPath("x\\file.txt"), std::string("x/file.txt"));
     EXPECT_EQ(ResolveContentPath("x\\File.txt"), std::string("x/File.txt"));
     // Neither exact: the first in byte order, whatever the listing order.
@@ -57,8 +57,8 @@ TEST(ResolveContentPathTest, ExactNameWinsOverOtherCase) {
 }
 
 TEST(OpenContentFileTest, ReadsFilesNotFolders) {
-    ContentDir dir;
-    ContentDir::Write("Text/Credits.txt", "hello");
+    TempDir dir;
+    dir.Write("Text/Credits.txt", "hello");
     FILE* f = platform::OpenContentFile("text\\credits.txt", "rb");
     ASSERT_NE(f, nullptr);
     char buffer[8] = {};
@@ -68,29 +68,29 @@ TEST(OpenContentFileTest, ReadsFilesNotFolders) {
 }
 
 TEST(OpenContentFileTest, WritesIntoExistingFolderOfOtherCase) {
-    ContentDir dir;
-    ContentDir::MakeFolder("Data");
+    TempDir dir;
+    dir.MakeFolder("Data");
     FILE* f = platform::OpenContentFile("data\\New.dat", "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("x", f);
     std::fclose(f);
-    EXPECT_EQ(ContentDir::Read("Data/New.dat"), "x");
+    EXPECT_EQ(dir.Read("Data/New.dat"), "x");
     // An existing file of another case is the one written.
     f = platform::OpenContentFile("DATA\\new.DAT", "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("y", f);
     std::fclose(f);
-    EXPECT_EQ(ContentDir::Read("Data/New.dat"), "y");
+    EXPECT_EQ(dir.Read("Data/New.dat"), "y");
     EXPECT_EQ(platform::OpenContentFile("missing\\x.dat", "wb"), nullptr) << "folders are not made";
     EXPECT_EQ(platform::OpenContentFile("Data", "wb"), nullptr);
     EXPECT_EQ(platform::OpenContentFile("..\\x.dat", "wb"), nullptr);
 }
 
 TEST(ListContentFolderTest, SortedWithKinds) {
-    ContentDir dir;
-    ContentDir::Write("Scenes/b.png", "b");
-    ContentDir::Write("Scenes/a/c.png", "c");
-    ContentDir::Write("Scenes/C.png", "C");
+    TempDir dir;
+    dir.Write("Scenes/b.png", "b");
+    dir.Write("Scenes/a/c.png", "c");
+    dir.Write("Scenes/C.png", "C");
     auto entries = platform::ListContentFolder("scenes");
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 3u);

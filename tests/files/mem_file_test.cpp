@@ -7,16 +7,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "mem_file_bytes.h"
 
-// A MemFile over a copy of the bytes, as the cache would hand it out.
-MemFile* MakeMemFile(const std::string& bytes) {
-    auto* file = new MemFile;
-    file->size = static_cast<int32_t>(bytes.size());
-    file->data = static_cast<uint8_t*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
-    if (!bytes.empty()) std::memcpy(file->data, bytes.data(), bytes.size());
-    return file;
-}
+namespace {
 
 TEST(MemReadTest, IsAllOrNothing) {
     MemFile* file = MakeMemFile("0123456789");

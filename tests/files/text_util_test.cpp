@@ -10,16 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/yaw.h"
+#include "mem_file_bytes.h"
 
 namespace {
-
-MemFile* MakeMemFile(const std::string& bytes) {
-    auto* file = new MemFile;
-    file->size = static_cast<int32_t>(bytes.size());
-    file->data = static_cast<uint8_t*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
-    if (!bytes.empty()) std::memcpy(file->data, bytes.data(), bytes.size());
-    return file;
-}
 
 std::string Padded(std::string text) {
     text.resize((text.size() + 31) / 32 * 32, '\0');

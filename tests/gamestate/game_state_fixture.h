@@ -16,16 +16,12 @@
 #include "platform/files.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
+#include "support/temp_data_home.h"
 
 class GameStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmora-gamestate-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-        if (const char* previous = std::getenv("XDG_DATA_HOME")) previousDataHome = previous;
-        hadDataHome = std::getenv("XDG_DATA_HOME") != nullptr;
-        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+        root = dataHome.path();
         std::memcpy(savedTitle, gWindowTitle, sizeof savedTitle);
         SetTitle("Velmora Test");
         state = std::make_unique<CGameState>();
@@ -37,12 +33,6 @@ protected:
         state.reset();
         interface.reset();
         std::memcpy(gWindowTitle, savedTitle, sizeof savedTitle);
-        if (hadDataHome)
-            ::setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     static void SetTitle(const char* title) {
@@ -83,13 +73,12 @@ protected:
         return stray;
     }
 
+    TempDataHome dataHome;
     std::filesystem::path root;
     std::filesystem::path folder;
     std::unique_ptr<CGameState> state;
     std::unique_ptr<CInterface> interface;
 
 private:
-    std::string previousDataHome;
-    bool hadDataHome = false;
     char savedTitle[256] = {};
 };

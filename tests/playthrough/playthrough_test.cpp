@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,11 +45,13 @@ protected:
         gAppStartUpHook = nullptr;
     }
 
-    fs::path SaveFolder() const { return dir_.path() / "userdata" / "Corvalde Entertainment" / "Velmora Sample"; }
+    // Below the temporary folder: XDG_DATA_HOME is its "userdata".
+    static constexpr const char* kSaveFolder = "userdata/Corvalde Entertainment/Velmora Sample";
+    fs::path SaveFolder() const { return dir_.path() / kSaveFolder; }
 
     std::vector<uint8_t> ReadSlot(int slot) const {
-        std::ifstream in(SaveFolder() / ("slot" + std::to_string(slot) + ".vlm"), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        const std::string bytes = dir_.Read(std::string(kSaveFolder) + "/slot" + std::to_string(slot) + ".vlm");
+        return {bytes.begin(), bytes.end()};
     }
 
     // Runs the game; `step` is called once per frame with the frame number

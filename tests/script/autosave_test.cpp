@@ -6,12 +6,12 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/shell.h"
 #include "script_fixture.h"
+#include "support/temp_data_home.h"
 
 namespace script_test {
 namespace {
@@ -20,25 +20,18 @@ class AutosaveTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        char pattern[] = "/tmp/velmora-script-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous != nullptr) previousDataHome = previous;
-        hadDataHome = previous != nullptr;
-        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
         CopyCut(gWindowTitle, sizeof gWindowTitle, "Velmora Autosave Test");
 
         gameState->LoadOptions();
         CopyCut(gameState->CurrentProfile().name, sizeof gameState->CurrentProfile().name, "Tester");
         // One save to learn where the slot file lives.
         gameState->SaveProfile();
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dataHome.path()))
             if (entry.is_regular_file() && entry.path().filename().string().rfind("slot", 0) == 0) {
                 slotName = entry.path().filename().string();
                 watchFolder = entry.path().parent_path();
             }
-        ASSERT_FALSE(slotName.empty()) << "the game state wrote no slot file under " << root;
+        ASSERT_FALSE(slotName.empty()) << "the game state wrote no slot file under " << dataHome.path();
         watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         ASSERT_GE(watcher, 0);
         ASSERT_GE(::inotify_add_watch(watcher, watchFolder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO), 0);
@@ -49,12 +42,6 @@ protected:
     void TearDown() override {
         if (watcher >= 0) ::close(watcher);
         ScriptFixture::TearDown();
-        if (hadDataHome)
-            ::setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     // Slot files completed since the last call: a rename onto the slot name,
@@ -78,11 +65,9 @@ protected:
         for (int i = 0; i < 100 && on.IsBusy(); ++i) on.Update(0.016f);
     }
 
-    std::filesystem::path root;
+    TempDataHome dataHome;
     std::filesystem::path watchFolder;
     std::string slotName;
-    std::string previousDataHome;
-    bool hadDataHome = false;
     int watcher = -1;
 };
 

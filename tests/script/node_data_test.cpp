@@ -6,8 +6,8 @@
 
 #include "engine/archive_writer.h"
 #include "engine/file_cache.h"
-#include "files/content_dir.h"
 #include "script_fixture.h"
+#include "support/temp_dir.h"
 
 namespace script_test {
 namespace {
@@ -17,8 +17,8 @@ class NodeFileTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        content = std::make_unique<ContentDir>();
-        ContentDir::MakeFolder("data");
+        content = std::make_unique<TempDir>();
+        content->MakeFolder("data");
     }
     void TearDown() override {
         ScriptFixture::TearDown();
@@ -27,7 +27,7 @@ protected:
     }
 
     void Pack(const std::vector<std::pair<std::string, std::string>>& files) {
-        for (const auto& [name, bytes] : files) ContentDir::Write("text/" + name, bytes);
+        for (const auto& [name, bytes] : files) content->Write("text/" + name, bytes);
         ASSERT_EQ(BuildArchive("text"), int(files.size()));
         cache = std::make_unique<CFileCache>();
     }
@@ -41,7 +41,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<ContentDir> content;
+    std::unique_ptr<TempDir> content;
     std::unique_ptr<CFileCache> cache;
 };
 

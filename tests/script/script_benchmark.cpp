@@ -2,30 +2,14 @@
 // allocations each makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "runtime/conditions.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/node_data.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// GCC pairs the replaced operators with the malloc inside them and warns.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -66,9 +50,9 @@ void BM_RunScriptLong(benchmark::State& state) {
     size_t queued = 0;
     for (auto _ : state) {
         loop.Clear();
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = AllocationCount();
         loop.RunScript(script.c_str(), nullptr);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += AllocationCount() - before;
         queued = loop.QueueLength();
     }
     state.counters["script_chars"] = double(script.size());
@@ -89,12 +73,12 @@ void BM_DispatchInstantCommands(benchmark::State& state) {
         state.PauseTiming();
         for (int i = 0; i < kCommands / 4; ++i) loop.RunScript("tag a, acount, tag b +1, sounda_unknown x", nullptr);
         state.ResumeTiming();
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = AllocationCount();
         while (loop.IsBusy()) {
             loop.Update(0.016f);
             ++frames;
         }
-        dispatchAllocations += gAllocations.load(std::memory_order_relaxed) - before;
+        dispatchAllocations += AllocationCount() - before;
     }
     state.SetItemsProcessed(state.iterations() * kCommands);
     state.counters["frames_per_run"] = double(frames) / double(state.iterations());

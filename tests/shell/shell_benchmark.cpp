@@ -2,10 +2,6 @@
 // stand-in components on the fake device, with allocations counted.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/display_device.h"
 #include "engine/shell.h"
 #include "engine/sound_manager.h"
@@ -18,20 +14,7 @@
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
 #include "runtime/pause_menu.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// GCC pairs the replaced operators with the malloc inside them and warns.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 static void BM_ShellFrame(benchmark::State& state) {
     fake::FakeHost host;
@@ -51,14 +34,14 @@ static void BM_ShellFrame(benchmark::State& state) {
     host.device->record = false;  // the fake's own bookkeeping is not the shell's cost
 
     long long frames = 0;
-    const long long before = gAllocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state) {
         AppUpdate(0.016f);
         AppRender();
         benchmark::DoNotOptimize(gDevice->Present());
         ++frames;
     }
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = AllocationCount() - before;
     state.counters["allocations_per_frame"] = double(allocations) / double(frames ? frames : 1);
 
     delete gEventLoop;

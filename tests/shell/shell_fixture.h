@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,20 +176,20 @@ protected:
     // "text\interface.txt" packed into data/text.dat.
     void WriteInterfaceText(const std::string& rows) {
         content.Write("text/interface.txt", "key\ttext\n" + rows);
-        std::filesystem::create_directories(content.path() / "data");
+        content.MakeFolder("data");
         ASSERT_GT(BuildArchive("text"), 0);
     }
-    std::filesystem::path SaveFolder(const std::string& title) const {
-        return content.path() / "userdata" / "Corvalde Entertainment" / title;
+    // The options file of a title, below the content folder (XDG_DATA_HOME is
+    // content/userdata).
+    static std::string OptionsFile(const std::string& title) {
+        return "userdata/Corvalde Entertainment/" + title + "/options.vlm";
     }
     void WriteOptions(const std::string& title, std::vector<uint8_t> bytes) {
-        std::filesystem::create_directories(SaveFolder(title));
-        std::ofstream(SaveFolder(title) / "options.vlm", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        content.Write(OptionsFile(title), std::string(bytes.begin(), bytes.end()));
     }
     std::vector<uint8_t> ReadOptions(const std::string& title) const {
-        std::ifstream in(SaveFolder(title) / "options.vlm", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        const std::string bytes = content.Read(OptionsFile(title));
+        return {bytes.begin(), bytes.end()};
     }
     static std::vector<uint8_t> Options(uint8_t fullscreen, uint8_t gamma = 5) {
         std::vector<uint8_t> o(32, 0);

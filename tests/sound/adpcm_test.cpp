@@ -1,4 +1,4 @@
-// The IMA-ADPCM codec and the PCM WAV reader of the voice-over re-encoder.
+// The IMA-ADPCM codec and the PCM WAV reader and writer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +81,34 @@ TEST(AdpcmEncoder, FollowsAStepAndClampsAtFullScale) {
     // After the step adapts, the square wave is followed closely.
     EXPECT_GT(decoded.samples[250], 30000);
     EXPECT_LT(decoded.samples[550], -30000);
+}
+
+TEST(PcmWavWriter, WritesTheCanonicalHeaderAndReadsBack) {
+    const PcmSound stereo{2, 11025, {1, -2, 3, -4, 32767, -32768}};
+    const std::vector<uint8_t> wav = EncodePcmWav(stereo);
+    ASSERT_EQ(wav.size(), 44u + 12u);
+    const auto le32 = [&](size_t at) {
+        return uint32_t(wav[at]) | uint32_t(wav[at + 1]) << 8 | uint32_t(wav[at + 2]) << 16 |
+               uint32_t(wav[at + 3]) << 24;
+    };
+    const auto le16 = [&](size_t at) { return uint32_t(wav[at]) | uint32_t(wav[at + 1]) << 8; };
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(4), 36u + 12u);
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le32(16), 16u);
+    EXPECT_EQ(le16(20), 1u) << "PCM";
+    EXPECT_EQ(le16(22), 2u);
+    EXPECT_EQ(le32(24), 11025u);
+    EXPECT_EQ(le32(28), 11025u * 4) << "bytes per second";
+    EXPECT_EQ(le16(32), 4u) << "bytes per frame";
+    EXPECT_EQ(le16(34), 16u);
+    EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+    EXPECT_EQ(le32(40), 12u);
+    PcmSound back;
+    ASSERT_EQ(ReadPcmWav(wav.data(), wav.size(), &back), WavReadResult::Ok);
+    EXPECT_EQ(back.channels, 2);
+    EXPECT_EQ(back.sampleRate, 11025);
+    EXPECT_EQ(back.samples, stereo.samples);
 }
 
 TEST(PcmWavReader, ReadsChunksAroundTheData) {

@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "engine/file_cache.h"
 #include "engine/sound_manager.h"
 #include "platform/audio.h"
 #include "sound_test_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct World {
         soundtest::WriteArchive("sounds", {{"sounds\\step.wav", soundtest::WavOfMs(400)}});
         // Three minutes, as a music track would be.
         const std::vector<int16_t> track = soundtest::Tone(22050 * 180, 2, 22050);
-        std::filesystem::create_directories("sounds/music");
+        dir.MakeFolder("sounds/music");
         if (!platform::WriteMp3File("sounds/music/track.mp3", track, 22050, 2)) std::abort();
         soundtest::WriteFile("sounds/music/wavtrack.wav", soundtest::PcmWav(track, 2, 22050));
         audio = platform::CreateSystemAudio();
@@ -33,7 +33,7 @@ struct World {
         sound.reset();
         platform::SetAudio(nullptr);
     }
-    soundtest::TempContentDir dir;
+    TempDir dir;
     std::unique_ptr<platform::Audio> audio;
     std::unique_ptr<CFileCache> cache;
     std::unique_ptr<CSoundManager> sound;

@@ -13,6 +13,7 @@
 #include "runtime/game_state.h"
 #include "runtime/scene.h"
 #include "sound_test_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
         throw std::runtime_error("no copy " + name);
     }
 
-    soundtest::TempContentDir dir;
+    TempDir dir;
     FakeAudio audio;
     std::unique_ptr<CFileCache> cache;
     std::unique_ptr<CGameState> state;

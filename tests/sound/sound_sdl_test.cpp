@@ -14,6 +14,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "sound_test_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
         return false;
     }
 
-    soundtest::TempContentDir dir;
+    TempDir dir;
     std::unique_ptr<platform::Audio> audio;
     std::unique_ptr<CFileCache> cache;
     std::unique_ptr<CSoundManager> sound;
@@ -115,7 +116,7 @@ TEST_F(SdlSoundTest, LoopingCopyKeepsPlayingAcrossAPause) {
 
 TEST_F(SdlSoundTest, MusicAndAmbiencePlayTogether) {
     ASSERT_TRUE(platform::WriteMp3File("theme.mp3", soundtest::Tone(22050, 2, 22050), 22050, 2));
-    std::filesystem::create_directories("sounds/music");
+    dir.MakeFolder("sounds/music");
     std::filesystem::rename("theme.mp3", "sounds/music/theme.mp3");
     soundtest::WriteFile("sounds/ambient/sea.wav", WavOfMs(300, 1, 11025));
     ASSERT_TRUE(sound->Play("sounds\\music\\theme.mp3", 0, -1, nullptr));
@@ -162,15 +163,15 @@ namespace {
 // The disk driver writes what the mixer outputs to a file: streams must be
 // heard, not just opened.
 TEST(SdlSoundOutputTest, StreamsAreHeardTogetherOnTheOutput) {
-    soundtest::TempContentDir dir;
-    const std::string out = (dir.Path() / "output.raw").string();
+    TempDir dir;
+    const std::string out = (dir.path() / "output.raw").string();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     auto audio = platform::CreateSystemAudio();
     platform::SetAudio(audio.get());
     {
         ASSERT_TRUE(platform::WriteMp3File("theme.mp3", soundtest::Tone(4410, 2, 22050, 300.0), 22050, 2));
-        std::filesystem::create_directories("sounds/music");
+        dir.MakeFolder("sounds/music");
         std::filesystem::rename("theme.mp3", "sounds/music/theme.mp3");
         soundtest::WriteFile("sounds/ambient/sea.wav",
                              soundtest::PcmWav(soundtest::Tone(2205, 1, 11025, 1000.0), 1, 11025));

@@ -1,8 +1,6 @@
-// Helpers for the sound tests: a temporary content folder to work in, WAV
-// files made on the spot and data archives holding them.
+// Helpers for the sound tests: WAV files made on the spot and data archives
+// holding them.
 #pragma once
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,43 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/adpcm.h"
+
 namespace soundtest {
-
-// A fresh folder that is the working directory while the object lives.
-class TempContentDir {
-public:
-    TempContentDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-sound-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~TempContentDir() {
-        std::error_code error;
-        std::filesystem::current_path(old_, error);
-        std::filesystem::remove_all(path_, error);
-    }
-    TempContentDir(const TempContentDir&) = delete;
-    TempContentDir& operator=(const TempContentDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path old_;
-};
-
-inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
-}
 
 // Interleaved 16-bit samples of a sine (a slightly different pitch per
 // channel) with a little harmonic content.
@@ -66,23 +30,7 @@ inline std::vector<int16_t> Tone(int frames, int channels, int rate, double hz =
 }
 
 inline std::vector<uint8_t> PcmWav(const std::vector<int16_t>& pcm, int channels, int rate) {
-    std::vector<uint8_t> out;
-    const uint32_t dataBytes = uint32_t(pcm.size() * 2);
-    PutTag(out, "RIFF");
-    Put32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, uint32_t(channels));
-    Put32(out, uint32_t(rate));
-    Put32(out, uint32_t(rate * channels * 2));
-    Put16(out, uint32_t(channels * 2));
-    Put16(out, 16);
-    PutTag(out, "data");
-    Put32(out, dataBytes);
-    for (int16_t s : pcm) Put16(out, uint16_t(s));
-    return out;
+    return EncodePcmWav(PcmSound{channels, rate, pcm});
 }
 
 // A 16-bit PCM WAV lasting `ms` milliseconds.
@@ -114,9 +62,8 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 // bytes, 288-byte entries (name, offset, stored size, exact size), then
 // each file padded with zeros to a multiple of 32. Names use backslashes.
 inline void WriteArchive(const std::string& folder, const std::map<std::string, std::vector<uint8_t>>& files) {
-    std::vector<uint8_t> out;
-    Put32(out, uint32_t(files.size()));
-    out.resize(32 + 288 * files.size(), 0);
+    std::vector<uint8_t> out(32 + 288 * files.size(), 0);
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(uint32_t(files.size()) >> (8 * i));
     uint32_t offset = uint32_t(out.size());
     size_t index = 0;
     for (const auto& [name, data] : files) {

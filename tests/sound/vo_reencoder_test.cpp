@@ -11,6 +11,7 @@
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "sound_test_support.h"
+#include "support/temp_dir.h"
 #include "tools/velmora-vo/vo_reencoder.h"
 
 namespace {
@@ -19,9 +20,9 @@ namespace fs = std::filesystem;
 
 class VoReencoderTest : public ::testing::Test {
 protected:
-    void SetUp() override { fs::create_directories("Sounds/VO"); }
+    void SetUp() override { dir.MakeFolder("Sounds/VO"); }
     void TearDown() override { platform::ClearWriteFaults(); }
-    soundtest::TempContentDir dir;
+    TempDir dir;
 };
 
 TEST_F(VoReencoderTest, PcmBecomesAdpcmThatSdlMixerDecodesCloseToTheInput) {
@@ -93,7 +94,7 @@ TEST_F(VoReencoderTest, LeavesEverythingButPcmAlone) {
         {"Sounds/VO/notes.txt", soundtest::PcmWav({1, 2}, 1, 22050)},
     };
     for (const auto& [name, data] : files) ASSERT_TRUE(soundtest::WriteFile(name, data));
-    fs::create_directories("Sounds/VO/folder.wav");
+    dir.MakeFolder("Sounds/VO/folder.wav");
     VoReport report;
     ASSERT_TRUE(ReencodeVoiceOvers(&report));
     EXPECT_EQ(report.encoded, 0);

@@ -1,21 +1,27 @@
-// A temporary folder that becomes the working directory for one test, and
-// goes away with everything in it afterwards.
+// A temporary folder that becomes the working directory for one test (the
+// code under test works relative to it), and goes away with everything in it
+// afterwards.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+// A fresh, empty folder under the system's temporary folder; aborts when none
+// can be made, as no test can go on without it.
+inline std::filesystem::path MakeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+}
+
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        path_ = made ? made : pattern;
-        old_ = std::filesystem::current_path();
+    TempDir() : path_(MakeTempFolder()), old_(std::filesystem::current_path()) {
         std::filesystem::current_path(path_);
     }
     ~TempDir() {
@@ -28,12 +34,27 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // Writes a file below the folder, making its parent folders.
+    // Writes (or replaces) a file below the folder, making its parent folders.
     void Write(const std::string& relative, const std::string& bytes) const {
         const auto full = path_ / relative;
         std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary) << bytes;
+        std::ofstream out(full, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
+
+    // The bytes of a file below the folder; empty when it cannot be read.
+    std::string Read(const std::string& relative) const {
+        std::string bytes;
+        std::FILE* f = std::fopen((path_ / relative).c_str(), "rb");
+        if (f == nullptr) return bytes;
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+        std::fclose(f);
+        return bytes;
+    }
+
+    void MakeFolder(const std::string& relative) const { std::filesystem::create_directories(path_ / relative); }
 
 private:
     std::filesystem::path path_;

@@ -15,44 +15,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/adpcm.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kRate = 22050;
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
-
 // 16-bit stereo PCM at the output rate.
 std::vector<uint8_t> MakeWav(const std::vector<int16_t>& mono) {
-    std::vector<uint8_t> out;
-    const uint32_t dataBytes = uint32_t(mono.size() * 4);
-    PutTag(out, "RIFF");
-    Put32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 2);
-    Put32(out, kRate);
-    Put32(out, kRate * 4);
-    Put16(out, 4);
-    Put16(out, 16);
-    PutTag(out, "data");
-    Put32(out, dataBytes);
+    PcmSound stereo{2, kRate, {}};
+    stereo.samples.reserve(mono.size() * 2);
     for (int16_t s : mono) {
-        Put16(out, uint16_t(s));
-        Put16(out, uint16_t(s));
+        stereo.samples.push_back(s);
+        stereo.samples.push_back(s);
     }
-    return out;
+    return EncodePcmWav(stereo);
 }
 
 // kind "tone": a sine with a short fade at both ends; "chime": two partials
