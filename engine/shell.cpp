@@ -65,8 +65,18 @@ void ReadInterfaceRows(RowFn&& onRow) {
             continue;
         }
         if (std::strlen(line) <= 4) break;
-        std::string key, text, third;
-        SplitFields(line, "\t\n", &key, &text, &third, nullptr, nullptr);
+        // Cells run between tabs and line feeds; runs of them count as one.
+        std::string cells[3];
+        int count = 0;
+        for (const char* p = line; *p && count < 3;) {
+            while (*p == '\t' || *p == '\n') ++p;
+            const char* start = p;
+            while (*p && *p != '\t' && *p != '\n') ++p;
+            if (p > start) cells[count++].assign(start, p);
+        }
+        std::string& key = cells[0];
+        std::string& text = cells[1];
+        std::string& third = cells[2];
         auto unquote = [](const std::string& cell) {
             std::vector<char> out(cell.size() + 1);
             Unquote(out.data(), cell.c_str());

@@ -156,6 +156,17 @@ TEST_F(ShellTest, InterfaceTextRowsFollowTheShellReaderRules) {
     EXPECT_EQ(host.boxes[0].text, "Replaced text");
 }
 
+TEST_F(ShellTest, LongBoxTextsAreShownWhole) {
+    // The shell's reader keeps the whole 511-character line, longer than a
+    // script command's split.
+    const std::string longText(400, 'x');
+    WriteInterfaceText("error1\tcaption\nerror2\t" + longText + "\n");
+    host.guard = platform::InstanceGuardResult::AlreadyRunning;
+    WinMain();
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, longText);
+}
+
 TEST_F(ShellTest, SmallDesktopForcesFullscreenAndSavesIt) {
     WriteInterfaceText(kErrorRows);
     WriteOptions("Velmora Test", Options(0));
