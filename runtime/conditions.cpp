@@ -13,6 +13,7 @@ ConditionHooks gConditionHooks;
 namespace {
 
 int gDepth = 0;
+int gEventTerms = 0;
 // Set when a nesting limit was reached: the rest of that evaluation answers
 // false at once, so that self-reaching events cannot branch without end.
 bool gGaveUp = false;
@@ -63,6 +64,12 @@ bool RandomHolds(const char* number) {
 }
 
 bool EventHolds(const char* name) {
+    // Events that name several other events would multiply without end.
+    if (++gEventTerms > kMaxConditionEvents) {
+        if (!gGaveUp) DebugLog("EvalCondition - TOO MANY EVENTS - %s", name);
+        gGaveUp = true;
+        return false;
+    }
     char script[260];
     GetNodeEvent(name, script, sizeof script);
     return EvalCondition(script);
@@ -116,7 +123,10 @@ bool EvalConditionTerm(const char* term) {
 
 bool EvalCondition(const char* text) {
     if (text == nullptr || text[0] == '\0' || std::strcmp(text, "1") == 0) return true;
-    if (gDepth == 0) gGaveUp = false;
+    if (gDepth == 0) {
+        gGaveUp = false;
+        gEventTerms = 0;
+    }
     if (gGaveUp) return false;
     if (gDepth >= kMaxConditionDepth) {
         DebugLog("EvalCondition - NESTED TOO DEEP - %s", text);

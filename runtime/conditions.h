@@ -18,8 +18,10 @@ extern ConditionHooks gConditionHooks;
 
 // Longest condition text looked at; longer texts are cut.
 constexpr int kMaxConditionLength = 255;
-// How deep "event" terms and groups may nest before the evaluation gives up.
+// How deep "event" terms and groups may nest before the evaluation gives up,
+// and how many "event" terms one outermost evaluation may look up in all.
 constexpr int kMaxConditionDepth = 32;
+constexpr int kMaxConditionEvents = 256;
 
 bool EvalCondition(const char* text);
 bool EvalConditionTerm(const char* term);

@@ -131,8 +131,8 @@ void CEventLoop::AddEvent(const char* item) {
     if (word.Is("event") && !first.Is("scene")) {
         char name[256];
         CopyToken(name, sizeof name, first);
-        DebugLog("add event: %s %s", "event", name);
         ExpandNodeEvent(name);
+        DebugLog("add event: %s %s", "event", name);
         return;
     }
     QueueEvent(item);
@@ -168,9 +168,12 @@ void CEventLoop::QueueEvent(const char* item) {
 }
 
 void CEventLoop::ExpandNodeEvent(const char* name) {
-    if (expandDepth_ == 0) expansionGaveUp_ = false;
-    if (expansionGaveUp_ || expandDepth_ >= kMaxEventNesting) {
-        // An event that reaches itself again would never end; once the limit
+    if (expandDepth_ == 0) {
+        expansionGaveUp_ = false;
+        expansions_ = 0;
+    }
+    if (expansionGaveUp_ || expandDepth_ >= kMaxEventNesting || expansions_ >= kMaxEventExpansions) {
+        // An event that reaches itself again would never end; once a limit
         // is hit, the rest of the outermost expansion adds no more events.
         if (!expansionGaveUp_) DebugLog("ExpandNodeEvent - NESTED TOO DEEP - %s", name);
         expansionGaveUp_ = true;
@@ -179,6 +182,7 @@ void CEventLoop::ExpandNodeEvent(const char* name) {
     }
     char script[kMaxEventScriptLength + 1];
     GetNodeEvent(name, script, sizeof script);
+    ++expansions_;
     ++expandDepth_;
     RunScript(script, nullptr);
     --expandDepth_;

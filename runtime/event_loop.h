@@ -35,8 +35,11 @@ extern EventLoopHooks gEventLoopHooks;
 constexpr int kMaxScriptLength = 511;
 constexpr int kMaxScriptItemLength = 255;
 constexpr int kMaxEventScriptLength = 259;
-// How deep "event" may expand into events before the expansion stops.
+// How deep "event" may expand into events before the expansion stops, and
+// how many events one outermost expansion may expand in all (events that
+// name several other events would otherwise multiply without end).
 constexpr int kMaxEventNesting = 16;
+constexpr int kMaxEventExpansions = 1024;
 
 class CEventLoop {
 public:
@@ -86,6 +89,7 @@ private:
     bool spawnPending_ = false;
     bool* alive_ = nullptr;  // cleared by the destructor during a dispatch
     int expandDepth_ = 0;
+    int expansions_ = 0;
     bool expansionGaveUp_ = false;
 };
 

@@ -134,6 +134,22 @@ TEST_F(ConditionTest, RandUsesTheGeneratorModuloN) {
     EXPECT_EQ(calls, 6);
 }
 
+TEST_F(ConditionTest, EventsNamingManyEventsStopAtTheLookupLimit) {
+    // Sixteen levels that each name the next one eight times, never itself:
+    // 8^16 lookups unless the evaluation is bounded.
+    for (int level = 0; level < 16; ++level) {
+        std::string script;
+        for (int i = 0; i < 8; ++i) script += "event level" + std::to_string(level + 1) + " |";
+        AddEvent(("level" + std::to_string(level)).c_str(), script.c_str());
+    }
+    AddEvent("level16", "tag b");
+    EXPECT_FALSE(EvalCondition("event level0"));
+    // The limit belongs to one evaluation: the next one starts afresh.
+    EXPECT_TRUE(EvalCondition("event e_key"));
+    EXPECT_FALSE(EvalCondition("event level14"));
+    EXPECT_TRUE(EvalCondition("!event level14"));
+}
+
 TEST_F(ConditionTest, LongTextsAreCutNotOverrun) {
     std::string text = "tag a";
     while (text.size() < 2000) text += ", tag a";

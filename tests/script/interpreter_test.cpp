@@ -86,6 +86,26 @@ TEST_F(ParserTest, FieldsAreCutAtTheirWidths) {
     loop->RunScript(manyTokens.c_str(), nullptr);
     ASSERT_EQ(loop->QueueLength(), 1u);
     EXPECT_EQ(std::strlen(loop->QueueFront()->fourth), 63u);
+
+    // The whole script is cut at 511 characters: the item that straddles
+    // the cut loses its end, and what lies beyond is never read.
+    loop->Clear();
+    std::string longScript;
+    for (int i = 0; i < 52; ++i) longScript += "sound abcd,";  // 11 each: 572
+    loop->RunScript(longScript.c_str(), nullptr);
+    std::vector<std::string> expected(46, "sound abcd");
+    expected.push_back("sound");  // 46 * 11 + 5
+    EXPECT_EQ(QueuedCommands(*loop), expected);
+
+    // "event" takes at most 259 characters of the event's script.
+    loop->Clear();
+    std::string eventScript;
+    for (int i = 0; i < 30; ++i) eventScript += "sound abcd,";  // 330
+    AddEvent("long", eventScript.c_str());
+    loop->RunScript("event long", nullptr);
+    expected.assign(23, "sound abcd");
+    expected.push_back("sound");  // 23 * 11 + 6, the blank included
+    EXPECT_EQ(QueuedCommands(*loop), expected);
 }
 
 TEST_F(ParserTest, EventExpandsInPlaceWithItsOwnConditionsNow) {
@@ -139,6 +159,25 @@ TEST_F(ParserTest, BranchingSelfReachingEventStaysSmall) {
     EXPECT_EQ(QueuedCommands(*loop).back(), "sound end");
 }
 
+TEST_F(ParserTest, EventsNamingManyEventsStopAtTheExpansionLimit) {
+    // Twelve levels that each name the next one eight times, never itself:
+    // 8^12 commands unless the expansion is bounded.
+    for (int level = 0; level < 12; ++level) {
+        std::string script;
+        for (int i = 0; i < 8; ++i) script += "event level" + std::to_string(level + 1) + ",";
+        AddEvent(("level" + std::to_string(level)).c_str(), script.c_str());
+    }
+    AddEvent("level12", "sound leaf");
+    loop->RunScript("event level0, sound end", nullptr);
+    EXPECT_LE(loop->QueueLength(), size_t(kMaxEventExpansions) + 1);
+    EXPECT_EQ(QueuedCommands(*loop).back(), "sound end");
+
+    // The limit belongs to one expansion: the next one starts afresh.
+    loop->Clear();
+    loop->RunScript("event level10", nullptr);
+    EXPECT_EQ(loop->QueueLength(), 64u);
+}
+
 TEST(BlockingCommand, ExactlyTheWaitingWords) {
     for (const char* word : {"buttonbox", "cluebox", "conv", "event", "fade", "play", "sound", "wait", "waitfor",
                              "zoom", "FADE", "Wait"})
@@ -171,30 +210,58 @@ TEST_F(LoopTest, QueriesSeeTheQueueAndTheRunningCommand) {
     EXPECT_FALSE(loop->HasBlockingEvent());
 }
 
-TEST_F(LoopTest, ForeignReportsDoNotEndTheRunningCommand) {
-    waiting = {"waitfor", "cluebox"};
-    loop->RunScript("wait 5", nullptr);
-    Frame();
-    loop->EventDone("fade", nullptr);
-    EXPECT_TRUE(loop->IsRunning());
-    loop->Clear();
+struct ReportCase {
+    const char* running;
+    const char* word;
+    const char* argument;
+    bool ends;
+};
 
-    loop->RunScript("waitfor movie", nullptr);
-    Frame();
-    loop->EventDone("waitfor", "take");
-    EXPECT_TRUE(loop->IsRunning());
-    loop->EventDone("waitfor", "MOVIE");
-    EXPECT_FALSE(loop->IsBusy());
-
-    loop->RunScript("cluebox key1", nullptr);
-    Frame();
-    loop->EventDone("buttonbox", nullptr);
-    EXPECT_FALSE(loop->IsBusy());
+TEST_F(LoopTest, OnlyAMatchingReportEndsTheRunningCommand) {
+    waiting = {"waitfor", "cluebox", "buttonbox", "sound", "conv", "play"};
+    const ReportCase cases[] = {
+        {"wait 5", "fade", nullptr, false},
+        {"wait 5", "wait", nullptr, true},
+        {"waitfor movie", "waitfor", "take", false},
+        {"waitfor movie", "waitfor", "MOVIE", true},
+        {"waitfor movie", "WAITFOR", nullptr, true},
+        {"cluebox key1", "buttonbox", nullptr, true},
+        {"cluebox key1", "cluebox", nullptr, true},
+        {"buttonbox 4 key", "cluebox", nullptr, false},
+        {"buttonbox 4 key", "buttonbox", "4", true},
+        {"conv intro", "buttonbox", nullptr, false},
+        {"sound a", "sound", "b", false},
+        {"sound a", "sounda", nullptr, false},
+        {"play door", "play", "DOOR", true},
+        {"play door", nullptr, nullptr, false},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(std::string(c.running) + " <- " + (c.word ? c.word : "null") + " " +
+                     (c.argument ? c.argument : "null"));
+        loop->Clear();
+        loop->RunScript(c.running, nullptr);
+        Frame();
+        ASSERT_TRUE(loop->IsRunning());
+        loop->EventDone(c.word, c.argument);
+        EXPECT_EQ(loop->IsBusy(), !c.ends);
+    }
 
     // Nothing running: a report is ignored.
+    loop->Clear();
     loop->RunScript("sound a", nullptr);
     loop->EventDone("sound", nullptr);
     EXPECT_EQ(loop->QueueLength(), 1u);
+}
+
+TEST_F(LoopTest, WaitEndedByAReportLeavesNoTimerForTheNextCommand) {
+    waiting = {"sound"};
+    loop->RunScript("wait 5, sound a", nullptr);
+    Frame();
+    loop->EventDone("wait", nullptr);
+    EXPECT_EQ(loop->GetWaitTimer(), 0.0f);
+    Frame();  // "sound a" starts
+    for (int i = 0; i < 10; ++i) Frame(1.0f);
+    EXPECT_TRUE(loop->IsRunning()) << "only the sound's own report ends it";
 }
 
 TEST_F(LoopTest, ClearDropsARunningWaitAndItsTimer) {

@@ -6,7 +6,10 @@
 
 #include "engine/archive_writer.h"
 #include "engine/file_cache.h"
+#include "engine/sound_manager.h"
+#include "fake/fake_audio.h"
 #include "script_fixture.h"
+#include "sound/sound_test_support.h"
 #include "support/temp_dir.h"
 
 namespace script_test {
@@ -50,6 +53,7 @@ const char* const kNodeThree =
     "events\n"
     "start\t\"fade out, scene \"\"hall\"\", fade in\"\n"
     "empty_event\n"
+    "zero_event\t0\n"
     "tags\n"
     "a\n"
     "b\n"
@@ -68,6 +72,8 @@ const char* const kNodeThree =
     "inventory\n"
     "key\tA key\n"
     "rope\tA rope\n"
+    "dialogue\n"
+    "x\tA9\tbob\tagain\t0\n"
     "\n"
     "events\n"
     "never\tsound x\n";
@@ -96,12 +102,14 @@ TEST_F(NodeFileTest, ReadsEverySectionOfNodeAndSharedFile) {
     LoadNode(3);
 
     // Events: the blank line ended the node file before "never".
-    ASSERT_EQ(gNodeEvents.size(), 4u);
+    ASSERT_EQ(gNodeEvents.size(), 5u);
     char script[260];
     GetNodeEvent("START", script, sizeof script);
     EXPECT_STREQ(script, "fade out, scene \"hall\", fade in");
     GetNodeEvent("empty_event", script, sizeof script);
     EXPECT_STREQ(script, "");
+    GetNodeEvent("zero_event", script, sizeof script);
+    EXPECT_STREQ(script, "0") << "only a dialogue row's script cell reads 0 as none";
     GetNodeEvent("gen_ev", script, sizeof script);
     EXPECT_STREQ(script, "tag g0");
     std::strcpy(script, "left over");
@@ -116,7 +124,7 @@ TEST_F(NodeFileTest, ReadsEverySectionOfNodeAndSharedFile) {
     EXPECT_EQ(GetNodeTag("nosuch"), -1);
 
     // Conversations x, x, y, x: indices 0, 1, 2 on their first rows.
-    ASSERT_EQ(gNodeDialogue.size(), 4u);
+    ASSERT_EQ(gNodeDialogue.size(), 5u);
     const DialogueRow& first = *gNodeDialogue[0];
     EXPECT_STREQ(first.conversation, "x");
     EXPECT_STREQ(first.lineId, "A1");
@@ -136,6 +144,11 @@ TEST_F(NodeFileTest, ReadsEverySectionOfNodeAndSharedFile) {
     EXPECT_EQ(gNodeDialogue[3]->index, 2);
     EXPECT_EQ(gNodeDialogue[3]->status, 1);
     EXPECT_FLOAT_EQ(gNodeDialogue[3]->start, 3.0f) << "empty cells collapse";
+    // A repeated "dialogue" word forgets the previous name and restarts the
+    // counter: this x starts a conversation on slot 0 again.
+    EXPECT_TRUE(gNodeDialogue[4]->startsConversation);
+    EXPECT_EQ(gNodeDialogue[4]->index, 0);
+    EXPECT_EQ(gNodeDialogue[4]->status, 1);
     EXPECT_EQ(GetConvStatus("x"), 1);
     EXPECT_EQ(GetConvStatus("y"), 0);
     EXPECT_EQ(GetConvStatus("z"), 0);
@@ -186,6 +199,11 @@ TEST_F(NodeFileTest, ChangesGoToTheRecordsAndTheProfileBytes) {
     SetNodeConvStatus("y", 1);
     EXPECT_EQ(GetConvStatus("y"), 1);
     EXPECT_EQ(gameState->GetConvFlag(1), 1);
+    // The first x of x, x, y, x holds the conversation's state.
+    SetNodeConvStatus("X", 1);
+    EXPECT_EQ(gameState->GetConvFlag(0), 1);
+    EXPECT_EQ(gameState->GetConvFlag(2), 0);
+    EXPECT_EQ(gNodeDialogue[3]->status, 0);
     SetNodeItemState("ROPE", 1);
     EXPECT_EQ(gNodeItems[1]->state, 1);
     EXPECT_EQ(gameState->GetItemState(1), 1);
@@ -346,6 +364,31 @@ TEST_F(StartNodeTest, NewNodeClearsProgressAndRunsStart) {
     EXPECT_EQ(GetNodeTag("a"), 0);
     EXPECT_EQ(profile.lastLocation[0], '\0');
     EXPECT_EQ(QueuedCommands(*loop), std::vector<std::string>{"sound start4"});
+}
+
+TEST_F(StartNodeTest, StartUnloadsEveryIdleSampleAndRunsWithoutAnObject) {
+    const std::vector<uint8_t> wav = soundtest::WavOfMs(100);
+    content->Write("sounds/bell.wav", std::string(wav.begin(), wav.end()));
+    ASSERT_EQ(BuildArchive("sounds"), 1);
+    cache = std::make_unique<CFileCache>();
+    platform::FakeAudio audio;
+    platform::SetAudio(&audio);
+    {
+        CSoundManager sound;
+        ASSERT_TRUE(sound.Play("sounds\\bell.wav", 0, -1, nullptr));
+        audio.Advance(500);
+        sound.Update(0.5f);
+        // Not voice-over: only an unload of all samples takes it.
+        ASSERT_EQ(sound.LoadedSamples().size(), 1u);
+
+        int objectStandIn = 0;
+        loop->RunScript("", reinterpret_cast<CGameObject*>(&objectStandIn));
+        StartNode(4);
+        EXPECT_TRUE(sound.LoadedSamples().empty());
+        EXPECT_EQ(loop->GetScriptObject(), nullptr);
+        EXPECT_EQ(QueuedCommands(*loop), std::vector<std::string>{"sound start4"});
+    }
+    platform::SetAudio(nullptr);
 }
 
 TEST_F(StartNodeTest, ContinueWithoutANodeStartsNodeOneAndKeepsTags) {
