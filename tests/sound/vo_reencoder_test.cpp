@@ -91,6 +91,7 @@ TEST_F(VoReencoderTest, LeavesEverythingButPcmAlone) {
         {"Sounds/VO/adpcm.wav", EncodeImaAdpcmWav(pcm)},
         {"Sounds/VO/eight.wav", eightBit},
         {"Sounds/VO/junk.wav", std::vector<uint8_t>(100, 0x33)},
+        {"Sounds/VO/empty.wav", soundtest::PcmWav({}, 1, 22050)},
         {"Sounds/VO/notes.txt", soundtest::PcmWav({1, 2}, 1, 22050)},
     };
     for (const auto& [name, data] : files) ASSERT_TRUE(soundtest::WriteFile(name, data));
@@ -98,7 +99,7 @@ TEST_F(VoReencoderTest, LeavesEverythingButPcmAlone) {
     VoReport report;
     ASSERT_TRUE(ReencodeVoiceOvers(&report));
     EXPECT_EQ(report.encoded, 0);
-    EXPECT_EQ(report.skipped, 3);
+    EXPECT_EQ(report.skipped, 4);
     EXPECT_EQ(report.failed, 0);
     for (const auto& [name, data] : files) EXPECT_EQ(soundtest::ReadFile(name), data) << name;
 }

@@ -45,6 +45,11 @@ Outcome Reencode(const std::string& path) {
                     read == WavReadResult::NotWav ? "not a readable WAV" : "not 16-bit PCM");
         return Outcome::Skipped;
     }
+    // Nothing to compress: an empty recording stays as it is.
+    if (pcm.Frames() == 0) {
+        std::printf("%s: skipped (no sound data)\n", path.c_str());
+        return Outcome::Skipped;
+    }
     const std::vector<uint8_t> encoded = EncodeImaAdpcmWav(pcm);
     std::string error;
     if (!platform::WriteFileAtomic(path, encoded.data(), encoded.size(), &error)) {
