@@ -188,8 +188,7 @@ bool CheckSystem() {
     return true;
 }
 
-bool AppStartUp() {
-    DebugLog("AppStartUp ()");
+void CreateRuntimeComponents() {
     new CInventory();
     new CInterface();
     new CLoader();
@@ -197,6 +196,11 @@ bool AppStartUp() {
     new CPauseMenu();
     new CEventLoop();
     new CSoundManager();
+}
+
+bool AppStartUp() {
+    DebugLog("AppStartUp ()");
+    CreateRuntimeComponents();
 
     gSoundManager->SetMusicVolume(float(gGameState->options.musicVolume) / 10.0f);
     gSoundManager->SetEffectsVolume(float(gGameState->options.soundVolume) / 10.0f);

@@ -31,6 +31,9 @@ int WinMain();
 bool CheckSystem();
 void ReadWindowTitle(char* title);
 void ErrorBox(const char* titleKey, const char* textKey);
+// The runtime singletons, each registering its global pointer, in start-up
+// order; the first step of AppStartUp.
+void CreateRuntimeComponents();
 bool AppStartUp();
 void AppUpdate(float dt);
 void AppRender();

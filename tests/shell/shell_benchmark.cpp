@@ -4,16 +4,9 @@
 
 #include "engine/display_device.h"
 #include "engine/shell.h"
-#include "engine/sound_manager.h"
 #include "fake/fake_audio.h"
 #include "fake/fake_host.h"
-#include "runtime/dialogue.h"
-#include "runtime/event_loop.h"
 #include "runtime/game_state.h"
-#include "runtime/interface.h"
-#include "runtime/inventory.h"
-#include "runtime/loader.h"
-#include "runtime/pause_menu.h"
 #include "support/allocation_counter.h"
 
 static void BM_ShellFrame(benchmark::State& state) {
@@ -24,13 +17,7 @@ static void BM_ShellFrame(benchmark::State& state) {
     new CGameState();
     gGameState->options.fullscreen = 0;
     CreateD3D();
-    new CInventory();
-    new CInterface();
-    new CLoader();
-    new CDialogue();
-    new CPauseMenu();
-    new CEventLoop();
-    new CSoundManager();
+    CreateRuntimeComponents();
     host.device->record = false;  // the fake's own bookkeeping is not the shell's cost
 
     long long frames = 0;
@@ -44,15 +31,8 @@ static void BM_ShellFrame(benchmark::State& state) {
     const long long allocations = AllocationCount() - before;
     state.counters["allocations_per_frame"] = double(allocations) / double(frames ? frames : 1);
 
-    delete gEventLoop;
-    delete gPauseMenu;
-    delete gInterface;
-    delete gInventory;
-    delete gDialogue;
-    delete gLoader;
-    delete gSoundManager;
+    AppShutDown();  // deletes the game state too
     ReleaseD3D();
-    delete gGameState;
     platform::SetAudio(nullptr);
     platform::SetHost(nullptr);
 }
