@@ -147,6 +147,12 @@ public:
     platform::Viewport GetViewport() override { return viewport_; }
     void SetGammaRamp(const platform::GammaRamp& ramp) override;
     bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) override;
+    platform::TextureId CreateTexture(int, int, platform::TexturePool) override { return 0; }
+    bool UpdateTexture(platform::TextureId, int, int, int, int, const uint32_t*, int) override { return false; }
+    bool ReadTexture(platform::TextureId, std::vector<uint32_t>&, int&, int&) override { return false; }
+    void DestroyTexture(platform::TextureId) override {}
+    void DrawTriangles(platform::TextureId, const platform::Vertex*, int, platform::BlendMode) override {}
+    void DrawLine(float, float, float, float, uint32_t) override {}
 
 private:
     void Log(std::string call);

@@ -72,6 +72,37 @@ struct GammaRamp {
     uint16_t blue[256];
 };
 
+
+// --- Textures and drawing ----------------------------------------------------
+// Textures hold 32-bit pixels, 0xAARRGGBB in a uint32_t (B, G, R, A in memory).
+// A new texture is fully transparent (every texel 0).
+//
+// Device loss: a Managed texture survives a reset; the layer keeps its pixels
+// and restores it itself. A Default texture is lost: from the loss on it draws
+// nothing and updates fail, and after the reset it must be destroyed and made
+// again by its owner (in OnLostDevice / OnResetDevice). The fake device
+// enforces the same, so a forgotten reset shows in a test.
+using TextureId = uint32_t;  // 0 is never a texture
+
+enum class TexturePool { Managed, Default };
+
+enum class BlendMode : uint8_t {
+    Opaque,    // source replaces the target
+    Alpha,     // source alpha, inverse source alpha
+    Additive,  // ONE, ONE (SDL's additive mode where ONE/ONE is not available)
+    Modulate,  // target x source colour
+};
+
+// One vertex in absolute screen pixels of the 800 x 600 logical screen;
+// (u, v) in 0..1 over the texture, colour ARGB multiplied with the texel.
+struct Vertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    float u = 0.0f;
+    float v = 0.0f;
+    uint32_t argb = 0xFFFFFFFFu;
+};
+
 class Device {
 public:
     virtual ~Device() = default;
@@ -92,6 +123,26 @@ public:
     // The last presented frame as 0xAARRGGBB pixels of the logical screen
     // (width x height, row-major); false when it cannot be read back.
     virtual bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) = 0;
+
+    // Textures. CreateTexture gives 0 when it cannot make one (no memory,
+    // a size above the caps, a lost device for the Default pool).
+    virtual TextureId CreateTexture(int width, int height, TexturePool pool) = 0;
+    // Copies width x height pixels (rows of pitch pixels) to (x, y) of the
+    // texture; false when the texture is gone, lost or the area outside it.
+    virtual bool UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                               int pitch) = 0;
+    // The texture's pixels as last written (the managed copy); for hit tests
+    // and tests. False for a lost or unknown texture.
+    virtual bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) = 0;
+    virtual void DestroyTexture(TextureId texture) = 0;
+
+    // Draws count / 3 triangles. texture 0 draws the vertex colours alone.
+    // Texels of alpha 0 draw nothing in every mode (the alpha test). Drawing
+    // is clipped by the viewport; consecutive draws with the same texture and
+    // blend may be batched, but the order on screen is the order of calls.
+    virtual void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend) = 0;
+    // A one-pixel line between two screen points.
+    virtual void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) = 0;
 };
 
 // The graphics system from which the device is made.
