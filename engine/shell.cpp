@@ -206,7 +206,7 @@ bool AppStartUp() {
     gSoundManager->SetEffectsVolume(float(gGameState->options.soundVolume) / 10.0f);
 
     // The screen starts black; the first script fades it in.
-    gInterface->fadeKind = 1;
+    gInterface->fadeMode = 1;
     gInterface->fadeAlpha = 255.0f;
     gInterface->fadeTimer = 0.0f;
 

@@ -7,9 +7,7 @@
 #include "engine/file_cache.h"
 #include "engine/mem_file.h"
 #include "platform/files.h"
-#include "runtime/event_loop.h"
 #include "runtime/game_state.h"
-#include "runtime/scene.h"
 
 CSoundManager* gSoundManager = nullptr;
 
@@ -75,7 +73,7 @@ CSoundManager::~CSoundManager() {
     if (gSoundManager == this) gSoundManager = nullptr;
 }
 
-bool CSoundManager::Play(const char* name, int loop, int /*spare*/, CEventLoop* waiter) {
+bool CSoundManager::Play(const char* name, int loop, int /*spare*/, SinkRef waiter) {
     if (!soundOk || name == nullptr) return false;
     const std::string asked(name);
     if (IsStreamName(asked)) return PlayStream(asked);
@@ -86,7 +84,7 @@ bool CSoundManager::Play(const char* name, int loop, int /*spare*/, CEventLoop* 
     sound->name = asked;
     sound->loop = loop;
     sound->copy = copy;
-    sound->waiter = waiter;
+    sound->waiter = std::move(waiter);
     sounds_.push_back(std::move(sound));
     SetSampleVolume(copy, HasNoCase(asked, "music") ? musicVolume_ : effectsVolume_);
     audio_->PlayCopy(copy, loop != 0);
@@ -181,44 +179,37 @@ bool CSoundManager::IsPlaying(const char* name) {
 
 void CSoundManager::Update(float /*dt*/) {
     if (!soundOk) return;
-    // Reap first, tell afterwards: a waiter may start or stop sounds.
-    toTell_.clear();
+    // Reap first, tell afterwards: a waiter may start or stop sounds, or go
+    // away while an earlier one is told (its reference then drops the report).
+    std::vector<SinkRef> toTell;
     for (size_t i = 0; i < sounds_.size();) {
         PlayingSound& sound = *sounds_[i];
         if (!sound.paused && audio_->GetCopyStatus(sound.copy) == platform::CopyStatus::Done) {
-            if (sound.waiter != nullptr) toTell_.push_back(sound.waiter);
+            if (sound.waiter) toTell.push_back(std::move(sound.waiter));
             audio_->UnloadCopy(sound.copy);
             sounds_.erase(sounds_.begin() + std::ptrdiff_t(i));
         } else {
             ++i;
         }
     }
-    for (size_t i = 0; i < toTell_.size(); ++i)
-        if (CEventLoop* waiter = toTell_[i]) {
-            if (reportEnd)
-                reportEnd(waiter);
-            else
-                waiter->EventDone("sound", nullptr);
-        }
-    toTell_.clear();
+    for (const SinkRef& waiter : toTell) waiter.Report("sound", nullptr);
 }
 
-bool CSoundManager::WantedLoop(const std::string& name, bool all) const {
+bool CSoundManager::WantedLoop(const std::string& name, bool all, const CMusicClaims* scene) {
     if (all) return false;
-    if (gCurrentScene == nullptr || !isSceneMusic) return true;
-    return isSceneMusic(name);
+    return scene == nullptr || scene->IsSceneMusic(name.c_str());
 }
 
-void CSoundManager::StopUnusedLoops(bool all) {
+void CSoundManager::StopUnusedLoops(bool all, const CMusicClaims* scene) {
     if (!soundOk) return;
     for (size_t i = 0; i < streams_.size();) {
-        if (!WantedLoop(streams_[i]->name, all))
+        if (!WantedLoop(streams_[i]->name, all, scene))
             CloseStream(i);
         else
             ++i;
     }
     for (size_t i = 0; i < sounds_.size();) {
-        if (sounds_[i]->loop != 0 && !WantedLoop(sounds_[i]->name, all))
+        if (sounds_[i]->loop != 0 && !WantedLoop(sounds_[i]->name, all, scene))
             StopSound(i);
         else
             ++i;
@@ -297,12 +288,4 @@ void CSoundManager::ResumeAll() {
         sound->paused = false;
         audio_->PlayCopy(sound->copy, sound->loop != 0);
     }
-}
-
-void CSoundManager::ForgetWaiter(const CEventLoop* loop) {
-    if (loop == nullptr) return;
-    for (auto& sound : sounds_)
-        if (sound->waiter == loop) sound->waiter = nullptr;
-    for (CEventLoop*& waiter : toTell_)
-        if (waiter == loop) waiter = nullptr;
 }

@@ -3,35 +3,40 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/event_sink.h"
+#include "engine/music_claims.h"
 #include "platform/audio.h"
 
-class CEventLoop;
 class CSoundManager;
 extern CSoundManager* gSoundManager;
 
 class CSoundManager {
 public:
     CSoundManager();
-    ~CSoundManager();
+    virtual ~CSoundManager();
     CSoundManager(const CSoundManager&) = delete;
     CSoundManager& operator=(const CSoundManager&) = delete;
 
-    bool Play(const char* name, int loop, int spare, CEventLoop* waiter);
+    // The waiter, when given, is told "sound" when the copy ends; a waiter
+    // destroyed before then is simply not told.
+    bool Play(const char* name, int loop, int spare, SinkRef waiter);
+    bool Play(const char* name, int loop, int spare, const CEventSink* waiter) {
+        return Play(name, loop, spare, RefOf(waiter));
+    }
     void Stop(const char* text);
     bool IsPlaying(const char* name);
-    void Update(float dt);
-    void StopUnusedLoops(bool all);
+    virtual void Update(float dt);
+    // Stops the streams and looping copies that `scene` does not claim, or
+    // all of them; without a scene (and not all) nothing stops.
+    void StopUnusedLoops(bool all, const CMusicClaims* scene);
     void UnloadSamples(bool all);
     void ApplyVolumes();
     void PauseAll();
     void ResumeAll();
-    // An event loop that goes away withdraws itself as a waiter.
-    void ForgetWaiter(const CEventLoop* loop);
 
     void SetMusicVolume(float volume);
     void SetEffectsVolume(float volume);
@@ -45,14 +50,6 @@ public:
     bool IsInstancePlaying(const std::string& name) const;
     void SetSampleVolume(platform::CopyId copy, float volume);
 
-    // Whether the current scene wants a loop of this name; StopUnusedLoops
-    // stops the loops it does not want. The shell installs it (the scene's
-    // music test); without it no loop counts as unwanted.
-    std::function<bool(const std::string& name)> isSceneMusic;
-    // How a finished copy reaches its waiter: EventDone("sound") on the loop
-    // unless replaced (tests record the reports here).
-    std::function<void(CEventLoop* waiter)> reportEnd;
-
     struct LoadedSample {
         std::string name;  // as asked; the cache key, case-insensitive
         platform::SampleId sample = 0;
@@ -62,7 +59,7 @@ public:
         std::string name;
         int32_t loop = 0;
         platform::CopyId copy = 0;
-        CEventLoop* waiter = nullptr;
+        SinkRef waiter;
         int32_t position = 0;  // ms, remembered by PauseAll
         bool paused = false;
     };
@@ -82,7 +79,7 @@ private:
     void ReapplyVolumes();
     void CloseStream(size_t index);
     void StopSound(size_t index);
-    bool WantedLoop(const std::string& name, bool all) const;
+    static bool WantedLoop(const std::string& name, bool all, const CMusicClaims* scene);
 
     platform::Audio* audio_ = nullptr;
     float effectsVolume_ = 1.0f;
@@ -90,7 +87,4 @@ private:
     std::vector<std::unique_ptr<LoadedSample>> samples_;
     std::vector<std::unique_ptr<PlayingSound>> sounds_;
     std::vector<std::unique_ptr<PlayingStream>> streams_;
-    // Waiters of copies reaped in this Update, told after the lists are
-    // consistent again; a loop that goes away meanwhile is withdrawn here too.
-    std::vector<CEventLoop*> toTell_;
 };

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "engine/text_util.h"
 #include "platform/random.h"
 #include "runtime/game_state.h"
+#include "runtime/inventory.h"
+#include "runtime/loader.h"
 #include "runtime/node_data.h"
-
-ConditionHooks gConditionHooks;
+#include "runtime/scene.h"
 
 namespace {
 
@@ -25,8 +27,25 @@ struct DepthGuard {
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
-bool Ask(const std::function<bool(const char*)>& hook, const char* argument) {
-    return hook ? hook(argument) : false;
+bool HasItem(const char* name) { return gInventory != nullptr && gInventory->HasItem(name); }
+
+bool UsingItem(const char* name) {
+    return gInventory != nullptr && gInventory->heldItem != nullptr && NamesEqual(gInventory->heldItem->name, name);
+}
+
+bool SceneHintHolds(const char* name) {
+    CScene* scene = gLoader != nullptr ? gLoader->FindScene(name) : nullptr;
+    return scene != nullptr && scene->GetHint(nullptr);
+}
+
+bool SceneNamed(const char* text) {
+    return gCurrentScene != nullptr && ContainsNoCase(gCurrentScene->name.c_str(), text);
+}
+
+bool Entering() { return gCurrentScene != nullptr && gCurrentScene->entering; }
+
+bool PuzzleHolds(const char* name) {
+    return gCurrentScene != nullptr && gCurrentScene->TestPuzzleCondition(name);
 }
 
 // Next blank-separated token of `p` into `out` (cut to fit); returns the
@@ -79,13 +98,13 @@ bool KeywordHolds(const char* keyword, const char* name, const char* comparison)
     if (NamesEqual(keyword, "1") || NamesEqual(keyword, "pcver")) return true;
     if (NamesEqual(keyword, "tag")) return TagHolds(name, comparison);
     if (NamesEqual(keyword, "conv")) return GetConvStatus(name) != 0;
-    if (NamesEqual(keyword, "has")) return Ask(gConditionHooks.hasItem, name);
-    if (NamesEqual(keyword, "use")) return Ask(gConditionHooks.usingItem, name);
+    if (NamesEqual(keyword, "has")) return HasItem(name);
+    if (NamesEqual(keyword, "use")) return UsingItem(name);
     if (NamesEqual(keyword, "event")) return EventHolds(name);
-    if (NamesEqual(keyword, "scene")) return Ask(gConditionHooks.sceneNamed, name);
-    if (NamesEqual(keyword, "enter")) return gConditionHooks.entering ? gConditionHooks.entering() : false;
-    if (NamesEqual(keyword, "action")) return Ask(gConditionHooks.puzzleCondition, name);
-    if (NamesEqual(keyword, "hint")) return Ask(gConditionHooks.sceneHint, name);
+    if (NamesEqual(keyword, "scene")) return SceneNamed(name);
+    if (NamesEqual(keyword, "enter")) return Entering();
+    if (NamesEqual(keyword, "action")) return PuzzleHolds(name);
+    if (NamesEqual(keyword, "hint")) return SceneHintHolds(name);
     if (NamesEqual(keyword, "rand")) return RandomHolds(name);
     if (NamesEqual(keyword, "node")) return gGameState != nullptr && gGameState->GetNode() == ReadDecimalInt(name);
     if (NamesEqual(keyword, "acount") || NamesEqual(keyword, "bcount")) {

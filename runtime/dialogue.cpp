@@ -11,3 +11,5 @@ void CDialogue::Update(float) {}
 void CDialogue::Render() {}
 void CDialogue::OnLostDevice() {}
 void CDialogue::OnResetDevice() {}
+void CDialogue::OnClick(int16_t, int16_t) {}
+void CDialogue::Stop() { shown = false; }

@@ -1,6 +1,8 @@
 #pragma once
-// Conversations, portraits and subtitles. Only the per-frame hooks the shell
-// drives exist so far.
+// Conversations, portraits and subtitles. Only what the shell, the event loop
+// and the start of a node use exists so far; the bodies do nothing yet.
+
+#include <cstdint>
 
 class CDialogue;
 extern CDialogue* gDialogue;
@@ -13,4 +15,13 @@ public:
     virtual void Render();
     virtual void OnLostDevice();
     virtual void OnResetDevice();
+
+    // A left click while a command of the main loop runs (a shown
+    // conversation moves on with it).
+    virtual void OnClick(int16_t x, int16_t y);
+    // Hides the conversation at once without completing anything.
+    virtual void Stop();
+
+    // A conversation is active.
+    bool shown = false;
 };

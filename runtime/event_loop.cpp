@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
-#include "engine/sound_manager.h"
+#include "runtime/command_table.h"
 #include "runtime/conditions.h"
+#include "runtime/dialogue.h"
 #include "runtime/game_state.h"
 #include "runtime/node_data.h"
 #include "runtime/pause_menu.h"
 
 CEventLoop* gEventLoop = nullptr;
-EventLoopHooks gEventLoopHooks;
 
 namespace {
 
@@ -71,7 +71,6 @@ CEventLoop::CEventLoop() {
 CEventLoop::~CEventLoop() {
     if (alive_ != nullptr) *alive_ = false;
     Clear();
-    if (gSoundManager != nullptr) gSoundManager->ForgetWaiter(this);
     if (gEventLoop == this) gEventLoop = nullptr;
 }
 
@@ -206,7 +205,9 @@ void CEventLoop::Update(float dt) {
 
 namespace {
 bool ChainsAtOnce(const EventRecord* front) {
-    return front != nullptr && (NamesEqual(front->word, "fade") || NamesEqual(front->word, "waitfor"));
+    if (front == nullptr) return false;
+    const CommandRow* row = FindCommand(front->word);
+    return row != nullptr && row->chainsAtOnce;
 }
 }  // namespace
 
@@ -251,8 +252,11 @@ void CEventLoop::StartFront() {
 void CEventLoop::EventDone(const char* word, const char* firstArgument) {
     if (!running_ || current_ == nullptr || word == nullptr) return;
     DebugLog("event done: %s current event: %s", word, current_->word);
-    const bool sameWord =
-        NamesEqual(word, current_->word) || (NamesEqual(word, "buttonbox") && NamesEqual(current_->word, "cluebox"));
+    bool sameWord = NamesEqual(word, current_->word);
+    if (!sameWord) {
+        const CommandRow* row = FindCommand(current_->word);
+        sameWord = row != nullptr && row->endedAlsoBy != nullptr && NamesEqual(word, row->endedAlsoBy);
+    }
     if (!sameWord) return;
     if (firstArgument != nullptr && !NamesEqual(firstArgument, current_->first)) return;
 
@@ -298,7 +302,7 @@ void CEventLoop::ForgetScriptObject(const CGameObject* object) {
 
 void CEventLoop::OnClick(int16_t x, int16_t y) {
     if (!running_) return;
-    if (gEventLoopHooks.dialogueClick) gEventLoopHooks.dialogueClick(x, y);
+    if (gDialogue != nullptr && gDialogue->shown) gDialogue->OnClick(x, y);
     if (running_ && current_ != nullptr && NamesEqual(current_->word, "wait") &&
         NamesEqual(current_->second, "click"))
         waitTimer_ = 0.001f;
@@ -330,9 +334,12 @@ bool CEventLoop::HasBlockingEvent() const {
 }
 
 bool IsBlockingCommand(const char* word) {
-    static const char* const kBlocking[] = {"buttonbox", "cluebox", "conv", "event", "fade",
-                                            "play",      "sound",   "wait", "waitfor", "zoom"};
-    for (const char* blocking : kBlocking)
-        if (NamesEqual(word, blocking)) return true;
-    return false;
+    const CommandRow* row = FindCommand(word);
+    return row != nullptr && row->blocks;
+}
+
+void CEventLoop::CarryOutCommand(const EventRecord& record) {
+    const CommandRow* row = FindCommand(record.word);
+    if (row != nullptr && row->handler != nullptr && !row->handler(*this, record)) return;
+    EventDone(record.word, nullptr);
 }

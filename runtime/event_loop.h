@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+
+#include "engine/event_sink.h"
 
 class CGameObject;
 class CEventLoop;
@@ -23,14 +24,6 @@ struct EventRecord {
     EventRecord* next = nullptr;
 };
 
-// Where the loop reaches components wired in by their own work.
-struct EventLoopHooks {
-    // A left click while a script runs; the dialogue advances a shown
-    // conversation with it.
-    std::function<void(int16_t x, int16_t y)> dialogueClick;
-};
-extern EventLoopHooks gEventLoopHooks;
-
 // Limits of the script text, without the terminating zero.
 constexpr int kMaxScriptLength = 511;
 constexpr int kMaxScriptItemLength = 255;
@@ -41,14 +34,16 @@ constexpr int kMaxEventScriptLength = 259;
 constexpr int kMaxEventNesting = 16;
 constexpr int kMaxEventExpansions = 1024;
 
-class CEventLoop {
+// Components that carry a command out report its end to the loop through a
+// SinkRef (Ref()), so a report that comes after the loop is gone is dropped.
+class CEventLoop : public CEventSink {
 public:
     CEventLoop();
-    virtual ~CEventLoop();
+    ~CEventLoop() override;
 
     void RunScript(const char* script, CGameObject* object);
-    void Update(float dt);
-    void EventDone(const char* word, const char* firstArgument);
+    virtual void Update(float dt);
+    void EventDone(const char* word, const char* firstArgument) override;
     bool IsBusy() const;
     void Clear();
     void OnClick(int16_t x, int16_t y);
@@ -64,6 +59,14 @@ public:
     float GetWaitTimer() const { return waitTimer_; }
     size_t QueueLength() const { return queueLength_; }
     const EventRecord* QueueFront() const { return head_; }
+    // "wait": the running command ends when the timer runs out.
+    void SetWaitTimer(float seconds) { waitTimer_ = seconds; }
+
+protected:
+    // Carries out one command through its row of the command tables; words
+    // without a row complete at once. Tests override it to stand in for
+    // commands.
+    virtual void CarryOutCommand(const EventRecord& record);
 
 private:
     void AddEvent(const char* item);
@@ -71,8 +74,6 @@ private:
     void ExpandNodeEvent(const char* name);
     void SpawnNextEvent();
     void StartFront();
-    // Carries out one command by its word (script_commands.cpp).
-    void CarryOutCommand(const EventRecord& record);
     void PopFront();
 
     bool running_ = false;
@@ -93,4 +94,5 @@ private:
     bool expansionGaveUp_ = false;
 };
 
+// The blocking column of the word's command row.
 bool IsBlockingCommand(const char* word);

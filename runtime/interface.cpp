@@ -1,5 +1,8 @@
 #include "runtime/interface.h"
 
+#include "runtime/event_loop.h"
+#include "runtime/pause_menu.h"
+
 CInterface* gInterface = nullptr;
 
 CInterface::CInterface() { gInterface = this; }
@@ -17,3 +20,18 @@ void CInterface::OnRButtonUp(uint16_t, uint16_t) {}
 void CInterface::OnKeyDown(int) {}
 void CInterface::OnLostDevice() {}
 void CInterface::OnResetDevice() {}
+
+void CInterface::StartFade(int16_t mode, CEventSink* loop, int16_t step, float interval) {
+    fadeMode = mode;
+    fadeAlpha = mode == 1 ? 0.0f : 255.0f;
+    fadeStep = int16_t(mode == 1 ? step : -step);
+    fadeInterval = interval;
+    fadeTimer = interval;
+    fadeOwner = RefOf(loop != nullptr ? loop : gEventLoop);
+}
+
+bool CInterface::CanInteract() const {
+    if (fadeMode != 0) return false;
+    if (gEventLoop != nullptr && gEventLoop->IsBusy()) return false;
+    return gPauseMenu == nullptr || !gPauseMenu->shown;
+}

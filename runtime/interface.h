@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/event_sink.h"
+
 class CInterface;
 extern CInterface* gInterface;
 
@@ -23,12 +25,24 @@ public:
     virtual void OnLostDevice();
     virtual void OnResetDevice();
 
+    // Starts the screen fade: mode 1 from clear to black, 2 from black to
+    // clear, `step` alpha units every `interval` seconds; `loop` (the main
+    // loop when null) is told "fade" at its end.
+    virtual void StartFade(int16_t mode, CEventSink* loop, int16_t step, float interval);
+    // The player may act on the scene: no screen fade, the main loop idle,
+    // no box shown.
+    virtual bool CanInteract() const;
+
     // Seconds; full at 30 and 60.
     float hintCharge = 0.0f;
     float skipCharge = 0.0f;
 
-    // Screen fade: kind 1 fades out, 2 fades in; alpha 0..255.
-    int fadeKind = 0;
+    // Screen fade: mode 0 none, 1 to black (or held black), 2 from black;
+    // alpha 0..255.
+    int16_t fadeMode = 0;
     float fadeAlpha = 0.0f;
+    int16_t fadeStep = 0;
+    float fadeInterval = 0.0f;
     float fadeTimer = 0.0f;
+    SinkRef fadeOwner;
 };

@@ -12,3 +12,5 @@ void CLoader::RenderScenes() {}
 void CLoader::RenderLoadScreen() {}
 void CLoader::OnLostDevice() {}
 void CLoader::OnResetDevice() {}
+CScene* CLoader::FindScene(const char*) { return nullptr; }
+void CLoader::SwitchScene(const char*, int) {}

@@ -9,16 +9,17 @@
 #include "engine/debug_log.h"
 #include "engine/sound_manager.h"
 #include "engine/text_util.h"
+#include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
+#include "runtime/inventory.h"
+#include "runtime/scene.h"
 
 std::vector<std::unique_ptr<NodeEvent>> gNodeEvents;
-std::vector<std::unique_ptr<NodeItem>> gNodeItems;
 std::vector<std::unique_ptr<NodeTag>> gNodeTags;
 std::vector<std::unique_ptr<DialogueRow>> gNodeDialogue;
 std::vector<std::unique_ptr<PuzzleRow>> gNodePuzzles;
 std::vector<std::unique_ptr<TutorialText>> gNodeTutorials;
-NodeDataHooks gNodeDataHooks;
 
 namespace {
 
@@ -97,9 +98,7 @@ struct FileReader {
             } else {
                 DebugLog("WARNING - Too many inventory items in Node file");
             }
-            NodeItem* raw = item.get();
-            gNodeItems.push_back(std::move(item));
-            if (gNodeDataHooks.addItem) gNodeDataHooks.addItem(raw);
+            if (gInventory != nullptr) gInventory->AddItem(std::move(item));
             ++counter;
             break;
         }
@@ -258,9 +257,8 @@ void CopyCut(char* out, size_t outSize, const char* text) {
 }
 
 void ClearNode() {
-    if (gNodeDataHooks.clearInventory) gNodeDataHooks.clearInventory();
+    if (gInventory != nullptr) gInventory->Clear();
     gNodeEvents.clear();
-    gNodeItems.clear();
     gNodeTags.clear();
     gNodeDialogue.clear();
     gNodePuzzles.clear();
@@ -362,7 +360,7 @@ void SetNodeConvStatus(const char* name, int16_t status) {
         gGameState->SetConvStatus(row->index, status);
 }
 
-NodeItem* FindNodeItem(const char* name) { return FindByName(gNodeItems, name); }
+NodeItem* FindNodeItem(const char* name) { return gInventory != nullptr ? gInventory->FindItem(name) : nullptr; }
 
 void SetNodeItemState(const char* name, int16_t state) {
     NodeItem* item = FindNodeItem(name);
@@ -404,8 +402,10 @@ bool GetNodeTutorial(const char* name, std::string* text) {
 }
 
 void StartNode(int16_t node) {
-    if (gNodeDataHooks.beforeNodeStart) gNodeDataHooks.beforeNodeStart();
+    if (gInventory != nullptr) gInventory->Deselect();
     if (gSoundManager != nullptr) gSoundManager->UnloadSamples(true);
+    if (gDialogue != nullptr && gDialogue->shown) gDialogue->Stop();
+    if (gCurrentScene != nullptr) gCurrentScene->StopMovieSubtitles();
 
     char lastLocation[32] = {};
     if (gGameState != nullptr) gGameState->GetLastLocation(lastLocation, sizeof lastLocation);

@@ -1,12 +1,12 @@
 // Node data: the named events, inventory rows, tags, conversations, puzzle
 // rows and tutorial texts of the current node, read from "text\node%d.txt"
 // and "text\gen.txt". Tags, conversation flags and item states are mirrored
-// into the current profile by their row index.
+// into the current profile by their row index. The inventory rows are handed
+// to the inventory, which owns them (without an inventory they are dropped).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,28 +71,16 @@ struct TutorialText {
 
 // In file order: node file first, then "text\gen.txt".
 extern std::vector<std::unique_ptr<NodeEvent>> gNodeEvents;
-extern std::vector<std::unique_ptr<NodeItem>> gNodeItems;
 extern std::vector<std::unique_ptr<NodeTag>> gNodeTags;
 extern std::vector<std::unique_ptr<DialogueRow>> gNodeDialogue;
 extern std::vector<std::unique_ptr<PuzzleRow>> gNodePuzzles;
 extern std::vector<std::unique_ptr<TutorialText>> gNodeTutorials;
 
-// Where node data reaches components that are wired in by their own work.
-// Empty members do nothing. The items stay owned by gNodeItems; the inventory
-// keeps pointers to them until clearInventory.
-struct NodeDataHooks {
-    std::function<void(NodeItem* item)> addItem;  // after each inventory row
-    std::function<void()> clearInventory;          // before the rows are freed
-    // Start of StartNode: put back the held item, stop a shown conversation
-    // and the subtitles of the current scene's movie.
-    std::function<void()> beforeNodeStart;
-};
-extern NodeDataHooks gNodeDataHooks;
-
 void LoadNode(int node);
 void ReadNodeFile(const char* path);
 // The rows of an open node file, appended; the file stays open.
 void ReadNodeStream(MemFile* file);
+// Frees every row, the inventory's items included.
 void ClearNode();
 void ReadDialogueLines(MemFile* file);
 // -1 continues the saved game.
@@ -103,8 +91,9 @@ int16_t GetNodeTag(const char* name);
 int16_t GetConvStatus(const char* name);
 // Sets the status of a conversation's first row and its profile flag.
 void SetNodeConvStatus(const char* name, int16_t status);
-// Sets an item row's state and its profile byte.
+// Sets an item's state and its profile byte.
 void SetNodeItemState(const char* name, int16_t state);
+// The inventory's item of that name, or null.
 NodeItem* FindNodeItem(const char* name);
 // Copies the event's script (cut to fit); empty when there is no such event.
 void GetNodeEvent(const char* name, char* out, size_t outSize);

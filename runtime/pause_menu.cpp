@@ -15,3 +15,5 @@ void CPauseMenu::OnChar(uint8_t) {}
 void CPauseMenu::Pause() {}
 void CPauseMenu::OnLostDevice() {}
 void CPauseMenu::OnResetDevice() {}
+void CPauseMenu::OpenBox(int16_t, const char*, bool, bool) {}
+void CPauseMenu::KillBox() {}

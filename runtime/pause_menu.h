@@ -1,6 +1,6 @@
 #pragma once
 // The pause host: modal boxes and the focus-loss pause. Only the hooks the
-// shell and the window procedure drive exist so far.
+// shell and the window procedure drive exist so far; it opens no box yet.
 
 #include <cstdint>
 
@@ -19,6 +19,12 @@ public:
     virtual void Pause();
     virtual void OnLostDevice();
     virtual void OnResetDevice();
+
+    // Opens a box by its type number; its closing reports "buttonbox" to the
+    // main loop.
+    virtual void OpenBox(int16_t type, const char* key, bool replace, bool instant);
+    // Closes the front box at once.
+    virtual void KillBox();
 
     // A box is open or the game is paused.
     bool shown = false;

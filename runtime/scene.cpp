@@ -6,3 +6,14 @@ CScene::CScene() = default;
 CScene::~CScene() {
     if (gCurrentScene == this) gCurrentScene = nullptr;
 }
+
+CGameObject* CScene::FindObject(const char*, int, uint32_t) { return nullptr; }
+
+bool CScene::GetHint(std::string* script) {
+    if (script != nullptr) script->clear();
+    return false;
+}
+
+bool CScene::IsSceneMusic(const char*) const { return false; }
+bool CScene::TestPuzzleCondition(const char*) { return false; }
+void CScene::StopMovieSubtitles() {}

@@ -1,15 +1,21 @@
 #include "runtime/script_commands.h"
 
+#include <cstdint>
+
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 
-ScriptCommandHooks gScriptCommandHooks;
-
 namespace {
+
+// Ends when the timer runs out, or through a click for 'wait n click'.
+bool Wait(CEventLoop& loop, const EventRecord& record) {
+    loop.SetWaitTimer(ReadDecimalFraction(record.first));
+    return false;
+}
 
 // 'tag name' sets 1, 'tag name +n' and 'tag name -n' add and subtract,
 // 'tag name n' sets n; the node data keeps 16 bits of it.
-void ChangeTag(const EventRecord& record) {
+bool ChangeTag(CEventLoop&, const EventRecord& record) {
     long long value = GetNodeTag(record.first);
     const char* change = record.second;
     if (change[0] == '\0')
@@ -21,20 +27,14 @@ void ChangeTag(const EventRecord& record) {
     else
         value = ReadDecimalInt(change);
     SetNodeTag(record.first, int16_t(value));
+    return true;
 }
+
+const CommandRow kRows[] = {
+    {.word = "wait", .handler = Wait, .blocks = true},
+    {.word = "tag", .handler = ChangeTag},
+};
 
 }  // namespace
 
-void CEventLoop::CarryOutCommand(const EventRecord& record) {
-    if (gScriptCommandHooks.carryOut && gScriptCommandHooks.carryOut(*this, record)) return;
-
-    if (NamesEqual(record.word, "wait")) {
-        // Ends when the timer runs out, or through a click for 'wait n click'.
-        waitTimer_ = ReadDecimalFraction(record.first);
-        return;
-    }
-    if (NamesEqual(record.word, "tag")) ChangeTag(record);
-    // "scene" and 'event scene' have no scene to act on yet; they, "tag" and
-    // every word not listed complete at once.
-    EventDone(record.word, nullptr);
-}
+const CommandTable kScriptCommandTable{"script", kRows};

@@ -1,16 +1,6 @@
-// The commands the interpreter carries out itself, by word. Words it does not
-// know complete at once and do nothing.
+// The commands the interpreter carries out itself.
 #pragma once
 
-#include <functional>
+#include "runtime/command_table.h"
 
-class CEventLoop;
-struct EventRecord;
-
-// Lets a component (or a test) take a command before the built-in table:
-// return true when it took the command; it then reports the command's end
-// through CEventLoop::EventDone itself, at once or later.
-struct ScriptCommandHooks {
-    std::function<bool(CEventLoop& loop, const EventRecord& record)> carryOut;
-};
-extern ScriptCommandHooks gScriptCommandHooks;
+extern const CommandTable kScriptCommandTable;

@@ -88,13 +88,20 @@ TEST_F(AutosaveTest, OneSavePerDrainOfTheMainQueue) {
 }
 
 TEST_F(AutosaveTest, ChainedCompletionsSaveOnceAtTheEnd) {
-    gScriptCommandHooks.carryOut = [](CEventLoop& on, const EventRecord& record) {
+    // The fades end inside their own start; the tutorial is closed later,
+    // as the interface reports it when its panel closes.
+    loop->carryOut = [](CEventLoop& on, const EventRecord& record) {
+        if (NamesEqual(record.word, "waitfor")) return true;
         if (!NamesEqual(record.word, "fade")) return false;
         on.EventDone("fade", nullptr);
         return true;
     };
     loop->RunScript("tag a, fade in, fade out, waitfor tutorial", nullptr);
     Frame();
+    EXPECT_TRUE(loop->IsRunning()) << "the tutorial is still up";
+    EXPECT_EQ(SavesSinceLastLook(), 0);
+    Frame();
+    loop->EventDone("waitfor", "tutorial");
     EXPECT_FALSE(loop->IsBusy());
     EXPECT_EQ(SavesSinceLastLook(), 1);
 }

@@ -27,13 +27,27 @@ protected:
         profile.node = 4;
         profile.counterA = 2;
         profile.counterB = 2;
-        gConditionHooks.hasItem = [](const char* item) { return NamesEqual(item, "key"); };
-        gConditionHooks.usingItem = [](const char* item) { return NamesEqual(item, "lamp"); };
-        gConditionHooks.sceneHint = [](const char* scene) { return NamesEqual(scene, "hall"); };
-        gConditionHooks.sceneNamed = [](const char* text) { return std::string("n4_kitchen").find(text) != std::string::npos; };
-        gConditionHooks.entering = [] { return true; };
-        gConditionHooks.puzzleCondition = [](const char* name) { return NamesEqual(name, "solved"); };
+        // The key is held, the rope used up, the lamp on the cursor.
+        inventory->AddItem(MakeItem("key", 1));
+        inventory->AddItem(MakeItem("rope", 0));
+        inventory->AddItem(MakeItem("lamp", 1));
+        inventory->AddItem(MakeItem("coin", 2));
+        inventory->heldItem = inventory->FindItem("lamp");
+        hall.hint = true;
+        loader->scenes = {&attic, &hall};
+        kitchen.entering = true;
+        kitchen.solved = "solved";
+        gCurrentScene = &kitchen;
     }
+    void TearDown() override {
+        gCurrentScene = nullptr;
+        ScriptFixture::TearDown();
+    }
+
+    StandInScene kitchen{"n4_kitchen"};
+    StandInScene hall{"n4_hall"};
+    StandInScene attic{"n4_attic"};
+    std::unique_ptr<StandInLoader> loader = std::make_unique<StandInLoader>();
 };
 
 struct ConditionCase {
@@ -62,8 +76,10 @@ TEST_F(ConditionTest, EveryKeywordAndOperator) {
         {"node 4", true}, {"node 3", false}, {"node x", false},
         {"acount", true}, {"bcount", false},
         // components behind the seams
-        {"has key", true}, {"has rope", false}, {"use lamp", true}, {"use key", false},
-        {"hint hall", true}, {"hint attic", false}, {"scene kitchen", true}, {"scene cellar", false},
+        {"has key", true}, {"HAS Key", true}, {"has rope", false}, {"has coin", true}, {"has nothing", false},
+        {"use lamp", true}, {"use LAMP", true}, {"use key", false}, {"use lam", false},
+        {"hint hall", true}, {"hint attic", false}, {"hint cellar", false}, {"hint n4_", false},
+        {"scene kitchen", true}, {"scene KITCHEN", true}, {"scene cellar", false},
         {"enter", true}, {"action solved", true}, {"action open", false},
         // negation forms
         {" !tag b", true}, {"  !tag b", false}, {"!  tag b", true},
@@ -94,21 +110,43 @@ TEST_F(ConditionTest, CountersCompareBothWays) {
     EXPECT_FALSE(EvalCondition("bcount"));
 }
 
-TEST_F(ConditionTest, SeamsAnswerFalseWhenNotWired) {
-    gConditionHooks = {};
-    for (const char* text : {"has key", "use lamp", "hint hall", "scene kitchen", "enter", "action solved"})
-        EXPECT_FALSE(EvalCondition(text)) << text;
+TEST_F(ConditionTest, MissingComponentsAnswerFalse) {
+    const char* const asked[] = {"has key", "use lamp", "hint hall", "scene kitchen", "enter", "action solved"};
+    gCurrentScene = nullptr;
+    for (const char* text : {"scene kitchen", "enter", "action solved"}) EXPECT_FALSE(EvalCondition(text)) << text;
+    inventory->heldItem = nullptr;
+    EXPECT_FALSE(EvalCondition("use lamp"));
+    inventory.reset();
+    loader.reset();
+    for (const char* text : asked) EXPECT_FALSE(EvalCondition(text)) << text;
+}
+
+TEST_F(ConditionTest, SceneStatesAreReadWhenAsked) {
+    kitchen.entering = false;
+    EXPECT_FALSE(EvalCondition("enter"));
+    hall.hint = false;
+    EXPECT_FALSE(EvalCondition("hint hall"));
+    // The first loaded scene that matches answers, even when a later one would.
+    attic.hint = true;
+    EXPECT_TRUE(EvalCondition("hint n4_"));
+    gCurrentScene = &hall;
+    EXPECT_FALSE(EvalCondition("action solved"));
+    EXPECT_TRUE(EvalCondition("scene hall"));
 }
 
 TEST_F(ConditionTest, OrStopsAtTheFirstTrueTermAndAndAtTheFirstFalse) {
-    std::deque<std::string> asked;
-    gConditionHooks.hasItem = [&](const char* item) {
-        asked.push_back(item);
-        return NamesEqual(item, "key");
+    struct AskedInventory : CInventory {
+        bool HasItem(const char* item) const override {
+            asked.push_back(item);
+            return NamesEqual(item, "key");
+        }
+        mutable std::deque<std::string> asked;
     };
+    auto* asking = new AskedInventory;
+    inventory.reset(asking);
     EXPECT_TRUE(EvalCondition("has key | has rope"));
     EXPECT_FALSE(EvalCondition("has rope, has key"));
-    EXPECT_EQ(asked, (std::deque<std::string>{"key", "rope"}));
+    EXPECT_EQ(asking->asked, (std::deque<std::string>{"key", "rope"}));
 }
 
 TEST_F(ConditionTest, RandUsesTheGeneratorModuloN) {
@@ -154,6 +192,19 @@ TEST_F(ConditionTest, LongTextsAreCutNotOverrun) {
     std::string text = "tag a";
     while (text.size() < 2000) text += ", tag a";
     EXPECT_EQ(EvalCondition(text.c_str()), EvalCondition(text.substr(0, kMaxConditionLength).c_str()));
+
+    // A false term that starts just past the cut is never read...
+    const std::string pad = "tag a" + std::string(size_t(kMaxConditionLength) - 6, ' ') + ",";
+    ASSERT_EQ(pad.size(), size_t(kMaxConditionLength));
+    EXPECT_TRUE(EvalCondition((pad + "tag b").c_str()));
+    EXPECT_TRUE(EvalCondition((pad + "tag b" + std::string(1000, ' ') + ", tag b").c_str()));
+    // ...while one that ends just before it is read whole: 'tag ab' is false,
+    // a cut one character short would make it the true 'tag a'.
+    AddTag("ab", 0);
+    const std::string whole = "tag a" + std::string(size_t(kMaxConditionLength) - 13, ' ') + ", tag ab";
+    ASSERT_EQ(whole.size(), size_t(kMaxConditionLength));
+    EXPECT_FALSE(EvalCondition((whole + ", tag a").c_str()));
+
     const std::string longName = "tag " + std::string(1000, 'n') + " " + std::string(500, '<');
     EXPECT_FALSE(EvalCondition(longName.c_str()));
 }

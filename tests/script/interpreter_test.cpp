@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/dialogue.h"
 #include "runtime/pause_menu.h"
 #include "script_fixture.h"
 
@@ -49,8 +50,7 @@ TEST_F(ParserTest, QueuesItemsAsTheTableSays) {
         loop->Clear();
         ClearNode();
         if (c.tagA >= -1) AddTag("a", c.tagA);
-        const bool holding = c.holdingKey;
-        gConditionHooks.hasItem = [holding](const char* item) { return holding && NamesEqual(item, "key"); };
+        if (c.holdingKey) inventory->AddItem(MakeItem("key", 1));
         loop->RunScript(c.script, nullptr);
         EXPECT_EQ(QueuedCommands(*loop), c.queued);
         EXPECT_EQ(loop->QueueLength(), c.queued.size());
@@ -58,14 +58,18 @@ TEST_F(ParserTest, QueuesItemsAsTheTableSays) {
 }
 
 TEST_F(ParserTest, ConditionSpanningItemsIsEvaluatedAsOneText) {
-    AddTag("a", 1);
-    std::vector<std::string> asked;
-    gConditionHooks.hasItem = [&](const char* item) {
-        asked.push_back(item);
-        return true;
+    struct AskedInventory : CInventory {
+        bool HasItem(const char* item) const override {
+            asked.push_back(item);
+            return true;
+        }
+        mutable std::vector<std::string> asked;
     };
+    AddTag("a", 1);
+    auto* asking = new AskedInventory;
+    inventory.reset(asking);
     loop->RunScript("(tag a, has key), play door", nullptr);
-    EXPECT_EQ(asked, std::vector<std::string>{"key"});
+    EXPECT_EQ(asking->asked, std::vector<std::string>{"key"});
     EXPECT_EQ(QueuedCommands(*loop), std::vector<std::string>{"play door"});
 }
 
@@ -306,15 +310,21 @@ TEST_F(LoopTest, WaitRunsOnFrameTimeOrAClick) {
     EXPECT_FALSE(loop->IsBusy());
 }
 
-TEST_F(LoopTest, ClickReachesTheDialogueOnlyWhileRunning) {
-    std::vector<int> clicks;
-    gEventLoopHooks.dialogueClick = [&](int16_t x, int16_t) { clicks.push_back(x); };
+TEST_F(LoopTest, ClickReachesAShownConversationOnlyWhileRunning) {
+    struct ClickedDialogue : CDialogue {
+        void OnClick(int16_t x, int16_t) override { clicks.push_back(x); }
+        std::vector<int> clicks;
+    };
+    ClickedDialogue dialogue;
+    dialogue.shown = true;
     loop->OnClick(1, 1);
     loop->RunScript("wait 3", nullptr);
     loop->OnClick(2, 2);
     Frame();
     loop->OnClick(3, 3);
-    EXPECT_EQ(clicks, std::vector<int>{3});
+    dialogue.shown = false;
+    loop->OnClick(4, 4);
+    EXPECT_EQ(dialogue.clicks, std::vector<int>{3});
 }
 
 TEST_F(LoopTest, EscapeOrSpaceSkipsAWaitedMovie) {
@@ -347,13 +357,22 @@ TEST_F(LoopTest, KeysAreIgnoredWhileABoxIsShown) {
 }
 
 TEST_F(LoopTest, FinishedSceneClearsTheScriptObject) {
+    // The stand-in scene change ends when the test reports it, as the
+    // loader's does after its fade.
+    waiting = {"scene"};
     int objectStandIn = 0;
     auto* object = reinterpret_cast<CGameObject*>(&objectStandIn);
     loop->RunScript("tag a, scene hall, tag b", object);
     Frame();
-    EXPECT_EQ(loop->GetScriptObject(), object);
     Frame();
+    ASSERT_EQ(started.back(), (Started{2, "scene hall"}));
+    EXPECT_EQ(loop->GetScriptObject(), object);
+    loop->EventDone("tag", nullptr);
+    EXPECT_EQ(loop->GetScriptObject(), object) << "another word's report ends nothing";
+    loop->EventDone("scene", nullptr);
     EXPECT_EQ(loop->GetScriptObject(), nullptr);
+    Frame();
+    EXPECT_EQ(started.back(), (Started{3, "tag b"}));
 }
 
 TEST_F(LoopTest, TagCommandChangesTheTag) {
@@ -423,7 +442,7 @@ TEST_F(TimelineTest, LongChainOfInstantFadesRunsInOneFrame) {
     // Every fade completes inside its own start; the chain must not grow
     // the stack with its length.
     int fades = 0;
-    gScriptCommandHooks.carryOut = [&](CEventLoop& on, const EventRecord& record) {
+    loop->carryOut = [&](CEventLoop& on, const EventRecord& record) {
         if (!NamesEqual(record.word, "fade")) return false;
         ++fades;
         on.EventDone("fade", nullptr);
@@ -439,7 +458,7 @@ class ReentryTest : public ScriptFixture {};
 
 TEST_F(ReentryTest, ReportDuringItsOwnDispatchLeavesTheRecordReadable) {
     std::string seenAfterReport;
-    gScriptCommandHooks.carryOut = [&](CEventLoop& on, const EventRecord& record) {
+    loop->carryOut = [&](CEventLoop& on, const EventRecord& record) {
         on.EventDone(record.word, nullptr);  // frees the queued record
         seenAfterReport = std::string(record.word) + " " + record.first;
         return true;
@@ -453,8 +472,8 @@ TEST_F(ReentryTest, ReportDuringItsOwnDispatchLeavesTheRecordReadable) {
 TEST_F(ReentryTest, CommandMayRunAScriptOnItsOwnLoop) {
     waiting = {"conv"};
     std::vector<std::string> order;
-    auto recorder = gScriptCommandHooks.carryOut;
-    gScriptCommandHooks.carryOut = [&](CEventLoop& on, const EventRecord& record) {
+    auto recorder = loop->carryOut;
+    loop->carryOut = [&](CEventLoop& on, const EventRecord& record) {
         if (NamesEqual(record.word, "hint")) {
             on.RunScript("conv gen_nothing", nullptr);
             on.EventDone("hint", nullptr);
@@ -468,7 +487,7 @@ TEST_F(ReentryTest, CommandMayRunAScriptOnItsOwnLoop) {
 }
 
 TEST_F(ReentryTest, ClearInsideADispatchThenItsReportIsIgnored) {
-    gScriptCommandHooks.carryOut = [&](CEventLoop& on, const EventRecord& record) {
+    loop->carryOut = [&](CEventLoop& on, const EventRecord& record) {
         on.Clear();
         on.EventDone(record.word, nullptr);
         on.RunScript("fade in", nullptr);
@@ -482,8 +501,8 @@ TEST_F(ReentryTest, ClearInsideADispatchThenItsReportIsIgnored) {
 }
 
 TEST_F(ReentryTest, CommandMayDeleteItsOwnLoop) {
-    auto* privateLoop = new CEventLoop;
-    gScriptCommandHooks.carryOut = [](CEventLoop& on, const EventRecord& record) {
+    auto* privateLoop = new TestLoop;
+    privateLoop->carryOut = [](CEventLoop& on, const EventRecord& record) {
         if (NamesEqual(record.word, "killbox")) {
             delete &on;
             return true;

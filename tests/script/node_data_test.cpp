@@ -8,6 +8,7 @@
 #include "engine/file_cache.h"
 #include "engine/sound_manager.h"
 #include "fake/fake_audio.h"
+#include "runtime/dialogue.h"
 #include "script_fixture.h"
 #include "sound/sound_test_support.h"
 #include "support/temp_dir.h"
@@ -95,8 +96,6 @@ TEST_F(NodeFileTest, ReadsEverySectionOfNodeAndSharedFile) {
     profile.convFlags[0] = 1;
     profile.convFlags[2] = 1;
     profile.itemStates[1] = 2;
-    std::vector<NodeItem*> handed;
-    gNodeDataHooks.addItem = [&](NodeItem* item) { handed.push_back(item); };
     Pack({{"node3.txt", Crlf(kNodeThree)}, {"gen.txt", kGen}});
 
     LoadNode(3);
@@ -176,12 +175,35 @@ TEST_F(NodeFileTest, ReadsEverySectionOfNodeAndSharedFile) {
     EXPECT_EQ(tutorial, "Some tutorial");
     EXPECT_FALSE(GetNodeTutorial("tut2", &tutorial));
     EXPECT_EQ(tutorial, "");
-    ASSERT_EQ(gNodeItems.size(), 2u);
-    EXPECT_STREQ(gNodeItems[1]->name, "rope");
-    EXPECT_EQ(gNodeItems[1]->label, "A rope");
-    EXPECT_EQ(gNodeItems[1]->index, 1);
-    EXPECT_EQ(gNodeItems[1]->state, 2);
-    EXPECT_EQ(handed, (std::vector<NodeItem*>{gNodeItems[0].get(), gNodeItems[1].get()}));
+    // The inventory owns the item rows.
+    const auto& items = inventory->items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_STREQ(items[1]->name, "rope");
+    EXPECT_EQ(items[1]->label, "A rope");
+    EXPECT_EQ(items[1]->index, 1);
+    EXPECT_EQ(items[1]->state, 2);
+    EXPECT_EQ(FindNodeItem("KEY"), items[0].get());
+}
+
+TEST_F(NodeFileTest, ClearingTheNodeClearsTheInventory) {
+    Pack({{"node3.txt", kNodeThree}});
+    LoadNode(3);
+    ASSERT_EQ(inventory->items.size(), 2u);
+    SetNodeItemState("rope", 1);
+    inventory->heldItem = FindNodeItem("rope");
+    EXPECT_TRUE(inventory->HasItem("rope"));
+    ClearNode();
+    EXPECT_TRUE(inventory->items.empty());
+    EXPECT_EQ(inventory->heldItem, nullptr);
+    EXPECT_FALSE(inventory->HasItem("rope"));
+
+    // Without an inventory the rows have no owner: they are dropped.
+    inventory.reset();
+    LoadNode(3);
+    EXPECT_EQ(FindNodeItem("key"), nullptr);
+    SetNodeItemState("key", 1);
+    EXPECT_EQ(gameState->GetItemState(0), 0);
+    EXPECT_EQ(GetNodeTag("a"), 0) << "the other rows are read as before";
 }
 
 TEST_F(NodeFileTest, ChangesGoToTheRecordsAndTheProfileBytes) {
@@ -205,7 +227,7 @@ TEST_F(NodeFileTest, ChangesGoToTheRecordsAndTheProfileBytes) {
     EXPECT_EQ(gameState->GetConvFlag(2), 0);
     EXPECT_EQ(gNodeDialogue[3]->status, 0);
     SetNodeItemState("ROPE", 1);
-    EXPECT_EQ(gNodeItems[1]->state, 1);
+    EXPECT_EQ(inventory->items[1]->state, 1);
     EXPECT_EQ(gameState->GetItemState(1), 1);
 
     // A new load takes the values back from the profile, 8 bits of them.
@@ -230,10 +252,10 @@ TEST_F(NodeFileTest, RowsBeyondTheProfileSlotsAreKeptButNotMirrored) {
     profile.node = 2;           // after the item states
     LoadNode(2);
     ASSERT_EQ(gNodeTags.size(), 70u);
-    ASSERT_EQ(gNodeItems.size(), 20u);
+    ASSERT_EQ(inventory->items.size(), 20u);
     ASSERT_EQ(gNodeDialogue.size(), 35u);
     EXPECT_EQ(GetNodeTag("t64"), 0);
-    EXPECT_EQ(gNodeItems[16]->state, 0);
+    EXPECT_EQ(inventory->items[16]->state, 0);
     EXPECT_EQ(GetConvStatus("c32"), 0);
     EXPECT_EQ(gNodeDialogue[34]->index, 34);
 
@@ -271,9 +293,9 @@ TEST_F(NodeFileTest, LineEndsAndPaddingEndRowsWhereTheyShould) {
 
 TEST_F(NodeFileTest, MissingFilesAddNothing) {
     Pack({{"gen.txt", "events\nonly\tgen\n"}});
-    gNodeDataHooks.clearInventory = [this] { ++frame; };
+    inventory->AddItem(MakeItem("old", 1));
     LoadNode(9);
-    EXPECT_EQ(frame, 1);
+    EXPECT_TRUE(inventory->items.empty()) << "the old node's items went with it";
     ASSERT_EQ(gNodeEvents.size(), 1u);
     cache.reset();
     LoadNode(9);
@@ -345,12 +367,47 @@ protected:
             files.push_back({"node" + std::to_string(n) + ".txt",
                              "events\nstart\tsound start" + std::to_string(n) + "\ntags\na\n"});
         Pack(files);
-        gNodeDataHooks.beforeNodeStart = [this] { ++prepared; };
         std::strcpy(gameState->CurrentProfile().name, "");
+        gCurrentScene = &scene;
     }
-    void SetLastLocation(const char* scene) { CopyCut(gameState->CurrentProfile().lastLocation, 16, scene); }
-    int prepared = 0;
+    void TearDown() override {
+        gCurrentScene = nullptr;
+        NodeFileTest::TearDown();
+    }
+    void SetLastLocation(const char* where) { CopyCut(gameState->CurrentProfile().lastLocation, 16, where); }
+
+    struct StoppedDialogue : CDialogue {
+        void Stop() override {
+            ++stops;
+            CDialogue::Stop();
+        }
+        int stops = 0;
+    };
+    struct MovieScene : CScene {
+        void StopMovieSubtitles() override { ++subtitleStops; }
+        int subtitleStops = 0;
+    };
+    StoppedDialogue dialogue;
+    MovieScene scene;
 };
+
+TEST_F(StartNodeTest, StartPutsBackTheHeldItemAndStopsAShownConversation) {
+    inventory->AddItem(MakeItem("lamp", 1));
+    inventory->heldItem = inventory->items[0].get();
+    dialogue.shown = true;
+    StartNode(4);
+    EXPECT_EQ(inventory->heldItem, nullptr);
+    EXPECT_EQ(dialogue.stops, 1);
+    EXPECT_FALSE(dialogue.shown);
+    EXPECT_EQ(scene.subtitleStops, 1);
+
+    // A conversation that is not shown is left alone; without a scene there
+    // are no subtitles to stop.
+    gCurrentScene = nullptr;
+    StartNode(4);
+    EXPECT_EQ(dialogue.stops, 1);
+    EXPECT_EQ(scene.subtitleStops, 1);
+}
 
 TEST_F(StartNodeTest, NewNodeClearsProgressAndRunsStart) {
     ProfileRecord& profile = gameState->CurrentProfile();
@@ -358,7 +415,6 @@ TEST_F(StartNodeTest, NewNodeClearsProgressAndRunsStart) {
     profile.counterA = 3;
     SetLastLocation("hall");
     StartNode(4);
-    EXPECT_EQ(prepared, 1);
     EXPECT_EQ(profile.node, 4);
     EXPECT_EQ(profile.counterA, 3);
     EXPECT_EQ(GetNodeTag("a"), 0);

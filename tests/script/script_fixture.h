@@ -1,24 +1,75 @@
-// Shared set-up of the script tests: a game state, the main loop, node rows
-// put in place directly, and a command double that records when each command
-// starts and lets chosen words wait for a report.
+// Shared set-up of the script tests: a game state, an inventory, the main
+// loop, node rows put in place directly, and a command double that records
+// when each command starts and lets chosen words wait for a report.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/text_util.h"
 #include "platform/random.h"
 #include "runtime/conditions.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
+#include "runtime/inventory.h"
+#include "runtime/loader.h"
 #include "runtime/node_data.h"
-#include "runtime/script_commands.h"
+#include "runtime/scene.h"
 
 namespace script_test {
+
+// A loop whose commands go to `carryOut` first; it returns true when it took
+// the command, and then reports the command's end itself, at once or later.
+// Commands it leaves go through the command tables as usual.
+class TestLoop : public CEventLoop {
+public:
+    std::function<bool(CEventLoop& loop, const EventRecord& record)> carryOut;
+
+protected:
+    void CarryOutCommand(const EventRecord& record) override {
+        if (carryOut && carryOut(*this, record)) return;
+        CEventLoop::CarryOutCommand(record);
+    }
+};
+
+// A scene with a hint that holds or not and a puzzle that accepts one
+// "action" word.
+class StandInScene : public CScene {
+public:
+    explicit StandInScene(const char* sceneName) { name = sceneName; }
+    bool GetHint(std::string* script) override {
+        if (script != nullptr) *script = hint ? "conv hint" : "";
+        return hint;
+    }
+    bool TestPuzzleCondition(const char* word) override { return NamesEqual(word, solved.c_str()); }
+    bool hint = false;
+    std::string solved;
+};
+
+// A loader that finds its scenes by a part of their names.
+class StandInLoader : public CLoader {
+public:
+    CScene* FindScene(const char* text) override {
+        for (CScene* scene : scenes)
+            if (ContainsNoCase(scene->name.c_str(), text)) return scene;
+        return nullptr;
+    }
+    std::vector<CScene*> scenes;
+};
+
+// An inventory row as the node reader makes it.
+inline std::unique_ptr<NodeItem> MakeItem(const char* name, int16_t state) {
+    auto item = std::make_unique<NodeItem>();
+    CopyCut(item->name, sizeof item->name, name);
+    item->state = state;
+    return item;
+}
 
 struct Started {
     int frame;
@@ -44,9 +95,10 @@ protected:
     void SetUp() override {
         ClearNode();
         gameState = std::make_unique<CGameState>();
-        loop = std::make_unique<CEventLoop>();
+        inventory = std::make_unique<CInventory>();
+        loop = std::make_unique<TestLoop>();
         ASSERT_EQ(gEventLoop, loop.get());
-        gScriptCommandHooks.carryOut = [this](CEventLoop& on, const EventRecord& record) {
+        loop->carryOut = [this](CEventLoop& on, const EventRecord& record) {
             started.push_back({frame, Describe(record)});
             startedOn.push_back(&on);
             for (const auto& word : waiting)
@@ -56,14 +108,11 @@ protected:
     }
 
     void TearDown() override {
-        gScriptCommandHooks = {};
-        gConditionHooks = {};
-        gEventLoopHooks = {};
-        gNodeDataHooks = {};
         platform::SetRandomSource({});
         loop.reset();
-        gameState.reset();
         ClearNode();
+        inventory.reset();
+        gameState.reset();
     }
 
     NodeTag* AddTag(const char* name, int16_t value) {
@@ -98,7 +147,8 @@ protected:
     }
 
     std::unique_ptr<CGameState> gameState;
-    std::unique_ptr<CEventLoop> loop;
+    std::unique_ptr<CInventory> inventory;
+    std::unique_ptr<TestLoop> loop;
     std::set<std::string> waiting;  // words the double leaves running
     std::vector<Started> started;
     std::vector<CEventLoop*> startedOn;

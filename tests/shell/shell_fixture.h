@@ -100,7 +100,10 @@ class RecordingPauseMenu : public CPauseMenu {
 public:
     explicit RecordingPauseMenu(CallLog& log) : log_(log) {}
     ~RecordingPauseMenu() override;
-    void Update(float) override { log_.Add("Pause.Update"); }
+    void Update(float) override {
+        totalAtUpdate = gTotalTime;
+        log_.Add("Pause.Update");
+    }
     void Render() override { log_.Add("Pause.Render"); }
     void OnLButtonDown(uint16_t x, uint16_t y) override {
         log_.Add("Pause.LDown " + std::to_string(x) + "," + std::to_string(y));
@@ -110,6 +113,8 @@ public:
     void Pause() override { log_.Add("Pause.Pause"); }
     void OnLostDevice() override { log_.Add("Pause.OnLostDevice"); }
     void OnResetDevice() override { log_.Add("Pause.OnResetDevice"); }
+    // gTotalTime as the last update saw it.
+    float totalAtUpdate = -1.0f;
 
 private:
     CallLog& log_;

@@ -259,20 +259,21 @@ TEST_F(ShellTest, WindowCloseEndsTheRunInShutdownOrder) {
 TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
     WriteOptions(kNoTitleFolder, Options(0));
     float alpha = -1.0f;
-    int kind = -1;
-    bool queued = false;
+    int mode = -1;
+    std::vector<std::string> queued;
     auto hook = gAppStartUpHook;
     gAppStartUpHook = [&] {
         alpha = gInterface->fadeAlpha;
-        kind = gInterface->fadeKind;
-        queued = gEventLoop->IsBusy();
+        mode = gInterface->fadeMode;
+        for (const EventRecord* r = gEventLoop->QueueFront(); r != nullptr; r = r->next)
+            queued.push_back(std::string(r->word) + " " + r->first + r->second);
         hook();
     };
     frameScript = RunFrames(host, 1);
     WinMain();
-    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(mode, 1);
     EXPECT_EQ(alpha, 255.0f);
-    EXPECT_TRUE(queued);
+    EXPECT_THAT(queued, ElementsAre("scene splash_screen", "fade in"));
     // Start-up posts a cursor refresh so the cursor rule applies at once.
     EXPECT_GE(host.DispatchCount(Msg::SetCursor), 1);
 }
@@ -333,15 +334,49 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
 
 TEST_F(ShellTest, UpdateOrderOfOneFrame) {
     WriteOptions(kNoTitleFolder, Options(0));
+    struct RecordingLoop : CEventLoop {
+        explicit RecordingLoop(CallLog& calls) : log(calls) {}
+        void Update(float dt) override {
+            log.Add("Loop.Update");
+            CEventLoop::Update(dt);
+        }
+        CallLog& log;
+    };
+    struct RecordingSound : CSoundManager {
+        explicit RecordingSound(CallLog& calls) : log(calls) {}
+        void Update(float dt) override {
+            log.Add("Sound.Update");
+            CSoundManager::Update(dt);
+        }
+        CallLog& log;
+    };
+    auto hook = gAppStartUpHook;
+    gAppStartUpHook = [&] {
+        hook();
+        delete gEventLoop;
+        new RecordingLoop(log);
+        delete gSoundManager;
+        new RecordingSound(log);
+        // The pause host is updated only while it is shown.
+        gPauseMenu->shown = true;
+    };
     std::vector<std::string> frame;
+    float totalBefore = -1.0f;
+    float totalSeenFirst = -1.0f;
+    float dt = -1.0f;
     int frames = 0;
     frameScript = [&](int) {
         if (!gActive) {
             host.Post(Msg::ActivateApp, 1);
             return;
         }
-        if (++frames == 2) {
+        host.now += 16;
+        ++frames;
+        if (frames == 1) totalBefore = gTotalTime;
+        if (frames == 2) {
             frame = log.own;
+            totalSeenFirst = static_cast<RecordingPauseMenu*>(gPauseMenu)->totalAtUpdate;
+            dt = static_cast<RecordingLoader*>(gLoader)->dts.back();
             host.Post(Msg::Close);
         }
         log.own.clear();
@@ -350,7 +385,11 @@ TEST_F(ShellTest, UpdateOrderOfOneFrame) {
     std::vector<std::string> updates;
     for (const auto& c : frame)
         if (c.find(".Update") != std::string::npos) updates.push_back(c);
-    EXPECT_THAT(updates, ElementsAre("Loader.Update", "Dialogue.Update", "Interface.Update"));
+    EXPECT_THAT(updates, ElementsAre("Pause.Update", "Loader.Update", "Dialogue.Update", "Loop.Update",
+                                     "Interface.Update", "Sound.Update"));
+    // The total time has taken the frame's time before the first update.
+    EXPECT_GT(dt, 0.0f);
+    EXPECT_FLOAT_EQ(totalSeenFirst, totalBefore + dt);
 }
 
 TEST_F(ShellTest, DeviceLossKeepsUpdatingAndRecoversAfterAFailedReset) {

@@ -49,7 +49,7 @@ void BM_UpdateWith32PlayingCopies(benchmark::State& state) {
     for (int i = 0; i < 32; ++i) sound.Play("sounds\\step.wav", 1, -1, nullptr);
     for (auto _ : state) sound.Update(0.016f);
     state.counters["copies"] = double(sound.PlayingSounds().size());
-    sound.StopUnusedLoops(true);
+    sound.StopUnusedLoops(true, nullptr);
 }
 BENCHMARK(BM_UpdateWith32PlayingCopies);
 

@@ -11,7 +11,7 @@
 #include "fake/fake_audio.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
-#include "runtime/scene.h"
+#include "recording_sink.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"
 
@@ -45,7 +45,6 @@ protected:
 
     void Start() {
         sound = std::make_unique<CSoundManager>();
-        sound->reportEnd = [this](CEventLoop* loop) { reports.push_back(loop); };
     }
 
     // Advances the clock in frames of `step` ms, updating after each.
@@ -67,8 +66,8 @@ protected:
     std::unique_ptr<CFileCache> cache;
     std::unique_ptr<CGameState> state;
     std::unique_ptr<CSoundManager> sound;
-    std::vector<CEventLoop*> reports;
-    CEventLoop loopA, loopB;
+    std::vector<const CEventSink*> reports;
+    soundtest::RecordingSink loopA{reports}, loopB{reports};
 };
 
 TEST_F(SoundManagerTest, CopyReportsItsEndOnceToItsWaiterAfterItsDuration) {
@@ -78,7 +77,7 @@ TEST_F(SoundManagerTest, CopyReportsItsEndOnceToItsWaiterAfterItsDuration) {
     Run(450);
     EXPECT_TRUE(reports.empty());
     Run(50);
-    EXPECT_EQ(reports, std::vector<CEventLoop*>{&loopA});
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopA});
     Run(2000);
     EXPECT_EQ(reports.size(), 1u);
     // The copy is gone, the sample stays cached.
@@ -101,9 +100,9 @@ TEST_F(SoundManagerTest, OverlappingCopiesReportToTheirOwnWaiters) {
     ASSERT_TRUE(sound->Play("SOUNDS\\BELL.WAV", 0, -1, &loopB));
     EXPECT_EQ(sound->PlayingSounds().size(), 2u);
     Run(300);
-    EXPECT_EQ(reports, std::vector<CEventLoop*>{&loopA});
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopA});
     Run(200);
-    EXPECT_EQ(reports, (std::vector<CEventLoop*>{&loopA, &loopB}));
+    EXPECT_EQ(reports, (std::vector<const CEventSink*>{&loopA, &loopB}));
     // One load for both plays: the name is the cache key in any case.
     EXPECT_EQ(sound->LoadedSamples().size(), 1u);
     int loads = 0;
@@ -129,7 +128,7 @@ TEST_F(SoundManagerTest, PauseOfTenSecondsKeepsTheRemainingDuration) {
     Run(650);
     EXPECT_TRUE(reports.empty());
     Run(50);
-    EXPECT_EQ(reports, std::vector<CEventLoop*>{&loopA});
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopA});
 }
 
 TEST_F(SoundManagerTest, ResumeLeavesSoundsStartedDuringThePauseAlone) {
@@ -144,9 +143,9 @@ TEST_F(SoundManagerTest, ResumeLeavesSoundsStartedDuringThePauseAlone) {
     for (const std::string& call : audio.calls)
         EXPECT_EQ(call.find(" " + std::to_string(bell)), std::string::npos) << call;
     Run(200);  // the bell's 500 ms are up
-    EXPECT_EQ(reports, std::vector<CEventLoop*>{&loopB});
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopB});
     Run(500);  // the door's remaining 700 ms
-    EXPECT_EQ(reports, (std::vector<CEventLoop*>{&loopB, &loopA}));
+    EXPECT_EQ(reports, (std::vector<const CEventSink*>{&loopB, &loopA}));
 }
 
 TEST_F(SoundManagerTest, StreamsLoopWithoutWaiterAndFallBackToTheOtherExtension) {
@@ -296,26 +295,61 @@ TEST_F(SoundManagerTest, VolumesFromTheOptionsAreRoutedAndClamped) {
     EXPECT_FLOAT_EQ(CopyOf("sounds\\bell.wav").volume, 1.0f);
 }
 
-TEST_F(SoundManagerTest, WaiterIsWithdrawnWhenItsLoopGoesAway) {
-    auto privateLoop = std::make_unique<CEventLoop>();
+TEST_F(SoundManagerTest, WaiterThatWentAwayIsNotTold) {
+    auto privateLoop = std::make_unique<soundtest::RecordingSink>(reports);
     ASSERT_TRUE(sound->Play("sounds\\bell.wav", 0, -1, privateLoop.get()));
     ASSERT_TRUE(sound->Play("sounds\\door.wav", 0, -1, &loopA));
     privateLoop.reset();
     Run(1100);
-    EXPECT_EQ(reports, std::vector<CEventLoop*>{&loopA});
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopA});
+    EXPECT_TRUE(sound->PlayingSounds().empty());
 }
 
 TEST_F(SoundManagerTest, LoopDestroyedByAnEarlierReportIsNotToldAfterwards) {
-    auto privateLoop = std::make_unique<CEventLoop>();
+    auto privateLoop = std::make_unique<soundtest::RecordingSink>(reports);
     ASSERT_TRUE(sound->Play("sounds\\bell.wav", 0, -1, &loopA));
     ASSERT_TRUE(sound->Play("sounds\\bell.wav", 0, -1, privateLoop.get()));
     // The first report ends the conversation that owned the private loop.
-    sound->reportEnd = [&](CEventLoop* loop) {
-        reports.push_back(loop);
-        privateLoop.reset();
-    };
+    loopA.onReport = [&] { privateLoop.reset(); };
     Run(600);
-    EXPECT_EQ(reports, std::vector<CEventLoop*>{&loopA});
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopA});
+}
+
+TEST_F(SoundManagerTest, ReportsToAnEventLoopThatWentAwayAreDropped) {
+    // A loop that counts what reaches it, in a counter that outlives it.
+    struct CountingLoop : CEventLoop {
+        explicit CountingLoop(int& count) : received(count) {}
+        void EventDone(const char* word, const char* argument) override {
+            ++received;
+            CEventLoop::EventDone(word, argument);
+        }
+        int& received;
+    };
+    // Whatever else carries a command out (a fade, a zoom, an animation)
+    // holds the same reference as the sound.
+    struct FadeStandIn {
+        SinkRef owner;
+        bool Finish() const { return owner.Report("fade", nullptr); }
+    };
+
+    int received = 0;
+    auto privateLoop = std::make_unique<CountingLoop>(received);
+    privateLoop->RunScript("wait 5", nullptr);
+    privateLoop->Update(0.016f);
+    ASSERT_TRUE(privateLoop->IsRunning());
+    ASSERT_TRUE(sound->Play("sounds\\bell.wav", 0, -1, privateLoop.get()));
+    ASSERT_TRUE(sound->Play("sounds\\door.wav", 0, -1, &loopA));
+    FadeStandIn fade{privateLoop->Ref()};
+    ASSERT_TRUE(fade.owner);
+
+    privateLoop.reset();
+    EXPECT_FALSE(fade.owner);
+    Run(1100);
+    EXPECT_FALSE(fade.Finish());
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopA}) << "the others are still told";
+    EXPECT_TRUE(sound->PlayingSounds().empty());
+    EXPECT_TRUE(audio.copies.empty());
 }
 
 TEST_F(SoundManagerTest, NamesAreNotLengthBounded) {
@@ -343,35 +377,33 @@ TEST_F(SoundManagerTest, StopUnusedLoopsStopsWhatTheSceneDoesNotWant) {
     ASSERT_TRUE(sound->Play("sounds\\bell.wav", 1, -1, nullptr));
     ASSERT_TRUE(sound->Play("sounds\\sea.wav", 1, -1, nullptr));
     ASSERT_TRUE(sound->Play("sounds\\door.wav", 0, -1, &loopA));
-    std::vector<std::string> asked;
-    sound->isSceneMusic = [&](const std::string& name) {
-        asked.push_back(name);
-        return name.find("sea") != std::string::npos;
-    };
+    struct SeaScene : CMusicClaims {
+        bool IsSceneMusic(const char* name) const override {
+            asked.push_back(name);
+            return std::string(name).find("sea") != std::string::npos;
+        }
+        mutable std::vector<std::string> asked;
+    } scene;
 
     // No current scene: nothing stops.
-    sound->StopUnusedLoops(false);
+    sound->StopUnusedLoops(false, nullptr);
     EXPECT_EQ(sound->Streams().size(), 2u);
     EXPECT_EQ(sound->PlayingSounds().size(), 3u);
-    EXPECT_TRUE(asked.empty());
 
-    CScene scene;
-    gCurrentScene = &scene;
-    sound->StopUnusedLoops(false);
-    gCurrentScene = nullptr;
+    sound->StopUnusedLoops(false, &scene);
     ASSERT_EQ(sound->Streams().size(), 1u);
     EXPECT_EQ(sound->Streams()[0]->name, "sounds\\ambient\\sea.mp3");
     std::vector<std::string> playing;
     for (auto& s : sound->PlayingSounds()) playing.push_back(s->name);
     EXPECT_EQ(playing, (std::vector<std::string>{"sounds\\sea.wav", "sounds\\door.wav"}));
-    EXPECT_EQ(asked.size(), 4u) << "non-looping sounds are not asked about";
+    EXPECT_EQ(scene.asked.size(), 4u) << "non-looping sounds are not asked about";
 
-    sound->StopUnusedLoops(true);
+    sound->StopUnusedLoops(true, nullptr);
     EXPECT_TRUE(sound->Streams().empty());
     ASSERT_EQ(sound->PlayingSounds().size(), 1u);
     EXPECT_EQ(sound->PlayingSounds()[0]->name, "sounds\\door.wav");
     Run(1000);
-    EXPECT_EQ(reports, std::vector<CEventLoop*>{&loopA});
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopA});
 }
 
 TEST_F(SoundManagerTest, DeletingTheManagerReleasesEverything) {

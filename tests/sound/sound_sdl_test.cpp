@@ -11,8 +11,8 @@
 #include "engine/file_cache.h"
 #include "engine/sound_manager.h"
 #include "platform/audio.h"
-#include "runtime/event_loop.h"
 #include "runtime/game_state.h"
+#include "recording_sink.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +34,6 @@ protected:
         platform::SetAudio(audio.get());
         cache = std::make_unique<CFileCache>();
         sound = std::make_unique<CSoundManager>();
-        sound->reportEnd = [this](CEventLoop* loop) { reports.push_back(loop); };
         ASSERT_TRUE(sound->soundOk) << "the dummy driver must open";
     }
     void TearDown() override {
@@ -59,8 +58,8 @@ protected:
     std::unique_ptr<platform::Audio> audio;
     std::unique_ptr<CFileCache> cache;
     std::unique_ptr<CSoundManager> sound;
-    std::vector<CEventLoop*> reports;
-    CEventLoop loopA, loopB;
+    std::vector<const CEventSink*> reports;
+    soundtest::RecordingSink loopA{reports}, loopB{reports};
 };
 
 TEST_F(SdlSoundTest, SampleFromTheArchiveReportsItsEnd) {
@@ -70,7 +69,7 @@ TEST_F(SdlSoundTest, SampleFromTheArchiveReportsItsEnd) {
     ASSERT_TRUE(UpdateUntil([&] { return !reports.empty(); }));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     EXPECT_GE(took.count(), 100) << "ended long before its 200 ms";
-    EXPECT_EQ(reports, std::vector<CEventLoop*>{&loopA});
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopA});
     EXPECT_TRUE(sound->PlayingSounds().empty());
     UpdateUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_EQ(reports.size(), 1u);
@@ -99,7 +98,7 @@ TEST_F(SdlSoundTest, PauseHoldsACopyAndResumeFinishesIt) {
     sound->ResumeAll();
     EXPECT_TRUE(sound->IsPlaying("sounds\\long.wav"));
     ASSERT_TRUE(UpdateUntil([&] { return !reports.empty(); }));
-    EXPECT_EQ(reports, std::vector<CEventLoop*>{&loopA});
+    EXPECT_EQ(reports, std::vector<const CEventSink*>{&loopA});
 }
 
 TEST_F(SdlSoundTest, LoopingCopyKeepsPlayingAcrossAPause) {
