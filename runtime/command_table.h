@@ -9,7 +9,8 @@ struct EventRecord;
 
 // Carries out a command: true when it finished at once, false when it waits
 // for a report to the loop (CEventLoop::EventDone), from whoever was given
-// the loop's SinkRef.
+// the loop's SinkRef. A handler may also report its end itself, or end its
+// own loop; the loop then completes nothing more.
 using CommandHandler = bool (*)(CEventLoop& loop, const EventRecord& record);
 
 struct CommandRow {

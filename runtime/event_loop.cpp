@@ -261,6 +261,7 @@ void CEventLoop::EventDone(const char* word, const char* firstArgument) {
     if (firstArgument != nullptr && !NamesEqual(firstArgument, current_->first)) return;
 
     if (NamesEqual(current_->word, "scene")) scriptObject_ = nullptr;
+    ++completed_;
     PopFront();
     running_ = false;
     current_ = nullptr;
@@ -340,6 +341,13 @@ bool IsBlockingCommand(const char* word) {
 
 void CEventLoop::CarryOutCommand(const EventRecord& record) {
     const CommandRow* row = FindCommand(record.word);
-    if (row != nullptr && row->handler != nullptr && !row->handler(*this, record)) return;
+    if (row != nullptr && row->handler != nullptr) {
+        bool* alive = alive_;
+        const unsigned completedBefore = completed_;
+        const bool finished = row->handler(*this, record);
+        // A handler that ended its own loop, or reported its end itself
+        // (perhaps starting a chained command), leaves nothing to complete.
+        if (!finished || (alive != nullptr && !*alive) || completed_ != completedBefore) return;
+    }
     EventDone(record.word, nullptr);
 }

@@ -89,6 +89,7 @@ private:
     int dispatchDepth_ = 0;
     bool spawnPending_ = false;
     bool* alive_ = nullptr;  // cleared by the destructor during a dispatch
+    unsigned completed_ = 0;  // commands completed so far
     int expandDepth_ = 0;
     int expansions_ = 0;
     bool expansionGaveUp_ = false;
