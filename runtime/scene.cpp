@@ -7,7 +7,7 @@ CScene::~CScene() {
     if (gCurrentScene == this) gCurrentScene = nullptr;
 }
 
-CGameObject* CScene::FindObject(const char*, int, uint32_t) { return nullptr; }
+CGameObject* CScene::FindObject(const char*, int, TypeTag) { return nullptr; }
 
 bool CScene::GetHint(std::string* script) {
     if (script != nullptr) script->clear();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/music_claims.h"
+#include "engine/type_tag.h"
 
 class CGameObject;
 class CScene;
@@ -19,7 +20,7 @@ public:
 
     // The n-th object (from 1) whose name contains the text, or the hot spot
     // whose alias is the text; `tag` 0 takes any type.
-    virtual CGameObject* FindObject(const char* text, int n, uint32_t tag);
+    virtual CGameObject* FindObject(const char* text, int n, TypeTag tag);
     // The script of the first hint whose condition holds, into `script` when
     // given; false when none holds.
     virtual bool GetHint(std::string* script);
