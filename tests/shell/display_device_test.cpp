@@ -3,6 +3,7 @@
 
 #include "engine/display_device.h"
 #include "fake/fake_host.h"
+#include "platform/testing/scoped_services.h"
 #include "runtime/game_state.h"
 
 namespace {
@@ -10,18 +11,17 @@ namespace {
 class DisplayDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::SetHost(&host);
         new CGameState();
         gGameState->options.fullscreen = 1;
     }
     void TearDown() override {
         ReleaseD3D();
         delete gGameState;
-        platform::SetHost(nullptr);
     }
     const platform::GammaRamp& LastRamp() { return host.device->gammaRamps.back(); }
 
     fake::FakeHost host;
+    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
 };
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
         fake::FakeHost fresh;
         log = CallLog{};
         log.host = &fresh;
-        platform::SetHost(&fresh);
+        platform::ScopedServices freshServices(platform::InstalledServicesWith(&fresh));
         fresh.onIdle = host.onIdle;
         WriteOptions(kNoTitleFolder, Options(0));
         if (splash) {
@@ -328,7 +328,6 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
         delete gCurrentScene;
         gCurrentScene = nullptr;
     }
-    platform::SetHost(&host);
 }
 
 TEST_F(ShellTest, UpdateOrderOfOneFrame) {

@@ -14,7 +14,6 @@ class WindowProcTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log.host = &host;
-        platform::SetHost(&host);
         new CGameState();
         gGameState->options.fullscreen = 0;
         gGameState->options.ownCursor = 1;
@@ -39,7 +38,6 @@ protected:
         gCurrentScene = nullptr;
         gActive = false;
         gMainWindow = false;
-        platform::SetHost(nullptr);
     }
     int64_t Send(Msg type, uint64_t wParam = 0, int64_t lParam = 0) { return WndProc({type, wParam, lParam}); }
     std::vector<int> KeysFor(uint32_t vk, int64_t lParam = 0) {
@@ -49,6 +47,7 @@ protected:
     }
 
     fake::FakeHost host;
+    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
     CallLog log;
     RecordingInterface* interface = nullptr;
     RecordingPauseMenu* pause = nullptr;

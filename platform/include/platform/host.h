@@ -1,6 +1,6 @@
 // The host system: the window, its message queue, the cursor and the system
 // services the shell asks for at start-up. Exactly one Host is installed at a
-// time (the SDL one in the game, a fake one in tests).
+// time, through platform/services.h.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "platform/device.h"
 #include "platform/messages.h"
+#include "platform/services.h"
 
 namespace platform {
 
@@ -95,7 +96,7 @@ public:
     virtual std::unique_ptr<Graphics> CreateGraphics() = 0;
 };
 
-Host* GetHost();
-void SetHost(Host* host);
+// The installed host (platform/services.h).
+inline Host* GetHost() { return GetServices().host; }
 
 }  // namespace platform
