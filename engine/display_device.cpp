@@ -21,6 +21,9 @@ int32_t gMaxTextureHeight = 256;
 
 namespace {
 
+std::unique_ptr<platform::Graphics> gGraphicsOwner;
+std::unique_ptr<platform::Device> gDeviceOwner;
+
 platform::Host& Host() { return *platform::GetHost(); }
 
 bool FullscreenOption() { return gGameState && gGameState->options.fullscreen; }
@@ -36,7 +39,8 @@ void FillModeParams(bool fullscreen) {
 }  // namespace
 
 bool CreateD3D() {
-    gDirect3D = Host().CreateGraphics().release();
+    gGraphicsOwner = Host().CreateGraphics();
+    gDirect3D = gGraphicsOwner.get();
     if (!gDirect3D) {
         DebugLog("Direct3DCreate8() failed");
         return false;
@@ -46,6 +50,7 @@ bool CreateD3D() {
     platform::DisplayMode desktop;
     if (!gDirect3D->GetAdapterDisplayMode(desktop)) {
         DebugLog("GetAdapterDisplayMode() failed");
+        ReleaseD3D();
         return false;
     }
     DebugLog("CreateD3D - Got Display Mode");
@@ -91,9 +96,11 @@ bool CreateD3D() {
                 break;
         }
         DebugLog("CreateD3D - Device NOT Created");
+        ReleaseD3D();
         return false;
     }
-    gDevice = device.release();
+    gDeviceOwner = std::move(device);
+    gDevice = gDeviceOwner.get();
     DebugLog("CreateD3D - Device Created");
 
     const platform::DeviceCaps caps = gDevice->GetCaps();
@@ -106,10 +113,10 @@ bool CreateD3D() {
 }
 
 void ReleaseD3D() {
-    delete gDevice;
     gDevice = nullptr;
-    delete gDirect3D;
+    gDeviceOwner.reset();
     gDirect3D = nullptr;
+    gGraphicsOwner.reset();
 }
 
 void SetGamma(int level) {

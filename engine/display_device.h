@@ -6,12 +6,15 @@
 
 #include "platform/device.h"
 
+// The graphics system and its device; they observe what CreateD3D made and
+// ReleaseD3D deletes (a test may point them at doubles of its own).
 extern platform::Graphics* gDirect3D;
 extern platform::Device* gDevice;
 extern platform::PresentParams gPresentParams;
 extern int32_t gMaxTextureWidth;
 extern int32_t gMaxTextureHeight;
 
+// On failure nothing it made is left behind.
 bool CreateD3D();
 void ReleaseD3D();
 void ToggleFullscreen();

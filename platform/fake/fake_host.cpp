@@ -7,7 +7,8 @@ namespace {
 
 class FakeGraphics : public platform::Graphics {
 public:
-    explicit FakeGraphics(FakeHost* host) : host_(host) {}
+    explicit FakeGraphics(FakeHost* host) : host_(host) { ++host_->liveGraphics; }
+    ~FakeGraphics() override { --host_->liveGraphics; }
 
     bool GetAdapterDisplayMode(platform::DisplayMode& mode) override {
         if (host_->graphics.displayModeFails) return false;

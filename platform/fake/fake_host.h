@@ -69,6 +69,7 @@ public:
     int getMessageCalls = 0;
     bool fullscreenStyle = false;
     FakeDevice* device = nullptr;  // the last device created (owned by the game)
+    int liveGraphics = 0;          // graphics objects made and not yet deleted
     int64_t DispatchCount(platform::Msg type) const;
 
     // --- platform::Host --------------------------------------------------

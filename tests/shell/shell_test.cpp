@@ -86,6 +86,8 @@ TEST_P(StartUpFailures, ShowTheirBoxAndEndCleanly) {
     EXPECT_EQ(gFileCache, nullptr);
     EXPECT_EQ(gGameState, nullptr);
     EXPECT_EQ(gDevice, nullptr);
+    EXPECT_EQ(gDirect3D, nullptr);
+    EXPECT_EQ(host.liveGraphics, 0) << "the graphics object is released on every path";
 }
 
 INSTANTIATE_TEST_SUITE_P(

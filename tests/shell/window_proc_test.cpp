@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "shell_fixture.h"
 
@@ -24,12 +25,14 @@ protected:
         gDesktopHeight = 1080;
         gActive = true;
         gMainWindow = true;
-        gDevice = new fake::FakeDevice(&host, {}, {4096, 4096, 1.0f, true});
-        device = static_cast<fake::FakeDevice*>(gDevice);
+        ownDevice = std::make_unique<fake::FakeDevice>(&host, platform::PresentParams{},
+                                                       platform::DeviceCaps{4096, 4096, 1.0f, true});
+        device = ownDevice.get();
+        gDevice = device;
     }
     void TearDown() override {
-        delete gDevice;
         gDevice = nullptr;
+        ownDevice.reset();
         delete gEventLoop;
         delete gPauseMenu;
         delete gInterface;
@@ -51,6 +54,7 @@ protected:
     CallLog log;
     RecordingInterface* interface = nullptr;
     RecordingPauseMenu* pause = nullptr;
+    std::unique_ptr<fake::FakeDevice> ownDevice;
     fake::FakeDevice* device = nullptr;
 };
 
