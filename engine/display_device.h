@@ -1,5 +1,6 @@
-// The one drawing device: creation, release, the fullscreen toggle, the
-// gamma ramp and the lost/reset fan-out to every owner of device resources.
+// The one drawing device: creation, release, the fullscreen toggle and the
+// gamma ramp. The lost/reset fan-out to the owners of device resources and
+// the display options it reads are the shell's (engine/shell.h).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,4 @@ bool CreateD3D();
 void ReleaseD3D();
 void ToggleFullscreen();
 void SetGamma(int level);
-void AppOnLostDevice();
-void AppOnResetDevice();
 void ResizeForFullscreen();

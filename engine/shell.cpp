@@ -252,6 +252,29 @@ void AppUpdate(float dt) {
     }
 }
 
+void AppOnLostDevice() {
+    if (gInventory) gInventory->OnLostDevice();
+    if (gInterface) gInterface->OnLostDevice();
+    if (gLoader) gLoader->OnLostDevice();
+    if (gDialogue) gDialogue->OnLostDevice();
+    if (gPauseMenu) gPauseMenu->OnLostDevice();
+}
+
+void AppOnResetDevice() {
+    if (gInventory) gInventory->OnResetDevice();
+    if (gInterface) gInterface->OnResetDevice();
+    if (gLoader) gLoader->OnResetDevice();
+    if (gDialogue) gDialogue->OnResetDevice();
+    if (gPauseMenu) gPauseMenu->OnResetDevice();
+}
+
+bool HaveDisplayOptions() { return gGameState != nullptr; }
+bool FullscreenOption() { return gGameState && gGameState->options.fullscreen; }
+void SetFullscreenOption(bool fullscreen) {
+    if (gGameState) gGameState->options.fullscreen = fullscreen ? 1 : 0;
+}
+int GammaOption() { return gGameState ? gGameState->options.gamma : 5; }
+
 void AppRender() {
     if (!gDevice) return;
     gDevice->Clear(0x01000000);
@@ -325,7 +348,7 @@ int WinMain() {
     ResetShellGlobals();
     new CFileCache();
     ReadWindowTitle(gWindowTitle);
-    new CGameState();
+    new CGameState(gWindowTitle);
     gGameState->LoadOptions();
 
     if (!CheckSystem()) {

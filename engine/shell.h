@@ -41,6 +41,17 @@ void AppShutDown();
 void ResetFrameTimer();
 void CloseMainWindow();
 
+// The device's lost/reset fan-out to every owner of device resources.
+void AppOnLostDevice();
+void AppOnResetDevice();
+
+// The display's share of the player's options, which the game state keeps.
+// Without a game state there are none: windowed, gamma 5.
+bool HaveDisplayOptions();
+bool FullscreenOption();
+void SetFullscreenOption(bool fullscreen);
+int GammaOption();
+
 // Test seam: called at the end of AppStartUp, once the components exist, so
 // tests can put recording doubles in their place.
 extern std::function<void()> gAppStartUpHook;
