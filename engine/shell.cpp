@@ -14,6 +14,7 @@
 #include "engine/text_util.h"
 #include "engine/viewport.h"
 #include "engine/window_proc.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/random.h"
 #include "runtime/dialogue.h"
@@ -119,6 +120,32 @@ void RunMessageLoop() {
             RunFrame();
         }
     }
+}
+
+constexpr const char* kDataFolder = "data";
+
+// Whether the content folder holds any data archive. Without one the game
+// has nothing to show: it was started from the wrong folder.
+bool HaveDataArchives() {
+    const auto entries = platform::ListContentFolder(kDataFolder);
+    if (!entries) return false;
+    for (const platform::FolderEntry& entry : *entries) {
+        const std::string& name = entry.name;
+        if (!entry.isFolder && name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dat") == 0)
+            return true;
+    }
+    return false;
+}
+
+// There is no interface text to look the words up in, so they are our own.
+void ReportMissingData() {
+    std::string folder = platform::ContentFolder();
+    folder = folder.empty() ? std::string(kDataFolder) : folder + "/" + kDataFolder;
+    const std::string text = "No game data was found in " + folder +
+                             ". Start the game from the folder that holds its data folder.";
+    std::fprintf(stderr, "velmora: %s\n", text.c_str());
+    std::fflush(stderr);
+    Host().ShowMessageBox(text, "Error");
 }
 
 // Objects made before the loop that a failing start-up path leaves behind.
@@ -347,6 +374,11 @@ void ResetShellGlobals() {
 int WinMain() {
     ResetShellGlobals();
     new CFileCache();
+    if (!HaveDataArchives()) {
+        ReportMissingData();
+        ReleaseEarlyObjects();
+        return 1;
+    }
     ReadWindowTitle(gWindowTitle);
     new CGameState(gWindowTitle);
     gGameState->LoadOptions();

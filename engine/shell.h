@@ -25,7 +25,8 @@ extern int32_t gDesktopWidth;
 extern int32_t gDesktopHeight;
 extern bool gSingleInstanceHeld;
 
-// The process entry: start-up, loop, shutdown. Always returns 0.
+// The process entry: start-up, loop, shutdown. Returns 0, or 1 when the
+// content folder holds no data archives.
 int WinMain();
 
 bool CheckSystem();

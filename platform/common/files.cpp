@@ -160,6 +160,13 @@ std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path) {
     return entries;
 }
 
+std::string ContentFolder() {
+    std::string path(4096, '\0');
+    if (::getcwd(path.data(), path.size()) == nullptr) return std::string();
+    path.resize(std::strlen(path.c_str()));
+    return path;
+}
+
 std::string UserDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // Relative values are invalid and ignored.

@@ -148,6 +148,11 @@ protected:
         log.host = &host;
         setenv("XDG_DATA_HOME", (content.path() / "userdata").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", content.path().c_str(), 1);
+        // The game needs at least one archive to start; this one holds
+        // nothing the shell reads.
+        content.Write("sounds/placeholder.wav", "RIFF");
+        content.MakeFolder("data");
+        ASSERT_EQ(BuildArchive("sounds"), 1);
         gAppStartUpHook = [this] {
             if (!useRecorders) return;
             delete gLoader;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell_fixture.h"
+#include "support/scoped_env.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -120,6 +121,61 @@ INSTANTIATE_TEST_SUITE_P(
                     "No graphics device.", true, false},
         StartUpCase{"Healthy", [](fake::FakeHost&) {}, nullptr, true, true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Started where there are no data archives, the game says where it looked
+// and ends with a failure status before anything else.
+struct NoDataCase {
+    const char* name;
+    std::function<void(const TempDir&)> arrange;
+};
+
+class WithoutDataArchives : public ShellTest, public ::testing::WithParamInterface<NoDataCase> {};
+
+TEST_P(WithoutDataArchives, TellThePlayerWhereTheGameLookedAndFail) {
+    std::filesystem::remove_all(content.path() / "data");
+    GetParam().arrange(content);
+    const std::string folder = (content.path() / "data").string();
+
+    ::testing::internal::CaptureStderr();
+    const int status = WinMain();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find(folder), std::string::npos) << host.boxes[0].text;
+    EXPECT_NE(err.find(folder), std::string::npos) << err;
+    EXPECT_TRUE(host.calls.empty()) << "no guard, no window";
+    EXPECT_EQ(gFileCache, nullptr);
+    EXPECT_EQ(gGameState, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, WithoutDataArchives,
+    ::testing::Values(NoDataCase{"NoDataFolder", [](const TempDir&) {}},
+                      NoDataCase{"EmptyDataFolder", [](const TempDir& dir) { dir.MakeFolder("data"); }},
+                      NoDataCase{"OnlyOtherFiles",
+                                 [](const TempDir& dir) {
+                                     dir.Write("data/readme.txt", "not an archive");
+                                     dir.MakeFolder("data/scenes.dat");
+                                 }},
+                      NoDataCase{"DataIsAFile", [](const TempDir& dir) { dir.Write("data", "a file"); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A damaged archive is no missing one: the game goes on without what it
+// held, and the developer's log says what was wrong with it.
+TEST_F(ShellTest, DamagedArchiveIsHandledAndLogged) {
+    // A directory count larger than any archive can hold.
+    content.Write("data/text.dat", std::string("\xff\xff\x00\x00", 4) + std::string(60, '\0'));
+    host.guard = platform::InstanceGuardResult::AlreadyRunning;  // ends the run after the title
+    ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Invalid error message");
+    EXPECT_STREQ(gWindowTitle, "");
+    EXPECT_NE(err.find("CacheFile (text): 65535 entries"), std::string::npos) << err;
+}
 
 TEST_F(ShellTest, SecondInstanceBoxComesBeforeAnyWindow) {
     WriteInterfaceText(kErrorRows);

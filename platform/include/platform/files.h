@@ -40,6 +40,10 @@ struct FolderEntry {
 // the folder does not exist.
 std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path);
 
+// The content folder as an absolute path, for messages to the player; empty
+// when it cannot be found.
+std::string ContentFolder();
+
 // --- User files (absolute or relative paths as given, no case folding) ---
 
 // The per-user application-data folder: $XDG_DATA_HOME, else ~/.local/share.
