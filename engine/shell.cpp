@@ -184,7 +184,7 @@ void ErrorBox(const char* titleKey, const char* textKey) {
 }
 
 bool CheckSystem() {
-    switch (Host().AcquireInstanceGuard(gWindowTitle)) {
+    switch (Host().AcquireInstanceGuard(gWindowTitle, gGameState->SaveFolder())) {
         case platform::InstanceGuardResult::AlreadyRunning:
             ErrorBox("error1", "error2");
             Host().ReleaseInstanceGuard();

@@ -57,8 +57,9 @@ void FakeHost::ShowMessageBox(const std::string& text, const std::string& captio
     boxes.push_back({caption, text, hasWindow_});
 }
 
-platform::InstanceGuardResult FakeHost::AcquireInstanceGuard(const std::string& name) {
+platform::InstanceGuardResult FakeHost::AcquireInstanceGuard(const std::string& name, const std::string& folder) {
     calls.push_back("AcquireInstanceGuard " + name);
+    guardFolder = folder;
     guardHeld_ = guard == platform::InstanceGuardResult::Acquired;
     return guard;
 }

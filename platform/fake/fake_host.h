@@ -65,6 +65,7 @@ public:
     platform::CursorShape cursor = platform::CursorShape::Arrow;
     platform::WindowDesc lastWindow;
     std::string registeredClass;
+    std::string guardFolder;  // where the game asked for its guard
     int idleCalls = 0;
     int getMessageCalls = 0;
     bool fullscreenStyle = false;
@@ -80,7 +81,7 @@ public:
     int GetCaptionHeight() override { return 23; }
     int GetFrameHeight() override { return 4; }
     void ShowMessageBox(const std::string& text, const std::string& caption) override;
-    platform::InstanceGuardResult AcquireInstanceGuard(const std::string& name) override;
+    platform::InstanceGuardResult AcquireInstanceGuard(const std::string& name, const std::string& folder) override;
     void ReleaseInstanceGuard() override;
     bool RegisterWindowClass(const std::string& name, platform::WindowProc proc, int iconResource) override;
     bool CreateMainWindow(const platform::WindowDesc& desc) override;

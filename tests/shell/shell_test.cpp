@@ -184,6 +184,8 @@ TEST_F(ShellTest, SecondInstanceBoxComesBeforeAnyWindow) {
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_FALSE(host.boxes[0].windowExisted);
     EXPECT_THAT(host.calls, ElementsAre("AcquireInstanceGuard Velmora Test", "ReleaseInstanceGuard"));
+    // The guard is kept beside the saves it protects.
+    EXPECT_EQ(host.guardFolder, (content.path() / "userdata" / "Corvalde Entertainment" / "Velmora Test").string());
 }
 
 TEST_F(ShellTest, WithoutInterfaceTextTheBoxShowsTheFallbacksAndTheCaptionIsEmpty) {

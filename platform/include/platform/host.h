@@ -56,7 +56,10 @@ public:
     virtual int GetFrameHeight() = 0;
     // A modal box with one OK button; works with or without a window.
     virtual void ShowMessageBox(const std::string& text, const std::string& caption) = 0;
-    virtual InstanceGuardResult AcquireInstanceGuard(const std::string& name) = 0;
+    // The guard of the game called `name`, kept in `folder` (the save folder
+    // it protects; made when missing). Only when no guard can be made there
+    // does it go to a per-session folder.
+    virtual InstanceGuardResult AcquireInstanceGuard(const std::string& name, const std::string& folder) = 0;
     virtual void ReleaseInstanceGuard() = 0;
 
     // The window. The procedure is called for dispatched messages and,
