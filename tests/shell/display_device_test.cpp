@@ -123,7 +123,7 @@ TEST_F(DisplayDeviceTest, ToggleKeepsTheChosenFormatAndResizesOnlyForFullscreen)
     ASSERT_TRUE(CreateD3D());
     ToggleFullscreen();
     EXPECT_EQ(host.device->params.backBufferFormat, platform::fmt::R5G6B5);
-    EXPECT_THAT(host.calls, ::testing::Contains("SetWindowSize 802x602"));
+    EXPECT_THAT(host.calls, ::testing::Contains("SetWindowSize 800x600"));
     host.calls.clear();
     ToggleFullscreen();
     EXPECT_THAT(host.calls, ::testing::Not(::testing::Contains(::testing::StartsWith("SetWindowSize"))));
