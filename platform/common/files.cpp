@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/testing/write_faults.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/testing/write_faults.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "support/temp_data_home.h"

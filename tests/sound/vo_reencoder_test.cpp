@@ -10,6 +10,7 @@
 #include "engine/adpcm.h"
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/testing/write_faults.h"
 #include "platform/sdl_platform.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"

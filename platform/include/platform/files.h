@@ -72,10 +72,4 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length,
 // or -1 when the file cannot be opened or read.
 long ReadFileBounded(const std::string& path, void* buffer, size_t capacity);
 
-// Test seam for WriteFileAtomic: makes the n-th (1-based, counted from the
-// call that arms it) use of one step fail. Disarmed after it fires.
-enum class WriteStep { Open, Write, Sync, Rename };
-void FailNthWriteStep(WriteStep step, int n);
-void ClearWriteFaults();
-
 }  // namespace platform
