@@ -1,5 +1,5 @@
-// The program's log facility. Logging is switched off: DebugLog formats
-// nothing and writes nothing; start-up still deletes any old log file.
+// The program's log facility. Silent by default: with VELMORA_DEBUG_LOG set,
+// every line goes to standard error. Start-up still deletes any old log file.
 #pragma once
 
 #define VELMORA_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))

@@ -6,12 +6,6 @@
 #include "engine/debug_log.h"
 #include "engine/shell.h"
 #include "platform/host.h"
-#include "runtime/dialogue.h"
-#include "runtime/game_state.h"
-#include "runtime/interface.h"
-#include "runtime/inventory.h"
-#include "runtime/loader.h"
-#include "runtime/pause_menu.h"
 
 platform::Graphics* gDirect3D = nullptr;
 platform::Device* gDevice = nullptr;
@@ -21,9 +15,10 @@ int32_t gMaxTextureHeight = 256;
 
 namespace {
 
-platform::Host& Host() { return *platform::GetHost(); }
+std::unique_ptr<platform::Graphics> gGraphicsOwner;
+std::unique_ptr<platform::Device> gDeviceOwner;
 
-bool FullscreenOption() { return gGameState && gGameState->options.fullscreen; }
+platform::Host& Host() { return *platform::GetHost(); }
 
 void FillModeParams(bool fullscreen) {
     gPresentParams.windowed = !fullscreen;
@@ -36,7 +31,8 @@ void FillModeParams(bool fullscreen) {
 }  // namespace
 
 bool CreateD3D() {
-    gDirect3D = Host().CreateGraphics().release();
+    gGraphicsOwner = Host().CreateGraphics();
+    gDirect3D = gGraphicsOwner.get();
     if (!gDirect3D) {
         DebugLog("Direct3DCreate8() failed");
         return false;
@@ -46,6 +42,7 @@ bool CreateD3D() {
     platform::DisplayMode desktop;
     if (!gDirect3D->GetAdapterDisplayMode(desktop)) {
         DebugLog("GetAdapterDisplayMode() failed");
+        ReleaseD3D();
         return false;
     }
     DebugLog("CreateD3D - Got Display Mode");
@@ -91,9 +88,11 @@ bool CreateD3D() {
                 break;
         }
         DebugLog("CreateD3D - Device NOT Created");
+        ReleaseD3D();
         return false;
     }
-    gDevice = device.release();
+    gDeviceOwner = std::move(device);
+    gDevice = gDeviceOwner.get();
     DebugLog("CreateD3D - Device Created");
 
     const platform::DeviceCaps caps = gDevice->GetCaps();
@@ -101,15 +100,15 @@ bool CreateD3D() {
     gMaxTextureWidth = caps.maxTextureWidth > 0 ? caps.maxTextureWidth : 2048;
     gMaxTextureHeight = caps.maxTextureHeight > 0 ? caps.maxTextureHeight : 2048;
     DebugLog("Max Point Sprite size = %g", double(caps.maxPointSize));
-    SetGamma(gGameState ? gGameState->options.gamma : 5);
+    SetGamma(GammaOption());
     return true;
 }
 
 void ReleaseD3D() {
-    delete gDevice;
     gDevice = nullptr;
-    delete gDirect3D;
+    gDeviceOwner.reset();
     gDirect3D = nullptr;
+    gGraphicsOwner.reset();
 }
 
 void SetGamma(int level) {
@@ -123,31 +122,15 @@ void SetGamma(int level) {
     gDevice->SetGammaRamp(ramp);
 }
 
-void AppOnLostDevice() {
-    if (gInventory) gInventory->OnLostDevice();
-    if (gInterface) gInterface->OnLostDevice();
-    if (gLoader) gLoader->OnLostDevice();
-    if (gDialogue) gDialogue->OnLostDevice();
-    if (gPauseMenu) gPauseMenu->OnLostDevice();
-}
-
-void AppOnResetDevice() {
-    if (gInventory) gInventory->OnResetDevice();
-    if (gInterface) gInterface->OnResetDevice();
-    if (gLoader) gLoader->OnResetDevice();
-    if (gDialogue) gDialogue->OnResetDevice();
-    if (gPauseMenu) gPauseMenu->OnResetDevice();
-}
-
 void ResizeForFullscreen() {
     const platform::Rect outer = Host().AdjustWindowRect({0, 0, gScreenWidth, gScreenHeight}, true);
     Host().SetWindowSize(outer.Width(), outer.Height());
 }
 
 void ToggleFullscreen() {
-    if (!gGameState || !gDevice) return;
-    gGameState->options.fullscreen = gGameState->options.fullscreen ? 0 : 1;
-    const bool fullscreen = gGameState->options.fullscreen != 0;
+    if (!HaveDisplayOptions() || !gDevice) return;
+    const bool fullscreen = !FullscreenOption();
+    SetFullscreenOption(fullscreen);
 
     Host().SetWindowStyle(fullscreen);
     FillModeParams(fullscreen);
@@ -168,5 +151,5 @@ void ToggleFullscreen() {
         Host().PlaceWindow((screen.x - outer.Width()) / 2, (screen.y - outer.Height()) / 2, outer.Width(),
                            outer.Height());
     }
-    SetGamma(gGameState->options.gamma);
+    SetGamma(GammaOption());
 }

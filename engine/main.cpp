@@ -2,19 +2,10 @@
 #include <memory>
 
 #include "engine/shell.h"
-#include "platform/audio.h"
-#include "platform/host.h"
 #include "platform/sdl_platform.h"
 
 int main() {
-    std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
-    if (!host) return 1;
-    platform::SetHost(host.get());
-    std::unique_ptr<platform::Audio> audio = platform::CreateSystemAudio();
-    platform::SetAudio(audio.get());
-    const int result = WinMain();
-    platform::SetAudio(nullptr);
-    audio.reset();
-    platform::SetHost(nullptr);
-    return result;
+    const std::unique_ptr<platform::SdlServices> services = platform::InstallSdlServices();
+    if (!services) return 1;
+    return WinMain();
 }

@@ -14,6 +14,7 @@
 #include "engine/text_util.h"
 #include "engine/viewport.h"
 #include "engine/window_proc.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/random.h"
 #include "runtime/dialogue.h"
@@ -122,6 +123,32 @@ void RunMessageLoop() {
     }
 }
 
+constexpr const char* kDataFolder = "data";
+
+// Whether the content folder holds any data archive. Without one the game
+// has nothing to show: it was started from the wrong folder.
+bool HaveDataArchives() {
+    const auto entries = platform::ListContentFolder(kDataFolder);
+    if (!entries) return false;
+    for (const platform::FolderEntry& entry : *entries) {
+        const std::string& name = entry.name;
+        if (!entry.isFolder && name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dat") == 0)
+            return true;
+    }
+    return false;
+}
+
+// There is no interface text to look the words up in, so they are our own.
+void ReportMissingData() {
+    std::string folder = platform::ContentFolder();
+    folder = folder.empty() ? std::string(kDataFolder) : folder + "/" + kDataFolder;
+    const std::string text = "No game data was found in " + folder +
+                             ". Start the game from the folder that holds its data folder.";
+    std::fprintf(stderr, "velmora: %s\n", text.c_str());
+    std::fflush(stderr);
+    Host().ShowMessageBox(text, "Error");
+}
+
 // Objects made before the loop that a failing start-up path leaves behind.
 void ReleaseEarlyObjects() {
     if (gSingleInstanceHeld) {
@@ -158,7 +185,7 @@ void ErrorBox(const char* titleKey, const char* textKey) {
 }
 
 bool CheckSystem() {
-    switch (Host().AcquireInstanceGuard(gWindowTitle)) {
+    switch (Host().AcquireInstanceGuard(gWindowTitle, gGameState->SaveFolder())) {
         case platform::InstanceGuardResult::AlreadyRunning:
             ErrorBox("error1", "error2");
             Host().ReleaseInstanceGuard();
@@ -254,6 +281,29 @@ void AppUpdate(float dt) {
     }
 }
 
+void AppOnLostDevice() {
+    if (gInventory) gInventory->OnLostDevice();
+    if (gInterface) gInterface->OnLostDevice();
+    if (gLoader) gLoader->OnLostDevice();
+    if (gDialogue) gDialogue->OnLostDevice();
+    if (gPauseMenu) gPauseMenu->OnLostDevice();
+}
+
+void AppOnResetDevice() {
+    if (gInventory) gInventory->OnResetDevice();
+    if (gInterface) gInterface->OnResetDevice();
+    if (gLoader) gLoader->OnResetDevice();
+    if (gDialogue) gDialogue->OnResetDevice();
+    if (gPauseMenu) gPauseMenu->OnResetDevice();
+}
+
+bool HaveDisplayOptions() { return gGameState != nullptr; }
+bool FullscreenOption() { return gGameState && gGameState->options.fullscreen; }
+void SetFullscreenOption(bool fullscreen) {
+    if (gGameState) gGameState->options.fullscreen = fullscreen ? 1 : 0;
+}
+int GammaOption() { return gGameState ? gGameState->options.gamma : 5; }
+
 void AppRender() {
     if (!gDevice) return;
     gDevice->Clear(0x01000000);
@@ -326,8 +376,13 @@ void ResetShellGlobals() {
 int WinMain() {
     ResetShellGlobals();
     new CFileCache();
+    if (!HaveDataArchives()) {
+        ReportMissingData();
+        ReleaseEarlyObjects();
+        return 1;
+    }
     ReadWindowTitle(gWindowTitle);
-    new CGameState();
+    new CGameState(gWindowTitle);
     gGameState->LoadOptions();
 
     if (!CheckSystem()) {

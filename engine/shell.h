@@ -25,7 +25,8 @@ extern int32_t gDesktopWidth;
 extern int32_t gDesktopHeight;
 extern bool gSingleInstanceHeld;
 
-// The process entry: start-up, loop, shutdown. Always returns 0.
+// The process entry: start-up, loop, shutdown. Returns 0, or 1 when the
+// content folder holds no data archives.
 int WinMain();
 
 bool CheckSystem();
@@ -40,6 +41,17 @@ void AppRender();
 void AppShutDown();
 void ResetFrameTimer();
 void CloseMainWindow();
+
+// The device's lost/reset fan-out to every owner of device resources.
+void AppOnLostDevice();
+void AppOnResetDevice();
+
+// The display's share of the player's options, which the game state keeps.
+// Without a game state there are none: windowed, gamma 5.
+bool HaveDisplayOptions();
+bool FullscreenOption();
+void SetFullscreenOption(bool fullscreen);
+int GammaOption();
 
 // Test seam: called at the end of AppStartUp, once the components exist, so
 // tests can put recording doubles in their place.

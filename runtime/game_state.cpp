@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
-#include "engine/shell.h"
 #include "platform/files.h"
 #include "runtime/interface.h"
 
@@ -18,8 +17,7 @@ constexpr const char* kPublisherFolder = "Corvalde Entertainment";
 constexpr const char* kFallbackFolder = "Velmora";
 
 // The title as one folder name: no path separators, never "." or "..".
-std::string TitleFolderName() {
-    const std::string title(gWindowTitle, strnlen(gWindowTitle, sizeof gWindowTitle));
+std::string TitleFolderName(const std::string& title) {
     std::string name;
     for (char c : title)
         if (c != '/' && c != '\\') name.push_back(c);
@@ -50,24 +48,27 @@ bool Save(const std::string& path, const void* data, size_t length, const char* 
 
 }  // namespace
 
-CGameState::CGameState() : options(kDefaultOptions), profiles{} { gGameState = this; }
+CGameState::CGameState(std::string windowTitle)
+    : options(kDefaultOptions), profiles{}, windowTitle_(std::move(windowTitle)) {
+    gGameState = this;
+}
 
 CGameState::~CGameState() {
     if (gGameState == this) gGameState = nullptr;
 }
 
-std::string CGameState::SaveFolder() {
+std::string CGameState::SaveFolder() const {
     const std::string base = platform::UserDataFolder();
     if (base.empty()) return std::string();
-    return base + "/" + kPublisherFolder + "/" + TitleFolderName();
+    return base + "/" + kPublisherFolder + "/" + TitleFolderName(windowTitle_);
 }
 
-std::string CGameState::OptionsPath() {
+std::string CGameState::OptionsPath() const {
     const std::string folder = SaveFolder();
     return folder.empty() ? folder : folder + "/options.vlm";
 }
 
-std::string CGameState::ProfilePath(int index) {
+std::string CGameState::ProfilePath(int index) const {
     const std::string folder = SaveFolder();
     if (folder.empty() || index < 0 || index >= kProfileCount) return std::string();
     return folder + "/slot" + std::to_string(index) + ".vlm";

@@ -41,7 +41,8 @@ extern CGameState* gGameState;
 
 class CGameState {
 public:
-    CGameState();
+    // The window title names the last folder of the save folder.
+    explicit CGameState(std::string windowTitle = std::string());
     virtual ~CGameState();
 
     void LoadOptions();
@@ -76,10 +77,13 @@ public:
     std::string ProfileName(int index) const;
     // The folder the options and save files live in (no trailing slash),
     // empty when there is no per-user data folder.
-    static std::string SaveFolder();
-    static std::string OptionsPath();
-    static std::string ProfilePath(int index);
+    std::string SaveFolder() const;
+    std::string OptionsPath() const;
+    std::string ProfilePath(int index) const;
 
     OptionsRecord options;
     ProfileRecord profiles[kProfileCount];
+
+private:
+    std::string windowTitle_;
 };

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/testing/write_faults.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -158,6 +159,13 @@ std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path) {
     std::sort(entries.begin(), entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+std::string ContentFolder() {
+    std::string path(4096, '\0');
+    if (::getcwd(path.data(), path.size()) == nullptr) return std::string();
+    path.resize(std::strlen(path.c_str()));
+    return path;
 }
 
 std::string UserDataFolder() {

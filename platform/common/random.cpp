@@ -1,6 +1,9 @@
 #include "platform/random.h"
 
+#include <functional>
 #include <utility>
+
+#include "platform/testing/random_source.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,8 @@ namespace {
 
 class FakeGraphics : public platform::Graphics {
 public:
-    explicit FakeGraphics(FakeHost* host) : host_(host) {}
+    explicit FakeGraphics(FakeHost* host) : host_(host) { ++host_->liveGraphics; }
+    ~FakeGraphics() override { --host_->liveGraphics; }
 
     bool GetAdapterDisplayMode(platform::DisplayMode& mode) override {
         if (host_->graphics.displayModeFails) return false;
@@ -57,8 +58,9 @@ void FakeHost::ShowMessageBox(const std::string& text, const std::string& captio
     boxes.push_back({caption, text, hasWindow_});
 }
 
-platform::InstanceGuardResult FakeHost::AcquireInstanceGuard(const std::string& name) {
+platform::InstanceGuardResult FakeHost::AcquireInstanceGuard(const std::string& name, const std::string& folder) {
     calls.push_back("AcquireInstanceGuard " + name);
+    guardFolder = folder;
     guardHeld_ = guard == platform::InstanceGuardResult::Acquired;
     return guard;
 }
@@ -79,7 +81,10 @@ bool FakeHost::CreateMainWindow(const platform::WindowDesc& desc) {
     if (createWindowFails) return false;
     lastWindow = desc;
     fullscreenStyle = desc.fullscreen;
-    if (!desc.fullscreen) windowPos = {desc.x, desc.y};
+    if (!desc.fullscreen) {
+        const platform::Rect frame = AdjustWindowRect({0, 0, 0, 0}, false);
+        windowPos = {desc.x - frame.left, desc.y - frame.top};
+    }
     hasWindow_ = true;
     calls.push_back(std::string("CreateMainWindow ") + (desc.fullscreen ? "fullscreen" : "windowed"));
     if (proc) proc({platform::Msg::Create, 0, 0});
@@ -90,6 +95,8 @@ void FakeHost::DestroyMainWindow() {
     if (!hasWindow_) return;
     hasWindow_ = false;
     calls.push_back("DestroyMainWindow");
+    // Messages for the window die with it; a quit already posted stays.
+    queue_.clear();
     if (proc) proc({platform::Msg::Destroy, 0, 0});
 }
 
@@ -103,18 +110,21 @@ void FakeHost::SetWindowSize(int width, int height) {
 }
 
 void FakeHost::PlaceWindow(int x, int y, int width, int height) {
-    windowPos = {x, y};
+    const platform::Rect frame = AdjustWindowRect({0, 0, 0, 0}, false);
+    windowPos = {x - frame.left, y - frame.top};
     calls.push_back("PlaceWindow " + std::to_string(x) + "," + std::to_string(y) + " " +
                     std::to_string(width) + "x" + std::to_string(height));
 }
 
 platform::Rect FakeHost::AdjustWindowRect(const platform::Rect& client, bool fullscreen) {
-    // A nominal frame: fullscreen style has a thin border, windowed a caption too.
-    if (fullscreen) return {client.left - 1, client.top - 1, client.right + 1, client.bottom + 1};
+    // Fullscreen has no frame; a window a nominal border and caption.
+    if (fullscreen) return client;
     return {client.left - 4, client.top - 27, client.right + 4, client.bottom + 4};
 }
 
 platform::Point FakeHost::ScreenToClient(platform::Point p) {
+    // Fullscreen screen coordinates are the logical screen's.
+    if (fullscreenStyle) return p;
     return {p.x - windowPos.x, p.y - windowPos.y};
 }
 
@@ -136,45 +146,59 @@ void FakeHost::ClipCursor(const platform::Rect* rect) {
 
 void FakeHost::InvalidateWindow() {
     calls.push_back("InvalidateWindow");
-    Post(platform::Msg::Paint);
+    if (!hasWindow_) return;
+    // Repeated invalidation paints once.
+    const bool queued = std::any_of(queue_.begin(), queue_.end(),
+                                    [](const platform::Message& m) { return m.type == platform::Msg::Paint; });
+    if (!queued) Post(platform::Msg::Paint);
+}
+
+bool FakeHost::Fetch(platform::Message& msg) {
+    if (!queue_.empty()) {
+        msg = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+    // The quit message comes once the queue is empty.
+    if (quitPending_) {
+        quitPending_ = false;
+        msg = {platform::Msg::Quit, uint64_t(int64_t(quitCode_)), 0};
+        return true;
+    }
+    return false;
 }
 
 bool FakeHost::PeekMessage(platform::Message& msg) {
-    if (queue_.empty()) {
-        ++idleCalls;
-        if (idleCalls > idleLimit) {
-            PostQuitMessage(0);
-        } else if (onIdle) {
-            onIdle(*this);
-        }
-        // The game loop runs its frame on this empty pass; what the hook
-        // posted arrives on the next fetch.
-        return false;
+    if (Fetch(msg)) return true;
+    ++idleCalls;
+    if (idleCalls > idleLimit) {
+        PostQuitMessage(0);
+    } else if (onIdle) {
+        onIdle(*this);
     }
-    msg = queue_.front();
-    queue_.pop_front();
-    return true;
+    // The game loop runs its frame on this empty pass; what the hook
+    // posted arrives on the next fetch.
+    return false;
 }
 
 bool FakeHost::GetMessage(platform::Message& msg) {
     ++getMessageCalls;
-    while (queue_.empty()) {
+    while (!Fetch(msg)) {
         ++idleCalls;
-        if (idleCalls > idleLimit) {
-            PostQuitMessage(0);
-            break;
-        }
-        if (onIdle) onIdle(*this);
-        if (queue_.empty() && !onIdle) PostQuitMessage(0);  // would block forever
+        if (idleCalls > idleLimit || !onIdle)
+            PostQuitMessage(0);  // nothing would ever arrive
+        else
+            onIdle(*this);
     }
-    msg = queue_.front();
-    queue_.pop_front();
     return msg.type != platform::Msg::Quit;
 }
 
 void FakeHost::PostMessage(const platform::Message& msg) { queue_.push_back(msg); }
 
-void FakeHost::PostQuitMessage(int code) { Post(platform::Msg::Quit, uint64_t(code)); }
+void FakeHost::PostQuitMessage(int code) {
+    quitPending_ = true;
+    quitCode_ = code;
+}
 
 int64_t FakeHost::DispatchMessage(const platform::Message& msg) {
     dispatched_.push_back(msg);
@@ -189,14 +213,24 @@ int64_t FakeHost::DefWindowProc(const platform::Message& msg) {
             DestroyMainWindow();
             return 0;
         case platform::Msg::SysKeyDown:
-            if (msg.wParam == platform::vk::F4) Post(platform::Msg::Close);
+            if (msg.wParam == platform::vk::F4) SendClose();
             return 0;
         case platform::Msg::SysCommand:
-            if (msg.wParam == platform::sc::Close) Post(platform::Msg::Close);
+            if (msg.wParam == platform::sc::Close) SendClose();
             return 0;
         default:
             return 0;
     }
+}
+
+// The close key closes at once: the procedure gets Close before the default
+// handling returns.
+void FakeHost::SendClose() {
+    if (!hasWindow_) return;
+    if (proc)
+        proc({platform::Msg::Close, 0, 0});
+    else
+        DestroyMainWindow();
 }
 
 std::unique_ptr<platform::Graphics> FakeHost::CreateGraphics() {

@@ -1,5 +1,9 @@
 // A scripted host for tests: injected clock, scripted messages and start-up
 // failures, recorded window, cursor and device calls, simulated device loss.
+// Its message rules are the SDL host's (tests/platform_sdl/host_contract_test
+// runs both): invalidation paints once, the close key closes at once, a
+// destroyed window's messages are dropped, quit comes last, and the client
+// area sits inside a nominal frame in a window and is the screen in fullscreen.
 #pragma once
 
 #include <deque>
@@ -45,7 +49,7 @@ public:
     bool registerFails = false;
     bool createWindowFails = false;
     bool minimized = false;
-    platform::Point windowPos{560, 240};   // outer top-left in windowed mode
+    platform::Point windowPos{564, 267};   // the client area's top-left on the screen, windowed
     platform::Point cursorScreen{0, 0};
     GraphicsScript graphics;
     // Called whenever the queue is found empty (each idle pass of the game
@@ -66,10 +70,12 @@ public:
     platform::CursorShape cursor = platform::CursorShape::Arrow;
     platform::WindowDesc lastWindow;
     std::string registeredClass;
+    std::string guardFolder;  // where the game asked for its guard
     int idleCalls = 0;
     int getMessageCalls = 0;
     bool fullscreenStyle = false;
     FakeDevice* device = nullptr;  // the last device created (owned by the game)
+    int liveGraphics = 0;          // graphics objects made and not yet deleted
     int64_t DispatchCount(platform::Msg type) const;
 
     // --- platform::Host --------------------------------------------------
@@ -80,7 +86,7 @@ public:
     int GetCaptionHeight() override { return 23; }
     int GetFrameHeight() override { return 4; }
     void ShowMessageBox(const std::string& text, const std::string& caption) override;
-    platform::InstanceGuardResult AcquireInstanceGuard(const std::string& name) override;
+    platform::InstanceGuardResult AcquireInstanceGuard(const std::string& name, const std::string& folder) override;
     void ReleaseInstanceGuard() override;
     bool RegisterWindowClass(const std::string& name, platform::WindowProc proc, int iconResource) override;
     bool CreateMainWindow(const platform::WindowDesc& desc) override;
@@ -108,8 +114,12 @@ public:
     platform::WindowProc proc = nullptr;
 
 private:
+    bool Fetch(platform::Message& msg);
+    void SendClose();
     bool hasWindow_ = false;
     bool guardHeld_ = false;
+    bool quitPending_ = false;
+    int quitCode_ = 0;
     std::deque<platform::Message> queue_;
     std::vector<platform::Message> dispatched_;
 };

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/files.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -43,9 +45,17 @@ std::string InstanceLockFolder() {
     return folder;
 }
 
-InstanceGuardResult InstanceGuard::Acquire(const std::string& title) {
+InstanceGuardResult InstanceGuard::Acquire(const std::string& title, const std::string& folder) {
     if (fd_ >= 0) return InstanceGuardResult::Acquired;
-    const std::string path = InstanceLockFolder() + "/" + InstanceLockName(title);
+    if (!folder.empty() && CreateFolders(folder)) {
+        const InstanceGuardResult result = LockIn(folder, title);
+        if (result != InstanceGuardResult::Failed) return result;
+    }
+    return LockIn(InstanceLockFolder(), title);
+}
+
+InstanceGuardResult InstanceGuard::LockIn(const std::string& folder, const std::string& title) {
+    const std::string path = folder + "/" + InstanceLockName(title);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return InstanceGuardResult::Failed;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/sdl_platform.h"
 #include "sdl_audio_formats.h"
 #include "sdl_audio_stream.h"
 

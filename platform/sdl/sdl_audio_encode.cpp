@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/audio.h"
+#include "platform/sdl_platform.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

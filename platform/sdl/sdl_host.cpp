@@ -126,7 +126,9 @@ public:
         sdl::ShowSimpleBox(text, caption, context_->Headless());
     }
 
-    InstanceGuardResult AcquireInstanceGuard(const std::string& name) override { return guard_.Acquire(name); }
+    InstanceGuardResult AcquireInstanceGuard(const std::string& name, const std::string& folder) override {
+        return guard_.Acquire(name, folder);
+    }
     void ReleaseInstanceGuard() override { guard_.Release(); }
 
     bool RegisterWindowClass(const std::string& name, WindowProc proc, int iconResource) override {

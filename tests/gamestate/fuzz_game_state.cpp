@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/shell.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 
 namespace {
+constexpr const char* kTitle = "Fuzz";
 std::string gRoot;
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
@@ -30,12 +30,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::mkdtemp(pattern) == nullptr) std::abort();
     gRoot = pattern;
     ::setenv("XDG_DATA_HOME", pattern, 1);
-    std::snprintf(gWindowTitle, sizeof gWindowTitle, "Fuzz");
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(gRoot, ignored);
     });
-    CGameState state;
+    CGameState state(kTitle);
     state.LoadOptions();  // makes the save folder
     return 0;
 }
@@ -43,16 +42,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte says where the options file ends.
     const size_t split = size == 0 ? 0 : std::min<size_t>(data[0], size - 1);
-    const std::string folder = CGameState::SaveFolder();
+    const std::string folder = CGameState(kTitle).SaveFolder();
     WriteFile(folder + "/options.vlm", data + (size ? 1 : 0), split);
     const uint8_t* rest = data + (size ? 1 + split : 0);
     const size_t restSize = size == 0 ? 0 : size - 1 - split;
 
     CInterface interface;
-    CGameState state;
+    CGameState state(kTitle);
     state.LoadOptions();
     if (state.OptionsInvalid()) std::abort();
-    WriteFile(CGameState::ProfilePath(state.options.currentProfile), rest, restSize);
+    WriteFile(state.ProfilePath(state.options.currentProfile), rest, restSize);
     const int16_t result = state.LoadProfile();
     if (result == 0 && state.ProfileInvalid()) std::abort();
     if (result != 0 && state.ProfileName(state.options.currentProfile).size() != 0) std::abort();

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/shell.h"
 #include "platform/files.h"
+#include "platform/testing/write_faults.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "support/temp_data_home.h"
@@ -22,9 +22,7 @@ class GameStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = dataHome.path();
-        std::memcpy(savedTitle, gWindowTitle, sizeof savedTitle);
-        SetTitle("Velmora Test");
-        state = std::make_unique<CGameState>();
+        state = std::make_unique<CGameState>(kTitle);
         folder = root / "Corvalde Entertainment" / "Velmora Test";
     }
 
@@ -32,13 +30,9 @@ protected:
         platform::ClearWriteFaults();
         state.reset();
         interface.reset();
-        std::memcpy(gWindowTitle, savedTitle, sizeof savedTitle);
     }
 
-    static void SetTitle(const char* title) {
-        std::memset(gWindowTitle, 0, sizeof gWindowTitle);
-        std::snprintf(gWindowTitle, sizeof gWindowTitle, "%s", title);
-    }
+    static constexpr const char* kTitle = "Velmora Test";
 
     void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
         std::filesystem::create_directories(path.parent_path());
@@ -78,7 +72,4 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<CGameState> state;
     std::unique_ptr<CInterface> interface;
-
-private:
-    char savedTitle[256] = {};
 };

@@ -55,7 +55,7 @@ TEST_F(GameStateTest, OptionsGoldenBytes) {
     state->SaveOptions();
     EXPECT_EQ(ReadFile(OptionsPath()), std::string("\x03\x0b\x00\x00\x09\x01", 6) + std::string(26, '\0'));
 
-    CGameState other;
+    CGameState other(kTitle);
     other.LoadOptions();
     EXPECT_EQ(OptionsBytes(other.options), OptionsBytes(state->options));
 }
@@ -83,7 +83,7 @@ TEST_F(GameStateTest, ProfileGoldenBytes) {
     EXPECT_EQ(ReadFile(SlotPath(2)), GoldenProfileBytes());
 
     // Read back: the charges go to the interface.
-    CGameState other;
+    CGameState other(kTitle);
     other.options.currentProfile = 2;
     interface->hintCharge = interface->skipCharge = 0;
     EXPECT_EQ(other.LoadProfile(), 0);
@@ -329,7 +329,7 @@ TEST_F(GameStateTest, FullLengthNameReadBounded) {
     state->CurrentProfile().lastLocation[0] = 'x';
     EXPECT_EQ(state->ProfileName(0), std::string(32, 'N'));
     state->SaveProfile();
-    CGameState other;
+    CGameState other(kTitle);
     EXPECT_EQ(other.LoadProfile(), 0);
     EXPECT_EQ(other.ProfileName(0), std::string(32, 'N'));
     EXPECT_EQ(other.ProfileName(5), "");
@@ -341,19 +341,16 @@ TEST_F(GameStateTest, SaveFolderFromTitle) {
         {"Velmora Test", "Velmora Test"}, {"a/b\\c", "abc"}, {"", "Velmora"}, {".", "Velmora"},
         {"..", "Velmora"},                {"/..", "Velmora"}, {"\\", "Velmora"}, {"...", "..."},
     };
-    for (auto [title, name] : cases) {
-        SetTitle(title);
-        EXPECT_EQ(CGameState::SaveFolder(), (root / "Corvalde Entertainment" / name).string()) << title;
-    }
-    SetTitle("Velmora Test");
+    for (auto [title, name] : cases)
+        EXPECT_EQ(CGameState(title).SaveFolder(), (root / "Corvalde Entertainment" / name).string()) << title;
     ::unsetenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     const std::string expected =
         std::string(home != nullptr ? home : "") + "/.local/share/Corvalde Entertainment/Velmora Test";
     if (home != nullptr && home[0] != '\0') {
-        EXPECT_EQ(CGameState::SaveFolder(), expected);
+        EXPECT_EQ(state->SaveFolder(), expected);
         ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-        EXPECT_EQ(CGameState::SaveFolder(), expected);
+        EXPECT_EQ(state->SaveFolder(), expected);
     }
     ::setenv("XDG_DATA_HOME", root.c_str(), 1);
 }
@@ -391,7 +388,7 @@ TEST_P(FailedSaveTest, PreviousFilesStayIntactAndLoadable) {
     EXPECT_EQ(ReadFile(SlotPath(1)), profile);
     EXPECT_EQ(ReadFile(OptionsPath()), options);
     EXPECT_EQ(StrayFiles(), 0) << "no temporary file is left behind";
-    CGameState other;
+    CGameState other(kTitle);
     other.LoadOptions();
     EXPECT_EQ(other.options.musicVolume, 9);
     EXPECT_EQ(other.LoadProfile(), 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/scoped_services.h"
 #include "engine/adpcm.h"
 #include "engine/file_cache.h"
 #include "engine/game_object.h"
@@ -71,19 +72,18 @@ TEST_F(GameObjectTest, DescriptionsEventsAndCursorsTakeTheFirstHoldingEntry) {
 
 class ObjectSoundTest : public GameObjectTest {
 protected:
-    ObjectSoundTest() {
-        platform::SetAudio(&audio);
+    ObjectSoundTest() : installed(platform::InstalledServicesWith(&audio)) {
         const auto wav = EncodePcmWav(PcmSound{1, 22050, std::vector<int16_t>(22050, 0)});
         dir.Write("sounds/music/hum.wav", std::string(wav.begin(), wav.end()));
         sound = std::make_unique<CSoundManager>();
     }
     ~ObjectSoundTest() override {
         sound.reset();
-        platform::SetAudio(nullptr);
     }
     size_t Streams() const { return sound->Streams().size(); }
 
     platform::FakeAudio audio;
+    platform::ScopedServices installed;
     CFileCache cache;
     std::unique_ptr<CSoundManager> sound;
 };

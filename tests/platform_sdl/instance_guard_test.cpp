@@ -1,4 +1,5 @@
-// The single-instance guard: a lock file, held by one host of one process.
+// The single-instance guard: a lock file in the save folder it protects,
+// held by one host of one process.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,10 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
+#include <functional>
 #include <string>
 
 #include "sdl_test_support.h"
+#include "support/scoped_env.h"
 
 namespace velmora_test {
 namespace {
@@ -18,25 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 using platform::InstanceGuardResult;
 
-// Puts an environment variable back as it was when the test ends.
-class ScopedEnv {
-public:
-    explicit ScopedEnv(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) old_ = v;
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    void Set(const std::string& value) { setenv(name_, value.c_str(), 1); }
-    void Unset() { unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+void WriteFile(const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+}
 
 class InstanceGuardTest : public ::testing::Test {
 protected:
@@ -44,42 +32,56 @@ protected:
         char pattern[] = "/tmp/velmora-guard-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        runtime.Set(dir.string());
+        run = dir / "run";
+        fs::create_directory(run);
+        runtime.Set(run.string());
+        save = dir / "data" / "Corvalde Entertainment" / "Velmora";
     }
     void TearDown() override { fs::remove_all(dir); }
+
+    static bool Empty(const fs::path& folder) { return fs::is_empty(folder); }
 
     ScopedEnv runtime{"XDG_RUNTIME_DIR"};
     ScopedEnv tmp{"TMPDIR"};
     fs::path dir;
+    fs::path run;   // the session's runtime folder
+    fs::path save;  // the save folder, not made yet
 };
 
 TEST_F(InstanceGuardTest, SecondHostFindsTheFirstRunning) {
     auto first = platform::CreateSdlHost();
     auto second = platform::CreateSdlHost();
-    EXPECT_EQ(first->AcquireInstanceGuard("Velmora"), InstanceGuardResult::Acquired);
-    EXPECT_EQ(first->AcquireInstanceGuard("Velmora"), InstanceGuardResult::Acquired);  // already its own
-    EXPECT_EQ(second->AcquireInstanceGuard("Velmora"), InstanceGuardResult::AlreadyRunning);
+    EXPECT_EQ(first->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Acquired);
+    EXPECT_EQ(first->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Acquired);  // already its own
+    EXPECT_EQ(second->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::AlreadyRunning);
     // Another title is another game.
-    EXPECT_EQ(second->AcquireInstanceGuard("Other game"), InstanceGuardResult::Acquired);
+    EXPECT_EQ(second->AcquireInstanceGuard("Other game", dir / "other"), InstanceGuardResult::Acquired);
     second->ReleaseInstanceGuard();
     first->ReleaseInstanceGuard();
-    EXPECT_EQ(second->AcquireInstanceGuard("Velmora"), InstanceGuardResult::Acquired);
+    EXPECT_EQ(second->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Acquired);
 }
 
 TEST_F(InstanceGuardTest, GuardEndsWithItsHost) {
     auto first = platform::CreateSdlHost();
-    ASSERT_EQ(first->AcquireInstanceGuard("Velmora"), InstanceGuardResult::Acquired);
+    ASSERT_EQ(first->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Acquired);
     first.reset();
     auto second = platform::CreateSdlHost();
-    EXPECT_EQ(second->AcquireInstanceGuard("Velmora"), InstanceGuardResult::Acquired);
+    EXPECT_EQ(second->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Acquired);
+}
+
+TEST_F(InstanceGuardTest, TheLockLivesInTheSaveFolderItProtects) {
+    auto host = platform::CreateSdlHost();
+    ASSERT_EQ(host->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Acquired);
+    EXPECT_TRUE(fs::is_regular_file(save / "Velmora.lock")) << "the missing save folder is made";
+    EXPECT_TRUE(Empty(run));
 }
 
 // Runs the guard in a child process and returns what it found.
-int AcquireInChild(const std::string& title) {
+int AcquireInChild(const std::string& title, const fs::path& folder) {
     const pid_t pid = fork();
     if (pid == 0) {
         auto host = platform::CreateSdlHost();
-        _exit(static_cast<int>(host->AcquireInstanceGuard(title)));
+        _exit(static_cast<int>(host->AcquireInstanceGuard(title, folder)));
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -88,24 +90,69 @@ int AcquireInChild(const std::string& title) {
 
 TEST_F(InstanceGuardTest, AnotherProcessFindsTheGameRunning) {
     auto host = platform::CreateSdlHost();
-    ASSERT_EQ(host->AcquireInstanceGuard("Velmora"), InstanceGuardResult::Acquired);
-    EXPECT_EQ(AcquireInChild("Velmora"), int(InstanceGuardResult::AlreadyRunning));
+    ASSERT_EQ(host->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Acquired);
+    EXPECT_EQ(AcquireInChild("Velmora", save), int(InstanceGuardResult::AlreadyRunning));
     host->ReleaseInstanceGuard();
-    EXPECT_EQ(AcquireInChild("Velmora"), int(InstanceGuardResult::Acquired));
+    EXPECT_EQ(AcquireInChild("Velmora", save), int(InstanceGuardResult::Acquired));
 }
 
-TEST_F(InstanceGuardTest, MissingFolderIsFailureNotAnotherInstance) {
-    runtime.Set((dir / "missing" / "deeper").string());
+// Two copies of one game in two sessions would share one save folder; the
+// second must find the first.
+TEST_F(InstanceGuardTest, AnotherSessionFindsTheGameRunning) {
     auto host = platform::CreateSdlHost();
-    EXPECT_EQ(host->AcquireInstanceGuard("Velmora"), InstanceGuardResult::Failed);
-    // A file where the folder should be fails the same way.
-    const fs::path file = dir / "plain-file";
-    std::FILE* f = std::fopen(file.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
-    runtime.Set(file.string());
-    EXPECT_EQ(host->AcquireInstanceGuard("Velmora"), InstanceGuardResult::Failed);
+    ASSERT_EQ(host->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Acquired);
+    const fs::path otherRun = dir / "run2";
+    fs::create_directory(otherRun);
+    runtime.Set(otherRun.string());
+    EXPECT_EQ(AcquireInChild("Velmora", save), int(InstanceGuardResult::AlreadyRunning));
+    runtime.Unset();
+    EXPECT_EQ(AcquireInChild("Velmora", save), int(InstanceGuardResult::AlreadyRunning));
 }
+
+// Something in the way of the save folder's lock: the runtime folder holds
+// the guard instead, and it still guards.
+struct InTheWayCase {
+    const char* name;
+    std::function<void(const fs::path& save)> block;
+};
+
+class GuardInTheWay : public InstanceGuardTest, public ::testing::WithParamInterface<InTheWayCase> {};
+
+TEST_P(GuardInTheWay, FallsBackToTheRuntimeFolder) {
+    GetParam().block(save);
+    auto first = platform::CreateSdlHost();
+    auto second = platform::CreateSdlHost();
+    ASSERT_EQ(first->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Acquired);
+    EXPECT_TRUE(fs::is_regular_file(run / "Velmora.lock"));
+    EXPECT_EQ(second->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::AlreadyRunning);
+    EXPECT_EQ(AcquireInChild("Velmora", save), int(InstanceGuardResult::AlreadyRunning));
+
+    // With no runtime folder either, there is no guard, and no other
+    // instance is claimed.
+    first->ReleaseInstanceGuard();
+    runtime.Set((dir / "missing" / "deeper").string());
+    EXPECT_EQ(first->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Failed);
+    const fs::path file = dir / "plain-file";
+    WriteFile(file);
+    runtime.Set(file.string());
+    EXPECT_EQ(first->AcquireInstanceGuard("Velmora", save), InstanceGuardResult::Failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, GuardInTheWay,
+    ::testing::Values(InTheWayCase{"FolderWhereTheLockGoes",
+                                   [](const fs::path& save) { fs::create_directories(save / "Velmora.lock"); }},
+                      InTheWayCase{"FileWhereTheSaveFolderGoes",
+                                   [](const fs::path& save) {
+                                       fs::create_directories(save.parent_path());
+                                       WriteFile(save);
+                                   }},
+                      InTheWayCase{"FileWhereAParentGoes",
+                                   [](const fs::path& save) {
+                                       fs::create_directories(save.parent_path().parent_path());
+                                       WriteFile(save.parent_path());
+                                   }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(InstanceGuardTest, LockFileNameIsMadeSafeFromTheTitle) {
     struct Case {
@@ -123,8 +170,8 @@ TEST_F(InstanceGuardTest, LockFileNameIsMadeSafeFromTheTitle) {
     };
     for (const Case& c : cases) {
         auto host = platform::CreateSdlHost();
-        ASSERT_EQ(host->AcquireInstanceGuard(c.title), InstanceGuardResult::Acquired) << c.title;
-        EXPECT_TRUE(fs::is_regular_file(dir / c.file)) << c.title;
+        ASSERT_EQ(host->AcquireInstanceGuard(c.title, save), InstanceGuardResult::Acquired) << c.title;
+        EXPECT_TRUE(fs::is_regular_file(save / c.file)) << c.title;
     }
 }
 
@@ -134,12 +181,12 @@ TEST_F(InstanceGuardTest, WithoutRuntimeFolderTheTempFolderIsUsed) {
     fs::create_directory(temp);
     tmp.Set(temp.string());
     auto host = platform::CreateSdlHost();
-    ASSERT_EQ(host->AcquireInstanceGuard("Velmora"), InstanceGuardResult::Acquired);
+    ASSERT_EQ(host->AcquireInstanceGuard("Velmora", ""), InstanceGuardResult::Acquired);
     EXPECT_TRUE(fs::is_regular_file(temp / "Velmora.lock"));
     // An empty runtime folder counts as none.
     runtime.Set("");
     host->ReleaseInstanceGuard();
-    EXPECT_EQ(host->AcquireInstanceGuard("Second"), InstanceGuardResult::Acquired);
+    EXPECT_EQ(host->AcquireInstanceGuard("Second", ""), InstanceGuardResult::Acquired);
     EXPECT_TRUE(fs::is_regular_file(temp / "Second.lock"));
 }
 

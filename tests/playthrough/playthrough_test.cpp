@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/sound_manager.h"
 #include "fake/fake_audio.h"
 #include "fake/fake_host.h"
+#include "platform/testing/scoped_services.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/node_data.h"
@@ -37,11 +39,10 @@ protected:
         fs::current_path(game_);
         setenv("XDG_DATA_HOME", (dir_.path() / "userdata").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-        platform::SetAudio(&audio_);
+        services_.emplace(platform::InstalledServicesWith(&audio_));
     }
     void TearDown() override {
-        platform::SetAudio(nullptr);
-        platform::SetHost(nullptr);
+        services_.reset();
         gAppStartUpHook = nullptr;
     }
 
@@ -57,7 +58,7 @@ protected:
     // Runs the game; `step` is called once per frame with the frame number
     // and returns false to close the window.
     int Play(fake::FakeHost& host, const std::function<bool(int)>& step) {
-        platform::SetHost(&host);
+        platform::ScopedServices scoped(platform::InstalledServicesWith(&host));
         int frame = 0;
         host.onIdle = [&](fake::FakeHost& h) {
             if (!gActive) {
@@ -77,6 +78,7 @@ protected:
     TempDir dir_;
     fs::path game_;
     platform::FakeAudio audio_;
+    std::optional<platform::ScopedServices> services_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real game, headless, on the sample game: it starts, a second start shows
+# The real game, headless, on the sample game: started outside the game's
+# folder it says where it looked and fails; it starts, a second start shows
 # the "already running" box and exits, and a close request ends the first one
 # with status 0.
 #   velmora_smoke.sh <build dir> <source dir>
@@ -12,6 +13,13 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export XDG_DATA_HOME=$work/userdata XDG_RUNTIME_DIR=$work
 "$build/velmora-sample" "$src/sample" "$work/game" >/dev/null || { echo "sample failed"; exit 1; }
 (cd "$work/game" && "$build/velmora-pack") >/dev/null || { echo "pack failed"; exit 1; }
+
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && timeout 20 "$build/velmora") 2>"$work/nodata.err"
+status=$?
+[ $status -ne 0 ] && [ $status -ne 124 ] || { echo "start without data exit $status"; exit 1; }
+grep -q "No game data was found in $work/elsewhere/data" "$work/nodata.err" \
+  || { echo "no missing-data message:"; cat "$work/nodata.err"; exit 1; }
 
 cd "$work/game"
 "$build/velmora" 2>"$work/first.err" &

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/shell.h"
 #include "script_fixture.h"
 #include "support/temp_data_home.h"
 
@@ -20,7 +19,7 @@ class AutosaveTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        CopyCut(gWindowTitle, sizeof gWindowTitle, "Velmora Autosave Test");
+        gameState = std::make_unique<CGameState>("Velmora Autosave Test");
 
         gameState->LoadOptions();
         CopyCut(gameState->CurrentProfile().name, sizeof gameState->CurrentProfile().name, "Tester");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "platform/testing/random_source.h"
 #include "runtime/conditions.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"

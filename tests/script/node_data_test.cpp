@@ -9,6 +9,7 @@
 #include "engine/sound_manager.h"
 #include "fake/fake_audio.h"
 #include "runtime/dialogue.h"
+#include "platform/testing/scoped_services.h"
 #include "script_fixture.h"
 #include "sound/sound_test_support.h"
 #include "support/temp_dir.h"
@@ -428,8 +429,8 @@ TEST_F(StartNodeTest, StartUnloadsEveryIdleSampleAndRunsWithoutAnObject) {
     ASSERT_EQ(BuildArchive("sounds"), 1);
     cache = std::make_unique<CFileCache>();
     platform::FakeAudio audio;
-    platform::SetAudio(&audio);
     {
+        platform::ScopedServices services(platform::InstalledServicesWith(&audio));
         CSoundManager sound;
         ASSERT_TRUE(sound.Play("sounds\\bell.wav", 0, -1, nullptr));
         audio.Advance(500);
@@ -444,7 +445,6 @@ TEST_F(StartNodeTest, StartUnloadsEveryIdleSampleAndRunsWithoutAnObject) {
         EXPECT_EQ(loop->GetScriptObject(), nullptr);
         EXPECT_EQ(QueuedCommands(*loop), std::vector<std::string>{"sound start4"});
     }
-    platform::SetAudio(nullptr);
 }
 
 TEST_F(StartNodeTest, ContinueWithoutANodeStartsNodeOneAndKeepsTags) {

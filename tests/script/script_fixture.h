@@ -14,6 +14,7 @@
 
 #include "engine/text_util.h"
 #include "platform/random.h"
+#include "platform/testing/random_source.h"
 #include "runtime/conditions.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"

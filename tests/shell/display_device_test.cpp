@@ -3,6 +3,7 @@
 
 #include "engine/display_device.h"
 #include "fake/fake_host.h"
+#include "platform/testing/scoped_services.h"
 #include "runtime/game_state.h"
 
 namespace {
@@ -10,18 +11,17 @@ namespace {
 class DisplayDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::SetHost(&host);
         new CGameState();
         gGameState->options.fullscreen = 1;
     }
     void TearDown() override {
         ReleaseD3D();
         delete gGameState;
-        platform::SetHost(nullptr);
     }
     const platform::GammaRamp& LastRamp() { return host.device->gammaRamps.back(); }
 
     fake::FakeHost host;
+    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
 };
 
 }  // namespace
@@ -123,7 +123,7 @@ TEST_F(DisplayDeviceTest, ToggleKeepsTheChosenFormatAndResizesOnlyForFullscreen)
     ASSERT_TRUE(CreateD3D());
     ToggleFullscreen();
     EXPECT_EQ(host.device->params.backBufferFormat, platform::fmt::R5G6B5);
-    EXPECT_THAT(host.calls, ::testing::Contains("SetWindowSize 802x602"));
+    EXPECT_THAT(host.calls, ::testing::Contains("SetWindowSize 800x600"));
     host.calls.clear();
     ToggleFullscreen();
     EXPECT_THAT(host.calls, ::testing::Not(::testing::Contains(::testing::StartsWith("SetWindowSize"))));

@@ -6,14 +6,14 @@
 #include "engine/shell.h"
 #include "fake/fake_audio.h"
 #include "fake/fake_host.h"
+#include "platform/testing/scoped_services.h"
 #include "runtime/game_state.h"
 #include "support/allocation_counter.h"
 
 static void BM_ShellFrame(benchmark::State& state) {
     fake::FakeHost host;
     platform::FakeAudio audio;
-    platform::SetHost(&host);
-    platform::SetAudio(&audio);
+    platform::ScopedServices services({.host = &host, .audio = &audio});
     new CGameState();
     gGameState->options.fullscreen = 0;
     CreateD3D();
@@ -33,8 +33,6 @@ static void BM_ShellFrame(benchmark::State& state) {
 
     AppShutDown();  // deletes the game state too
     ReleaseD3D();
-    platform::SetAudio(nullptr);
-    platform::SetHost(nullptr);
 }
 BENCHMARK(BM_ShellFrame);
 

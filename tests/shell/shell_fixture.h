@@ -18,6 +18,7 @@
 #include "engine/sound_manager.h"
 #include "engine/window_proc.h"
 #include "fake/fake_host.h"
+#include "platform/testing/scoped_services.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
@@ -150,9 +151,13 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log.host = &host;
-        platform::SetHost(&host);
         setenv("XDG_DATA_HOME", (content.path() / "userdata").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", content.path().c_str(), 1);
+        // The game needs at least one archive to start; this one holds
+        // nothing the shell reads.
+        content.Write("sounds/placeholder.wav", "RIFF");
+        content.MakeFolder("data");
+        ASSERT_EQ(BuildArchive("sounds"), 1);
         gAppStartUpHook = [this] {
             if (!useRecorders) return;
             delete gLoader;
@@ -173,7 +178,6 @@ protected:
     }
     void TearDown() override {
         gAppStartUpHook = nullptr;
-        platform::SetHost(nullptr);
         delete gCurrentScene;
         gCurrentScene = nullptr;
     }
@@ -209,6 +213,7 @@ protected:
 
     TempDir content;
     fake::FakeHost host;
+    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
     CallLog log;
     bool useRecorders = true;
     // Called on every idle pass with the host's idle count (1, 2, ...).

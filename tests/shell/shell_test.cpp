@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell_fixture.h"
+#include "support/scoped_env.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -86,6 +87,8 @@ TEST_P(StartUpFailures, ShowTheirBoxAndEndCleanly) {
     EXPECT_EQ(gFileCache, nullptr);
     EXPECT_EQ(gGameState, nullptr);
     EXPECT_EQ(gDevice, nullptr);
+    EXPECT_EQ(gDirect3D, nullptr);
+    EXPECT_EQ(host.liveGraphics, 0) << "the graphics object is released on every path";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,6 +122,61 @@ INSTANTIATE_TEST_SUITE_P(
         StartUpCase{"Healthy", [](fake::FakeHost&) {}, nullptr, true, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Started where there are no data archives, the game says where it looked
+// and ends with a failure status before anything else.
+struct NoDataCase {
+    const char* name;
+    std::function<void(const TempDir&)> arrange;
+};
+
+class WithoutDataArchives : public ShellTest, public ::testing::WithParamInterface<NoDataCase> {};
+
+TEST_P(WithoutDataArchives, TellThePlayerWhereTheGameLookedAndFail) {
+    std::filesystem::remove_all(content.path() / "data");
+    GetParam().arrange(content);
+    const std::string folder = (content.path() / "data").string();
+
+    ::testing::internal::CaptureStderr();
+    const int status = WinMain();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find(folder), std::string::npos) << host.boxes[0].text;
+    EXPECT_NE(err.find(folder), std::string::npos) << err;
+    EXPECT_TRUE(host.calls.empty()) << "no guard, no window";
+    EXPECT_EQ(gFileCache, nullptr);
+    EXPECT_EQ(gGameState, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, WithoutDataArchives,
+    ::testing::Values(NoDataCase{"NoDataFolder", [](const TempDir&) {}},
+                      NoDataCase{"EmptyDataFolder", [](const TempDir& dir) { dir.MakeFolder("data"); }},
+                      NoDataCase{"OnlyOtherFiles",
+                                 [](const TempDir& dir) {
+                                     dir.Write("data/readme.txt", "not an archive");
+                                     dir.MakeFolder("data/scenes.dat");
+                                 }},
+                      NoDataCase{"DataIsAFile", [](const TempDir& dir) { dir.Write("data", "a file"); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A damaged archive is no missing one: the game goes on without what it
+// held, and the developer's log says what was wrong with it.
+TEST_F(ShellTest, DamagedArchiveIsHandledAndLogged) {
+    // A directory count larger than any archive can hold.
+    content.Write("data/text.dat", std::string("\xff\xff\x00\x00", 4) + std::string(60, '\0'));
+    host.guard = platform::InstanceGuardResult::AlreadyRunning;  // ends the run after the title
+    ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Invalid error message");
+    EXPECT_STREQ(gWindowTitle, "");
+    EXPECT_NE(err.find("CacheFile (text): 65535 entries"), std::string::npos) << err;
+}
+
 TEST_F(ShellTest, SecondInstanceBoxComesBeforeAnyWindow) {
     WriteInterfaceText(kErrorRows);
     host.guard = platform::InstanceGuardResult::AlreadyRunning;
@@ -126,6 +184,8 @@ TEST_F(ShellTest, SecondInstanceBoxComesBeforeAnyWindow) {
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_FALSE(host.boxes[0].windowExisted);
     EXPECT_THAT(host.calls, ElementsAre("AcquireInstanceGuard Velmora Test", "ReleaseInstanceGuard"));
+    // The guard is kept beside the saves it protects.
+    EXPECT_EQ(host.guardFolder, (content.path() / "userdata" / "Corvalde Entertainment" / "Velmora Test").string());
 }
 
 TEST_F(ShellTest, WithoutInterfaceTextTheBoxShowsTheFallbacksAndTheCaptionIsEmpty) {
@@ -286,7 +346,7 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
         fake::FakeHost fresh;
         log = CallLog{};
         log.host = &fresh;
-        platform::SetHost(&fresh);
+        platform::ScopedServices freshServices(platform::InstalledServicesWith(&fresh));
         fresh.onIdle = host.onIdle;
         WriteOptions(kNoTitleFolder, Options(0));
         if (splash) {
@@ -329,7 +389,6 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
         delete gCurrentScene;
         gCurrentScene = nullptr;
     }
-    platform::SetHost(&host);
 }
 
 TEST_F(ShellTest, UpdateOrderOfOneFrame) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "shell_fixture.h"
 
@@ -14,7 +15,6 @@ class WindowProcTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log.host = &host;
-        platform::SetHost(&host);
         new CGameState();
         gGameState->options.fullscreen = 0;
         gGameState->options.ownCursor = 1;
@@ -25,12 +25,14 @@ protected:
         gDesktopHeight = 1080;
         gActive = true;
         gMainWindow = true;
-        gDevice = new fake::FakeDevice(&host, {}, {4096, 4096, 1.0f, true});
-        device = static_cast<fake::FakeDevice*>(gDevice);
+        ownDevice = std::make_unique<fake::FakeDevice>(&host, platform::PresentParams{},
+                                                       platform::DeviceCaps{4096, 4096, 1.0f, true});
+        device = ownDevice.get();
+        gDevice = device;
     }
     void TearDown() override {
-        delete gDevice;
         gDevice = nullptr;
+        ownDevice.reset();
         delete gEventLoop;
         delete gPauseMenu;
         delete gInterface;
@@ -39,7 +41,6 @@ protected:
         gCurrentScene = nullptr;
         gActive = false;
         gMainWindow = false;
-        platform::SetHost(nullptr);
     }
     int64_t Send(Msg type, uint64_t wParam = 0, int64_t lParam = 0) { return WndProc({type, wParam, lParam}); }
     std::vector<int> KeysFor(uint32_t vk, int64_t lParam = 0) {
@@ -49,9 +50,11 @@ protected:
     }
 
     fake::FakeHost host;
+    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
     CallLog log;
     RecordingInterface* interface = nullptr;
     RecordingPauseMenu* pause = nullptr;
+    std::unique_ptr<fake::FakeDevice> ownDevice;
     fake::FakeDevice* device = nullptr;
 };
 

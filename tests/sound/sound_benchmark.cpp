@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "engine/file_cache.h"
 #include "engine/sound_manager.h"
 #include "platform/audio.h"
+#include "platform/sdl_platform.h"
+#include "platform/testing/scoped_services.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"
 
@@ -24,17 +27,18 @@ struct World {
         if (!platform::WriteMp3File("sounds/music/track.mp3", track, 22050, 2)) std::abort();
         soundtest::WriteFile("sounds/music/wavtrack.wav", soundtest::PcmWav(track, 2, 22050));
         audio = platform::CreateSystemAudio();
-        platform::SetAudio(audio.get());
+        services.emplace(platform::InstalledServicesWith(audio.get()));
         cache = std::make_unique<CFileCache>();
         sound = std::make_unique<CSoundManager>();
         if (!sound->soundOk) std::abort();
     }
     ~World() {
         sound.reset();
-        platform::SetAudio(nullptr);
+        services.reset();
     }
     TempDir dir;
     std::unique_ptr<platform::Audio> audio;
+    std::optional<platform::ScopedServices> services;
     std::unique_ptr<CFileCache> cache;
     std::unique_ptr<CSoundManager> sound;
 };

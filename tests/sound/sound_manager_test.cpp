@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/file_cache.h"
 #include "engine/sound_manager.h"
 #include "fake/fake_audio.h"
+#include "platform/testing/scoped_services.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "recording_sink.h"
@@ -33,14 +35,14 @@ protected:
                                           });
         soundtest::WriteFile("Sounds/Music/Theme.wav", WavOfMs(3000, 2));
         soundtest::WriteFile("Sounds/ambient/sea.mp3", {0xFF, 0xFB, 0x90, 0x64});
-        platform::SetAudio(&audio);
+        services.emplace(platform::InstalledServicesWith(&audio));
         cache = std::make_unique<CFileCache>();
         state = std::make_unique<CGameState>();
         Start();
     }
     void TearDown() override {
         sound.reset();
-        platform::SetAudio(nullptr);
+        services.reset();
     }
 
     void Start() {
@@ -63,6 +65,7 @@ protected:
 
     TempDir dir;
     FakeAudio audio;
+    std::optional<platform::ScopedServices> services;
     std::unique_ptr<CFileCache> cache;
     std::unique_ptr<CGameState> state;
     std::unique_ptr<CSoundManager> sound;
@@ -256,7 +259,7 @@ TEST_F(SoundManagerTest, WithoutOutputPlayFailsAndReadsNothing) {
 
 TEST_F(SoundManagerTest, WithoutAnInstalledOutputTheGameRunsSilent) {
     sound.reset();
-    platform::SetAudio(nullptr);
+    platform::ScopedServices silent(platform::InstalledServicesWith(static_cast<platform::Audio*>(nullptr)));
     Start();
     EXPECT_FALSE(sound->soundOk);
     EXPECT_FALSE(sound->Play("sounds\\bell.wav", 0, -1, &loopA));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/sdl_platform.h"
 
 namespace {
 platform::Audio* gAudio = nullptr;

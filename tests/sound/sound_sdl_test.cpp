@@ -5,12 +5,15 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "engine/file_cache.h"
 #include "engine/sound_manager.h"
 #include "platform/audio.h"
+#include "platform/sdl_platform.h"
+#include "platform/testing/scoped_services.h"
 #include "runtime/game_state.h"
 #include "recording_sink.h"
 #include "sound_test_support.h"
@@ -31,14 +34,14 @@ protected:
                                           });
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // headless unless told otherwise
         audio = platform::CreateSystemAudio();
-        platform::SetAudio(audio.get());
+        services.emplace(platform::InstalledServicesWith(audio.get()));
         cache = std::make_unique<CFileCache>();
         sound = std::make_unique<CSoundManager>();
         ASSERT_TRUE(sound->soundOk) << "the dummy driver must open";
     }
     void TearDown() override {
         sound.reset();
-        platform::SetAudio(nullptr);
+        services.reset();
         audio.reset();
     }
 
@@ -56,6 +59,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<platform::Audio> audio;
+    std::optional<platform::ScopedServices> services;
     std::unique_ptr<CFileCache> cache;
     std::unique_ptr<CSoundManager> sound;
     std::vector<const CEventSink*> reports;
@@ -167,8 +171,8 @@ TEST(SdlSoundOutputTest, StreamsAreHeardTogetherOnTheOutput) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     auto audio = platform::CreateSystemAudio();
-    platform::SetAudio(audio.get());
     {
+        platform::ScopedServices services(platform::InstalledServicesWith(audio.get()));
         ASSERT_TRUE(platform::WriteMp3File("theme.mp3", soundtest::Tone(4410, 2, 22050, 300.0), 22050, 2));
         dir.MakeFolder("sounds/music");
         std::filesystem::rename("theme.mp3", "sounds/music/theme.mp3");
@@ -180,7 +184,6 @@ TEST(SdlSoundOutputTest, StreamsAreHeardTogetherOnTheOutput) {
         ASSERT_TRUE(sound.Play("sounds\\ambient\\sea.wav", 0, -1, nullptr));
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
-    platform::SetAudio(nullptr);
     audio.reset();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 

@@ -10,6 +10,8 @@
 #include "engine/adpcm.h"
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/testing/write_faults.h"
+#include "platform/sdl_platform.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"
 #include "tools/velmora-vo/vo_reencoder.h"

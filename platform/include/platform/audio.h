@@ -1,7 +1,7 @@
 // The sound output: what the sound manager relies on from the sound library.
 // Samples are decoded once and played as copies, each copy its own voice;
 // streams are loose files decoded while they play. Exactly one Audio is
-// installed at a time (the SDL one in the game, a fake one in tests).
+// installed at a time, through platform/services.h.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/services.h"
 
 namespace platform {
 
@@ -74,18 +76,7 @@ public:
     virtual int OutputChannels() = 0;
 };
 
-// The SDL_mixer output; only the SDL platform library defines it.
-std::unique_ptr<Audio> CreateSystemAudio();
-
-// Writes interleaved 16-bit PCM as an MP3 file; for tests and benchmarks,
-// defined only by the SDL platform library.
-bool WriteMp3File(const std::string& path, const std::vector<int16_t>& pcm, int rate, int channels);
-
-inline Audio*& InstalledAudio() {
-    static Audio* audio = nullptr;
-    return audio;
-}
-inline Audio* GetAudio() { return InstalledAudio(); }
-inline void SetAudio(Audio* audio) { InstalledAudio() = audio; }
+// The installed sound output (platform/services.h); null runs silent.
+inline Audio* GetAudio() { return GetServices().audio; }
 
 }  // namespace platform

@@ -40,6 +40,10 @@ struct FolderEntry {
 // the folder does not exist.
 std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path);
 
+// The content folder as an absolute path, for messages to the player; empty
+// when it cannot be found.
+std::string ContentFolder();
+
 // --- User files (absolute or relative paths as given, no case folding) ---
 
 // The per-user application-data folder: $XDG_DATA_HOME, else ~/.local/share.
@@ -67,11 +71,5 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length,
 // Reads at most `capacity` bytes of a file. Returns the number of bytes read,
 // or -1 when the file cannot be opened or read.
 long ReadFileBounded(const std::string& path, void* buffer, size_t capacity);
-
-// Test seam for WriteFileAtomic: makes the n-th (1-based, counted from the
-// call that arms it) use of one step fail. Disarmed after it fires.
-enum class WriteStep { Open, Write, Sync, Rename };
-void FailNthWriteStep(WriteStep step, int n);
-void ClearWriteFaults();
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The host system: the window, its message queue, the cursor and the system
 // services the shell asks for at start-up. Exactly one Host is installed at a
-// time (the SDL one in the game, a fake one in tests).
+// time, through platform/services.h.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "platform/device.h"
 #include "platform/messages.h"
+#include "platform/services.h"
 
 namespace platform {
 
@@ -55,7 +56,10 @@ public:
     virtual int GetFrameHeight() = 0;
     // A modal box with one OK button; works with or without a window.
     virtual void ShowMessageBox(const std::string& text, const std::string& caption) = 0;
-    virtual InstanceGuardResult AcquireInstanceGuard(const std::string& name) = 0;
+    // The guard of the game called `name`, kept in `folder` (the save folder
+    // it protects; made when missing). Only when no guard can be made there
+    // does it go to a per-session folder.
+    virtual InstanceGuardResult AcquireInstanceGuard(const std::string& name, const std::string& folder) = 0;
     virtual void ReleaseInstanceGuard() = 0;
 
     // The window. The procedure is called for dispatched messages and,
@@ -95,7 +99,7 @@ public:
     virtual std::unique_ptr<Graphics> CreateGraphics() = 0;
 };
 
-Host* GetHost();
-void SetHost(Host* host);
+// The installed host (platform/services.h).
+inline Host* GetHost() { return GetServices().host; }
 
 }  // namespace platform

@@ -76,6 +76,7 @@ constexpr int64_t kHitClient = 1;
 struct Point {
     int x = 0;
     int y = 0;
+    bool operator==(const Point&) const = default;
 };
 
 struct Rect {
@@ -85,6 +86,7 @@ struct Rect {
     int bottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    bool operator==(const Rect&) const = default;
 };
 
 struct MinMaxInfo {

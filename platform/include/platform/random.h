@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace platform {
 
@@ -11,8 +10,5 @@ constexpr int kRandMax = 32767;
 
 void SeedRandom(uint32_t seed);
 int Random();
-
-// Tests script the generator; an empty function restores the sequence.
-void SetRandomSource(std::function<int()> source);
 
 }  // namespace platform

@@ -1,15 +1,46 @@
-// The SDL implementation of the platform layer. The game's shell creates the
-// host through this factory; nothing here exposes SDL types.
+// The SDL implementation of the platform layer, for the executable and for
+// tests of the real layer; nothing here exposes SDL types.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/audio.h"
 #include "platform/host.h"
+#include "platform/services.h"
 
 namespace platform {
 
 // A host on SDL2. SDL itself is started lazily (video on first need), so the
 // clock, memory status, instance guard and message box work before any window.
 std::unique_ptr<Host> CreateSdlHost();
+
+// The SDL_mixer output.
+std::unique_ptr<Audio> CreateSystemAudio();
+
+// Writes interleaved 16-bit PCM as an MP3 file; for tests and benchmarks.
+bool WriteMp3File(const std::string& path, const std::vector<int16_t>& pcm, int rate, int channels);
+
+// The real services, owned and installed for as long as this object lives;
+// what was installed before comes back when it goes.
+class SdlServices {
+public:
+    SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio);
+    ~SdlServices();
+    SdlServices(const SdlServices&) = delete;
+    SdlServices& operator=(const SdlServices&) = delete;
+
+private:
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<Audio> audio_;
+    Services previous_;
+};
+
+// Makes and installs the SDL host and sound output; null when there is no
+// host. A missing sound output leaves the audio slot empty (the game runs
+// silent).
+std::unique_ptr<SdlServices> InstallSdlServices();
 
 }  // namespace platform

@@ -1,0 +1,26 @@
+#include "platform/sdl_platform.h"
+
+namespace platform {
+
+SdlServices::SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio)
+    : host_(std::move(host)), audio_(std::move(audio)), previous_(GetServices()) {
+    Services services;
+    services.host = host_.get();
+    services.audio = audio_.get();
+    detail::InstallServices(services);
+}
+
+SdlServices::~SdlServices() {
+    detail::InstallServices(previous_);
+    // The sound output goes before the host that started SDL.
+    audio_.reset();
+    host_.reset();
+}
+
+std::unique_ptr<SdlServices> InstallSdlServices() {
+    std::unique_ptr<Host> host = CreateSdlHost();
+    if (!host) return nullptr;
+    return std::make_unique<SdlServices>(std::move(host), CreateSystemAudio());
+}
+
+}  // namespace platform
