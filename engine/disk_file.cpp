@@ -6,6 +6,9 @@
 
 bool DiskFileExists(const char* path) {
     if (path == nullptr) return false;
+    // The game state's own files: absolute paths in the per-user save folder,
+    // taken as they stand (no case folding, no length cut).
+    if (path[0] == '/') return platform::IsRegularFile(path);
     char local[256];
     std::strncpy(local, path, sizeof local - 1);
     local[sizeof local - 1] = '\0';

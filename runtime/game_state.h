@@ -68,6 +68,9 @@ public:
     int GetItemState(int index) const;
     void SetItemState(int index, int value);
 
+    // The current profile index, the first profile when the one stored is
+    // out of range; memory and disk both use it.
+    int CurrentProfileIndex() const;
     ProfileRecord& CurrentProfile();
     const ProfileRecord& CurrentProfile() const;
 
@@ -82,4 +85,7 @@ public:
 
     OptionsRecord options;
     ProfileRecord profiles[kProfileCount];
+
+private:
+    void RemoveSaveLeftovers();
 };
