@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive_writer.h"
+#include "tools/lib/archive_writer.h"
 #include "engine/file_cache.h"
 #include "engine/sound_manager.h"
 #include "fake/fake_audio.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive_writer.h"
+#include "tools/lib/archive_writer.h"
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/shell.h"

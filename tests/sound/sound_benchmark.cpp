@@ -10,6 +10,7 @@
 #include "platform/audio.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"
+#include "tools/lib/mp3_writer.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct World {
         // Three minutes, as a music track would be.
         const std::vector<int16_t> track = soundtest::Tone(22050 * 180, 2, 22050);
         dir.MakeFolder("sounds/music");
-        if (!platform::WriteMp3File("sounds/music/track.mp3", track, 22050, 2)) std::abort();
+        if (!WriteMp3File("sounds/music/track.mp3", track, 22050, 2)) std::abort();
         soundtest::WriteFile("sounds/music/wavtrack.wav", soundtest::PcmWav(track, 2, 22050));
         audio = platform::CreateSystemAudio();
         platform::SetAudio(audio.get());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/adpcm.h"
+#include "tools/lib/pcm_wav.h"
 
 namespace soundtest {
 

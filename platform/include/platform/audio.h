@@ -77,10 +77,6 @@ public:
 // The SDL_mixer output; only the SDL platform library defines it.
 std::unique_ptr<Audio> CreateSystemAudio();
 
-// Writes interleaved 16-bit PCM as an MP3 file; for tests and benchmarks,
-// defined only by the SDL platform library.
-bool WriteMp3File(const std::string& path, const std::vector<int16_t>& pcm, int rate, int channels);
-
 inline Audio*& InstalledAudio() {
     static Audio* audio = nullptr;
     return audio;

@@ -1,6 +1,5 @@
-// WAV files of 16-bit PCM and of IMA-ADPCM (4 bits per sample): reading and
-// writing PCM ones (the voice-over re-encoder's input, the sample game's
-// synthesised sounds), encoding PCM as IMA-ADPCM, and decoding the result back.
+// WAV files of 16-bit PCM: reading them (the voice-over re-encoder's input)
+// and writing them (the sample game's synthesised sounds, test sounds).
 #pragma once
 
 #include <cstddef>
@@ -26,11 +25,3 @@ WavReadResult ReadPcmWav(const uint8_t* data, size_t size, PcmSound* out);
 // A whole 16-bit PCM WAV file ("fmt " and "data") holding the samples as
 // they stand.
 std::vector<uint8_t> EncodePcmWav(const PcmSound& pcm);
-
-// A whole IMA-ADPCM WAV file ("fmt " with samples per block, "fact", "data").
-// The last block is filled up; the "fact" chunk holds the true length.
-std::vector<uint8_t> EncodeImaAdpcmWav(const PcmSound& pcm);
-
-// Decodes a WAV written by EncodeImaAdpcmWav (any IMA-ADPCM WAV of 1 or 2
-// channels), as long as its "fact" chunk says; false when it is not one.
-bool DecodeImaAdpcmWav(const uint8_t* data, size_t size, PcmSound* out);
