@@ -1,11 +1,11 @@
 #include "engine/sound_manager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "engine/file_cache.h"
 #include "engine/mem_file.h"
+#include "engine/names.h"
 #include "platform/files.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
@@ -15,22 +15,8 @@ CSoundManager* gSoundManager = nullptr;
 
 namespace {
 
-// Script names have no length bound, so the matching works on whole strings.
-char Lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool HasNoCase(const std::string& text, const std::string& part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                       [](char x, char y) { return Lower(x) == Lower(y); }) != text.end();
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
-}
+// Script names have no length bound, so the matching works on whole strings
+// (NamesEqual, NameContains, NameEndsWith).
 
 // The name without its extension; names shorter than four stay whole.
 std::string WithoutExtension(const std::string& name) {
@@ -38,7 +24,7 @@ std::string WithoutExtension(const std::string& name) {
 }
 
 bool IsStreamName(const std::string& name) {
-    return HasNoCase(name, "music") || HasNoCase(name, "ambient");
+    return NameContains(name, "music") || NameContains(name, "ambient");
 }
 
 // A stream from a loose content file ("sounds\music\x.mp3", any letter
@@ -88,7 +74,7 @@ bool CSoundManager::Play(const char* name, int loop, int /*spare*/, CEventLoop* 
     sound->copy = copy;
     sound->waiter = waiter;
     sounds_.push_back(std::move(sound));
-    SetSampleVolume(copy, HasNoCase(asked, "music") ? musicVolume_ : effectsVolume_);
+    SetSampleVolume(copy, NameContains(asked, "music") ? musicVolume_ : effectsVolume_);
     audio_->PlayCopy(copy, loop != 0);
     return true;
 }
@@ -96,7 +82,7 @@ bool CSoundManager::Play(const char* name, int loop, int /*spare*/, CEventLoop* 
 platform::CopyId CSoundManager::GetSample(const std::string& name) {
     if (!soundOk) return 0;
     for (auto& sample : samples_)
-        if (EqualNoCase(sample->name, name)) return audio_->CopySample(sample->sample);
+        if (NamesEqual(sample->name, name)) return audio_->CopySample(sample->sample);
 
     if (gFileCache == nullptr) return 0;
     std::string path = name;  // the cache may rewrite the extension in place
@@ -121,9 +107,9 @@ bool CSoundManager::PlayStream(const std::string& name) {
     std::string path = name;
     platform::StreamId stream = OpenLooseStream(audio_, path);
     if (stream == 0) {
-        if (EndsWithNoCase(path, ".mp3"))
+        if (NameEndsWith(path, ".mp3"))
             path.replace(path.size() - 4, 4, ".wav");
-        else if (EndsWithNoCase(path, ".wav"))
+        else if (NameEndsWith(path, ".wav"))
             path.replace(path.size() - 4, 4, ".mp3");
         else
             return false;
@@ -131,7 +117,7 @@ bool CSoundManager::PlayStream(const std::string& name) {
         if (stream == 0) return false;
     }
     audio_->StartStream(stream);
-    audio_->SetStreamVolume(stream, HasNoCase(path, "music") ? musicVolume_ : effectsVolume_);
+    audio_->SetStreamVolume(stream, NameContains(path, "music") ? musicVolume_ : effectsVolume_);
     auto playing = std::make_unique<PlayingStream>();
     playing->name = name;
     playing->stream = stream;
@@ -154,13 +140,13 @@ void CSoundManager::Stop(const char* text) {
     if (!soundOk || text == nullptr || *text == '\0') return;
     const std::string part(text);
     for (size_t i = 0; i < streams_.size(); ++i) {
-        if (HasNoCase(streams_[i]->name, part)) {
+        if (NameContains(streams_[i]->name, part)) {
             CloseStream(i);
             return;
         }
     }
     for (size_t i = 0; i < sounds_.size(); ++i) {
-        if (HasNoCase(sounds_[i]->name, part)) {
+        if (NameContains(sounds_[i]->name, part)) {
             StopSound(i);
             return;
         }
@@ -172,9 +158,9 @@ bool CSoundManager::IsPlaying(const char* name) {
     const std::string asked(name);
     const std::string stem = WithoutExtension(asked);
     for (auto& stream : streams_)
-        if (EqualNoCase(WithoutExtension(stream->name), stem)) return true;
+        if (NamesEqual(WithoutExtension(stream->name), stem)) return true;
     for (auto& sound : sounds_)
-        if (EqualNoCase(sound->name, asked))
+        if (NamesEqual(sound->name, asked))
             return audio_->GetCopyStatus(sound->copy) == platform::CopyStatus::Playing;
     return false;
 }
@@ -227,7 +213,7 @@ void CSoundManager::StopUnusedLoops(bool all) {
 
 bool CSoundManager::IsInstancePlaying(const std::string& name) const {
     for (auto& sound : sounds_)
-        if (EqualNoCase(sound->name, name)) return true;
+        if (NamesEqual(sound->name, name)) return true;
     return false;
 }
 
@@ -235,7 +221,7 @@ void CSoundManager::UnloadSamples(bool all) {
     if (!soundOk) return;
     for (size_t i = 0; i < samples_.size();) {
         LoadedSample& sample = *samples_[i];
-        if (!IsInstancePlaying(sample.name) && (all || HasNoCase(sample.name, "vo"))) {
+        if (!IsInstancePlaying(sample.name) && (all || NameContains(sample.name, "vo"))) {
             audio_->UnloadSample(sample.sample);
             CFileCache::FreeFile(sample.data);
             samples_.erase(samples_.begin() + std::ptrdiff_t(i));
@@ -253,9 +239,9 @@ void CSoundManager::ReapplyVolumes() {
     if (!soundOk) return;
     for (auto& stream : streams_)
         audio_->SetStreamVolume(stream->stream,
-                                HasNoCase(stream->name, "music") ? musicVolume_ : effectsVolume_);
+                                NameContains(stream->name, "music") ? musicVolume_ : effectsVolume_);
     for (auto& sound : sounds_)
-        SetSampleVolume(sound->copy, HasNoCase(sound->name, "music") ? musicVolume_ : effectsVolume_);
+        SetSampleVolume(sound->copy, NameContains(sound->name, "music") ? musicVolume_ : effectsVolume_);
 }
 
 void CSoundManager::ApplyVolumes() {

@@ -16,6 +16,8 @@
 namespace platform {
 namespace {
 
+// The same folding as the game's names (engine/names.h), which the platform
+// layer below the engine cannot include: ASCII letters only.
 bool EqualsNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
         unsigned char ca = static_cast<unsigned char>(*a);
