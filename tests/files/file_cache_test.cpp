@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "archive_bytes.h"
 #include "engine/mem_file.h"
 #include "engine/text_util.h"
+#include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
 namespace {

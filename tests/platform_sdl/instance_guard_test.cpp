@@ -7,36 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "sdl_test_support.h"
+#include "support/scoped_env.h"
 
 namespace velmora_test {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::InstanceGuardResult;
-
-// Puts an environment variable back as it was when the test ends.
-class ScopedEnv {
-public:
-    explicit ScopedEnv(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) old_ = v;
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    void Set(const std::string& value) { setenv(name_, value.c_str(), 1); }
-    void Unset() { unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class InstanceGuardTest : public ::testing::Test {
 protected:
