@@ -25,11 +25,8 @@ uint32_t Le16(const std::vector<uint8_t>& file, size_t at) { return uint32_t(fil
 // The chunks of a RIFF WAVE by name: where each one's body starts and how long it is.
 std::map<std::string, std::pair<size_t, size_t>> Chunks(const std::vector<uint8_t>& file) {
     std::map<std::string, std::pair<size_t, size_t>> chunks;
-    for (size_t pos = 12; pos + 8 <= file.size();) {
-        const size_t length = Le32(file, pos + 4);
-        chunks[std::string(file.begin() + long(pos), file.begin() + long(pos) + 4)] = {pos + 8, length};
-        pos += 8 + length + (length & 1);
-    }
+    for (const WavChunk& chunk : ListWavChunks(file.data(), file.size()))
+        chunks[chunk.tag] = {chunk.offset, chunk.length};
     return chunks;
 }
 

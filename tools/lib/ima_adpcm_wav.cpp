@@ -58,19 +58,14 @@ std::string FfmpegError(const char* what, int code) {
     return std::string(what) + ": " + text;
 }
 
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // The "fact" chunk's count, or -1 when the file has none before its data.
 int64_t FactFrames(const std::vector<uint8_t>& file) {
-    size_t pos = 12;
-    while (pos + 8 <= file.size()) {
-        const uint8_t* chunk = file.data() + pos;
-        const size_t length = Le32(chunk + 4);
-        if (std::memcmp(chunk, "data", 4) == 0) return -1;
-        if (std::memcmp(chunk, "fact", 4) == 0 && length >= 4 && pos + 12 <= file.size()) return Le32(chunk + 8);
-        pos += 8 + length + (length & 1);
+    for (const WavChunk& chunk : ListWavChunks(file.data(), file.size())) {
+        if (chunk.tag == "data") break;
+        if (chunk.tag == "fact" && chunk.length >= 4) {
+            const uint8_t* p = file.data() + chunk.offset;
+            return int64_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        }
     }
     return -1;
 }

@@ -1,6 +1,7 @@
 #include "tools/lib/pcm_wav.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -34,39 +35,46 @@ struct Format {
 };
 
 // The format and the data chunk of a RIFF WAVE; false when either is missing
-// or a chunk runs past the end.
+// or a chunk before the data runs past the end.
 bool FindChunks(const uint8_t* data, size_t size, Format* format, const uint8_t** body, size_t* length) {
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-        return false;
     bool haveFormat = false;
-    size_t pos = 12;
-    while (pos + 8 <= size) {
-        const uint8_t* chunk = data + pos;
-        const size_t chunkLength = Le32(chunk + 4);
-        const size_t start = pos + 8;
-        if (chunkLength > size - start) return false;
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (chunkLength < 16) return false;
-            const uint8_t* f = data + start;
+    for (const WavChunk& chunk : ListWavChunks(data, size)) {
+        if (chunk.tag == "fmt ") {
+            if (chunk.length < 16) return false;
+            const uint8_t* f = data + chunk.offset;
             format->tag = Le16(f);
             format->channels = Le16(f + 2);
             format->rate = Le32(f + 4);
             format->blockAlign = Le16(f + 12);
             format->bits = Le16(f + 14);
-            if (chunkLength >= 26) format->subFormat = Le16(f + 24);
+            if (chunk.length >= 26) format->subFormat = Le16(f + 24);
             haveFormat = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
+        } else if (chunk.tag == "data") {
             if (!haveFormat) return false;
-            *body = data + start;
-            *length = chunkLength;
+            *body = data + chunk.offset;
+            *length = chunk.length;
             return true;
         }
-        pos = start + chunkLength + (chunkLength & 1);
     }
     return false;
 }
 
 }  // namespace
+
+std::vector<WavChunk> ListWavChunks(const uint8_t* data, size_t size) {
+    std::vector<WavChunk> chunks;
+    if (data == nullptr || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return chunks;
+    size_t pos = 12;
+    while (pos + 8 <= size) {
+        const size_t length = Le32(data + pos + 4);
+        const size_t start = pos + 8;
+        if (length > size - start) break;
+        chunks.push_back({std::string(reinterpret_cast<const char*>(data + pos), 4), start, length});
+        pos = start + length + (length & 1);  // odd chunks carry a pad byte
+    }
+    return chunks;
+}
 
 WavReadResult ReadPcmWav(const uint8_t* data, size_t size, PcmSound* out) {
     Format format;

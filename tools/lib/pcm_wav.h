@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PcmSound {
@@ -18,6 +19,15 @@ enum class WavReadResult {
     NotWav,    // no RIFF/WAVE with a format and a whole data chunk
     NotPcm16,  // a WAV of another encoding (already compressed, 8-bit, float...)
 };
+
+struct WavChunk {
+    std::string tag;     // four characters: "fmt ", "fact", "data"...
+    size_t offset = 0;   // of the chunk's body in the file
+    size_t length = 0;   // of the body
+};
+// The chunks of a RIFF WAVE file in file order, up to the first one that
+// runs past the end; none when the data is not RIFF WAVE.
+std::vector<WavChunk> ListWavChunks(const uint8_t* data, size_t size);
 
 // Reads a whole WAV file that holds 16-bit PCM (mono or stereo).
 WavReadResult ReadPcmWav(const uint8_t* data, size_t size, PcmSound* out);
