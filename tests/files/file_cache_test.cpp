@@ -214,12 +214,6 @@ TEST_P(DamagedArchiveTest, KeepsArchiveOpenAndSafe) {
     EXPECT_EQ(listed, cache.archives.front()->count);
 }
 
-std::string Pad32(const std::string& s) {
-    std::string out = s;
-    out.resize((s.size() + 31) / 32 * 32, '\0');
-    return out;
-}
-
 const DamageCase kDamageCases[] = {
     {"CountTooLarge", RawArchive(40000, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")), {{"text\\a.txt", "<null>"}}},
     {"NegativeCount", RawArchive(0xFFFFFFFFu, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")),

@@ -12,13 +12,9 @@
 #include "engine/names.h"
 #include "engine/yaw.h"
 #include "mem_file_bytes.h"
+#include "support/archive_builder.h"
 
 namespace {
-
-std::string Padded(std::string text) {
-    text.resize((text.size() + 31) / 32 * 32, '\0');
-    return text;
-}
 
 struct LineCase {
     const char* name;
@@ -50,10 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OnlyOneCarriageReturnRemoved", "a\r\r\n", {"a\r"}},
         LineCase{"LoneLineFeedIsEmptyLine", "\nb", {"", "b"}},
         // The padding after a final line feed reads as one empty line...
-        LineCase{"PaddedAfterLineFeed", Padded("title\tVelmora\n"), {"title\tVelmora", ""}},
+        LineCase{"PaddedAfterLineFeed", Pad32("title\tVelmora\n"), {"title\tVelmora", ""}},
         // ...and a last line without one absorbs the padding.
-        LineCase{"PaddedLastLine", Padded("a\nlast"), {"a", "last"}},
-        LineCase{"PaddedCarriageReturn", Padded("x\r"), {"x"}},
+        LineCase{"PaddedLastLine", Pad32("a\nlast"), {"a", "last"}},
+        LineCase{"PaddedCarriageReturn", Pad32("x\r"), {"x"}},
         LineCase{"CutAtFirstZero", std::string("ab\0cd\nef", 8), {"ab", "ef"}},
         LineCase{"LongLineCut", std::string(100, 'q') + "\nz", {std::string(63, 'q'), "z"}}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });

@@ -31,6 +31,12 @@ inline void PutU32(std::string* out, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) (*out)[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// The bytes as the archive stores them: followed by zeros up to a multiple of 32.
+inline std::string Pad32(std::string bytes) {
+    bytes.resize((bytes.size() + 31) / 32 * 32, '\0');
+    return bytes;
+}
+
 // Header with `count`, then the entries, then `data` appended.
 inline std::string RawArchive(uint32_t count, const std::vector<RawEntry>& entries, const std::string& data) {
     std::string out(kArchiveHeaderSize + sizeof(ArchiveEntry) * entries.size(), '\0');
@@ -61,10 +67,7 @@ inline std::vector<RawEntry> PackedEntries(const ArchiveFiles& files) {
 inline std::string PackedArchive(const ArchiveFiles& files) {
     const std::vector<RawEntry> entries = PackedEntries(files);
     std::string data;
-    for (size_t i = 0; i < files.size(); ++i) {
-        data += files[i].second;
-        data.resize(data.size() + entries[i].storedSize - entries[i].exactSize, '\0');
-    }
+    for (const auto& file : files) data += Pad32(file.second);
     return RawArchive(static_cast<uint32_t>(files.size()), entries, data);
 }
 
