@@ -19,10 +19,7 @@ CFileCache* gFileCache = nullptr;
 namespace {
 
 // Paths are handled in fixed 256-byte buffers; longer ones are cut.
-void CopyPath(char (&out)[256], const char* path) {
-    std::strncpy(out, path, sizeof out - 1);
-    out[sizeof out - 1] = '\0';
-}
+void CopyPath(char (&out)[256], const char* path) { CopyCut(out, sizeof out, path); }
 
 uint32_t NameHash(const char* name) {
     uint32_t hash = 2166136261u;  // FNV-1a over the lower-cased bytes

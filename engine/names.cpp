@@ -33,6 +33,14 @@ bool NameEndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && NamesEqual(text.substr(text.size() - end.size()), end);
 }
 
+void CopyCut(char* out, size_t outSize, const char* text) {
+    if (out == nullptr || outSize == 0) return;
+    size_t i = 0;
+    if (text != nullptr)
+        for (; i + 1 < outSize && text[i] != '\0'; ++i) out[i] = text[i];
+    out[i] = '\0';
+}
+
 int ReadDecimalInt(const char* text) {
     if (text == nullptr) return 0;
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' ||

@@ -86,10 +86,6 @@ void ReadInterfaceRows(RowFn&& onRow) {
     MemClose(file);
 }
 
-void CopyBounded(char* dest, size_t destSize, const std::string& text) {
-    std::snprintf(dest, destSize, "%s", text.c_str());
-}
-
 void RunFrame() {
     gFrameTime = Host().Milliseconds();
     const float dt = float(gFrameTime - gLastFrameTime) / 1000.0f;
@@ -133,7 +129,7 @@ void ReleaseEarlyObjects() {
 void ReadWindowTitle(char* title) {
     ReadInterfaceRows([&](const std::string& key, const std::string& text) {
         if (!NamesEqual(key, "title")) return true;
-        CopyBounded(title, 256, text);
+        CopyCut(title, 256, text.c_str());
         return false;
     });
 }

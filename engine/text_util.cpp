@@ -10,8 +10,7 @@ MemFile* OpenTextFile(const char* path) {
     // MemOpen may rewrite the path (".tga" to ".png"); text paths never have
     // that ending, but the caller's text is not ours to change.
     char local[256];
-    std::strncpy(local, path, sizeof local - 1);
-    local[sizeof local - 1] = '\0';
+    CopyCut(local, sizeof local, path);
     return MemOpen(local, "rb");
 }
 

@@ -167,14 +167,6 @@ Row* FindByName(const std::vector<std::unique_ptr<Row>>& rows, const char* name)
 }  // namespace
 
 
-void CopyCut(char* out, size_t outSize, const char* text) {
-    if (out == nullptr || outSize == 0) return;
-    size_t i = 0;
-    if (text != nullptr)
-        for (; i + 1 < outSize && text[i] != '\0'; ++i) out[i] = text[i];
-    out[i] = '\0';
-}
-
 void ClearNode() {
     if (gNodeDataHooks.clearInventory) gNodeDataHooks.clearInventory();
     gNodeEvents.clear();

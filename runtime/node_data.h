@@ -114,6 +114,3 @@ void GetNodeEvent(const char* name, char* out, size_t outSize);
 bool GetNodePuzzle(const char* name, std::string* second, int16_t* count, std::string* text,
                    std::string* secondText);
 bool GetNodeTutorial(const char* name, std::string* text);
-
-// Copies at most outSize - 1 characters and terminates.
-void CopyCut(char* out, size_t outSize, const char* text);

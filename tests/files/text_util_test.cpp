@@ -122,6 +122,18 @@ TEST(NamesTest, CompareContainAndEndWithoutRegardToCase) {
     EXPECT_EQ(FoldCase('@'), '@');
 }
 
+TEST(NamesTest, CopyCutFitsTheField) {
+    char field[6] = {'#', '#', '#', '#', '#', '#'};
+    CopyCut(field, sizeof field, "hall_02");
+    EXPECT_STREQ(field, "hall_");
+    CopyCut(field, sizeof field, "ab");
+    EXPECT_STREQ(field, "ab");
+    CopyCut(field, sizeof field, nullptr);
+    EXPECT_STREQ(field, "");
+    CopyCut(field, 0, "x");  // no room at all: nothing written
+    EXPECT_STREQ(field, "");
+}
+
 TEST(SplitTabRowTest, RunsOfTabsAreOneSeparator) {
     char line[] = "\tkey\t\t\"text\"\tthird\tfourth";
     char* cells[3] = {};
