@@ -1,5 +1,9 @@
 #include "runtime/game_state.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -269,6 +273,35 @@ TEST_F(GameStateTest, OpeningTheSaveFolderRemovesUnfinishedSaves) {
     EXPECT_TRUE(std::filesystem::is_directory(folder / "slot1.vlm.Folder"));
     EXPECT_EQ(next.LoadProfile(), 0);
     EXPECT_EQ(next.ProfileName(0), "Kept");
+}
+
+// Saves killed mid-write, for real: whatever they left is gone at the next
+// start, and the last whole save loads.
+TEST_F(GameStateTest, SavesKilledMidWriteLeaveNothingAfterTheNextStart) {
+    state->LoadOptions();
+    std::memcpy(state->CurrentProfile().name, "Killed", 6);
+    state->SaveProfile();
+    int kills = 0;
+    for (; kills < 60 && StrayFiles() == 0; ++kills) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                state->SaveProfile();
+                state->SaveOptions();
+            }
+        }
+        ::usleep(static_cast<useconds_t>(2000 + 500 * kills));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    if (StrayFiles() == 0) GTEST_SKIP() << "no kill landed inside a save in " << kills << " tries";
+
+    CGameState next;
+    next.LoadOptions();
+    EXPECT_EQ(StrayFiles(), 0);
+    EXPECT_EQ(next.LoadProfile(), 0);
+    EXPECT_EQ(next.ProfileName(0), "Killed");
 }
 
 TEST_F(GameStateTest, UnnamedProfileNeverWritten) {
