@@ -1,14 +1,15 @@
 #include "engine/disk_file.h"
 
-#include <cstring>
-
+#include "engine/names.h"
 #include "platform/files.h"
 
 bool DiskFileExists(const char* path) {
     if (path == nullptr) return false;
+    // The game state's own files: absolute paths in the per-user save folder,
+    // taken as they stand (no case folding, no length cut).
+    if (path[0] == '/') return platform::IsRegularFile(path);
     char local[256];
-    std::strncpy(local, path, sizeof local - 1);
-    local[sizeof local - 1] = '\0';
+    CopyCut(local, sizeof local, path);
     return platform::ContentFileExists(local);
 }
 

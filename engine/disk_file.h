@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// Whether a loose file exists (content paths resolve case-insensitively).
+// Whether a loose file exists. Content paths resolve case-insensitively and
+// never leave the content folder; absolute paths (the save files) are looked
+// up as they stand.
 bool DiskFileExists(const char* path);
 // One 4-byte little-endian integer; the value is 0 when the read fails.
 size_t ReadInt(int32_t* value, FILE* stream);

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "engine/names.h"
 #include "engine/text_util.h"
 #include "platform/files.h"
 
@@ -19,12 +19,7 @@ CFileCache* gFileCache = nullptr;
 namespace {
 
 // Paths are handled in fixed 256-byte buffers; longer ones are cut.
-void CopyPath(char (&out)[256], const char* path) {
-    std::strncpy(out, path, sizeof out - 1);
-    out[sizeof out - 1] = '\0';
-}
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+void CopyPath(char (&out)[256], const char* path) { CopyCut(out, sizeof out, path); }
 
 uint32_t NameHash(const char* name) {
     uint32_t hash = 2166136261u;  // FNV-1a over the lower-cased bytes
@@ -33,12 +28,6 @@ uint32_t NameHash(const char* name) {
         hash *= 16777619u;
     }
     return hash;
-}
-
-bool NamesEqual(const char* a, const char* b) {
-    for (; FoldCase(*a) == FoldCase(*b); ++a, ++b)
-        if (*a == '\0') return true;
-    return false;
 }
 
 void BuildIndex(CachedArchive* archive) {
@@ -218,7 +207,7 @@ CachedArchive* CFileCache::OpenArchiveFor(const char* path) {
     // A record whose name is too short to match any path would otherwise be
     // opened and appended again on every request.
     for (CachedArchive* archive : archives)
-        if (strcasecmp(archive->name, folder) == 0) return archive;
+        if (NamesEqual(archive->name, folder)) return archive;
     return CacheFile(folder);
 }
 

@@ -1,3 +1,4 @@
+#include "engine/names.h"
 #include "engine/hot_spot.h"
 
 #include "engine/object_services.h"
@@ -12,7 +13,7 @@ CHotSpot::CHotSpot() {
 }
 
 CGameObject* CHotSpot::FindMouseOverObject() const {
-    if (mouseOverObject.empty() || EqualsNoCase(mouseOverObject.c_str(), "particles")) return nullptr;
+    if (mouseOverObject.empty() || NamesEqual(mouseOverObject.c_str(), "particles")) return nullptr;
     CObjectServices* services = GetObjectServices();
     return services ? services->FindObject(mouseOverObject.c_str()) : nullptr;
 }

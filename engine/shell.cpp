@@ -1,7 +1,5 @@
 #include "engine/shell.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +8,7 @@
 #include "engine/debug_log.h"
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
+#include "engine/names.h"
 #include "engine/sound_manager.h"
 #include "engine/text_util.h"
 #include "engine/viewport.h"
@@ -67,15 +66,11 @@ void ReadInterfaceRows(RowFn&& onRow) {
             continue;
         }
         if (std::strlen(line) <= 4) break;
-        // Cells run between tabs and line feeds; runs of them count as one.
+        // Cells run between tabs; runs of them count as one.
+        char* raw[3] = {};
+        const int count = SplitTabRow(line, raw, 3);
         std::string cells[3];
-        int count = 0;
-        for (const char* p = line; *p && count < 3;) {
-            while (*p == '\t' || *p == '\n') ++p;
-            const char* start = p;
-            while (*p && *p != '\t' && *p != '\n') ++p;
-            if (p > start) cells[count++].assign(start, p);
-        }
+        for (int i = 0; i < count; ++i) cells[i] = raw[i];
         std::string& key = cells[0];
         std::string& text = cells[1];
         std::string& third = cells[2];
@@ -91,10 +86,6 @@ void ReadInterfaceRows(RowFn&& onRow) {
         if (!onRow(key, text)) break;
     }
     MemClose(file);
-}
-
-void CopyBounded(char* dest, size_t destSize, const std::string& text) {
-    std::snprintf(dest, destSize, "%s", text.c_str());
 }
 
 void RunFrame() {
@@ -165,8 +156,8 @@ void ReleaseEarlyObjects() {
 
 void ReadWindowTitle(char* title) {
     ReadInterfaceRows([&](const std::string& key, const std::string& text) {
-        if (strcasecmp(key.c_str(), "title") != 0) return true;
-        CopyBounded(title, 256, text);
+        if (!NamesEqual(key, "title")) return true;
+        CopyCut(title, 256, text.c_str());
         return false;
     });
 }
@@ -175,9 +166,9 @@ void ErrorBox(const char* titleKey, const char* textKey) {
     std::string text = "Invalid error message";
     std::string caption = "Error";
     ReadInterfaceRows([&](const std::string& key, const std::string& value) {
-        if (strcasecmp(key.c_str(), textKey) == 0)
+        if (NamesEqual(key.c_str(), textKey))
             text = value;
-        else if (strcasecmp(key.c_str(), titleKey) == 0)
+        else if (NamesEqual(key.c_str(), titleKey))
             caption = value;
         return true;
     });
@@ -309,7 +300,7 @@ void AppRender() {
     gDevice->Clear(0x01000000);
     if (!gDevice->BeginScene()) return;
 
-    const bool splash = gCurrentScene && strcasecmp(gCurrentScene->puzzleLine.c_str(), "splash") == 0;
+    const bool splash = gCurrentScene && NamesEqual(gCurrentScene->puzzleLine, "splash");
     if (!splash) {
         const platform::Viewport band{0, 72, 800, 456, 0.0f, 1.0f};
         SetViewport(&band);

@@ -1,11 +1,11 @@
 #include "engine/sound_manager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "engine/file_cache.h"
 #include "engine/mem_file.h"
+#include "engine/names.h"
 #include "platform/files.h"
 #include "runtime/game_state.h"
 
@@ -13,22 +13,8 @@ CSoundManager* gSoundManager = nullptr;
 
 namespace {
 
-// Script names have no length bound, so the matching works on whole strings.
-char Lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool HasNoCase(const std::string& text, const std::string& part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                       [](char x, char y) { return Lower(x) == Lower(y); }) != text.end();
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
-}
+// Script names have no length bound, so the matching works on whole strings
+// (NamesEqual, NameContains, NameEndsWith).
 
 // The name without its extension; names shorter than four stay whole.
 std::string WithoutExtension(const std::string& name) {
@@ -36,7 +22,7 @@ std::string WithoutExtension(const std::string& name) {
 }
 
 bool IsStreamName(const std::string& name) {
-    return HasNoCase(name, "music") || HasNoCase(name, "ambient");
+    return NameContains(name, "music") || NameContains(name, "ambient");
 }
 
 // A stream from a loose content file ("sounds\music\x.mp3", any letter
@@ -86,7 +72,7 @@ bool CSoundManager::Play(const char* name, int loop, int /*spare*/, SinkRef wait
     sound->copy = copy;
     sound->waiter = std::move(waiter);
     sounds_.push_back(std::move(sound));
-    SetSampleVolume(copy, HasNoCase(asked, "music") ? musicVolume_ : effectsVolume_);
+    SetSampleVolume(copy, NameContains(asked, "music") ? musicVolume_ : effectsVolume_);
     audio_->PlayCopy(copy, loop != 0);
     return true;
 }
@@ -94,7 +80,7 @@ bool CSoundManager::Play(const char* name, int loop, int /*spare*/, SinkRef wait
 platform::CopyId CSoundManager::GetSample(const std::string& name) {
     if (!soundOk) return 0;
     for (auto& sample : samples_)
-        if (EqualNoCase(sample->name, name)) return audio_->CopySample(sample->sample);
+        if (NamesEqual(sample->name, name)) return audio_->CopySample(sample->sample);
 
     if (gFileCache == nullptr) return 0;
     std::string path = name;  // the cache may rewrite the extension in place
@@ -119,9 +105,9 @@ bool CSoundManager::PlayStream(const std::string& name) {
     std::string path = name;
     platform::StreamId stream = OpenLooseStream(audio_, path);
     if (stream == 0) {
-        if (EndsWithNoCase(path, ".mp3"))
+        if (NameEndsWith(path, ".mp3"))
             path.replace(path.size() - 4, 4, ".wav");
-        else if (EndsWithNoCase(path, ".wav"))
+        else if (NameEndsWith(path, ".wav"))
             path.replace(path.size() - 4, 4, ".mp3");
         else
             return false;
@@ -129,7 +115,7 @@ bool CSoundManager::PlayStream(const std::string& name) {
         if (stream == 0) return false;
     }
     audio_->StartStream(stream);
-    audio_->SetStreamVolume(stream, HasNoCase(path, "music") ? musicVolume_ : effectsVolume_);
+    audio_->SetStreamVolume(stream, NameContains(path, "music") ? musicVolume_ : effectsVolume_);
     auto playing = std::make_unique<PlayingStream>();
     playing->name = name;
     playing->stream = stream;
@@ -152,13 +138,13 @@ void CSoundManager::Stop(const char* text) {
     if (!soundOk || text == nullptr || *text == '\0') return;
     const std::string part(text);
     for (size_t i = 0; i < streams_.size(); ++i) {
-        if (HasNoCase(streams_[i]->name, part)) {
+        if (NameContains(streams_[i]->name, part)) {
             CloseStream(i);
             return;
         }
     }
     for (size_t i = 0; i < sounds_.size(); ++i) {
-        if (HasNoCase(sounds_[i]->name, part)) {
+        if (NameContains(sounds_[i]->name, part)) {
             StopSound(i);
             return;
         }
@@ -170,9 +156,9 @@ bool CSoundManager::IsPlaying(const char* name) {
     const std::string asked(name);
     const std::string stem = WithoutExtension(asked);
     for (auto& stream : streams_)
-        if (EqualNoCase(WithoutExtension(stream->name), stem)) return true;
+        if (NamesEqual(WithoutExtension(stream->name), stem)) return true;
     for (auto& sound : sounds_)
-        if (EqualNoCase(sound->name, asked))
+        if (NamesEqual(sound->name, asked))
             return audio_->GetCopyStatus(sound->copy) == platform::CopyStatus::Playing;
     return false;
 }
@@ -218,7 +204,7 @@ void CSoundManager::StopUnusedLoops(bool all, const CMusicClaims* scene) {
 
 bool CSoundManager::IsInstancePlaying(const std::string& name) const {
     for (auto& sound : sounds_)
-        if (EqualNoCase(sound->name, name)) return true;
+        if (NamesEqual(sound->name, name)) return true;
     return false;
 }
 
@@ -226,7 +212,7 @@ void CSoundManager::UnloadSamples(bool all) {
     if (!soundOk) return;
     for (size_t i = 0; i < samples_.size();) {
         LoadedSample& sample = *samples_[i];
-        if (!IsInstancePlaying(sample.name) && (all || HasNoCase(sample.name, "vo"))) {
+        if (!IsInstancePlaying(sample.name) && (all || NameContains(sample.name, "vo"))) {
             audio_->UnloadSample(sample.sample);
             CFileCache::FreeFile(sample.data);
             samples_.erase(samples_.begin() + std::ptrdiff_t(i));
@@ -244,9 +230,9 @@ void CSoundManager::ReapplyVolumes() {
     if (!soundOk) return;
     for (auto& stream : streams_)
         audio_->SetStreamVolume(stream->stream,
-                                HasNoCase(stream->name, "music") ? musicVolume_ : effectsVolume_);
+                                NameContains(stream->name, "music") ? musicVolume_ : effectsVolume_);
     for (auto& sound : sounds_)
-        SetSampleVolume(sound->copy, HasNoCase(sound->name, "music") ? musicVolume_ : effectsVolume_);
+        SetSampleVolume(sound->copy, NameContains(sound->name, "music") ? musicVolume_ : effectsVolume_);
 }
 
 void CSoundManager::ApplyVolumes() {

@@ -1,15 +1,16 @@
 #include "engine/text_util.h"
 
-#include <cctype>
 #include <cstring>
+#include <string_view>
+
+#include "engine/names.h"
 
 MemFile* OpenTextFile(const char* path) {
     if (path == nullptr) return nullptr;
     // MemOpen may rewrite the path (".tga" to ".png"); text paths never have
     // that ending, but the caller's text is not ours to change.
     char local[256];
-    std::strncpy(local, path, sizeof local - 1);
-    local[sizeof local - 1] = '\0';
+    CopyCut(local, sizeof local, path);
     return MemOpen(local, "rb");
 }
 
@@ -49,24 +50,11 @@ void Unquote(char* destination, const char* source) {
     destination[out] = '\0';
 }
 
-namespace {
-
-void LowerCopy(char (&out)[1024], const char* text) {
-    size_t i = 0;
-    for (; i < sizeof out - 1 && text[i] != '\0'; ++i)
-        out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    out[i] = '\0';
-}
-
-}  // namespace
-
 bool ContainsNoCase(const char* text, const char* part) {
     if (text == nullptr || part == nullptr) return false;
-    char lowerText[1024];
-    char lowerPart[1024];
-    LowerCopy(lowerText, text);
-    LowerCopy(lowerPart, part);
-    return std::strstr(lowerText, lowerPart) != nullptr;
+    // The texts were copied into 1024-byte buffers: what is past them is not looked at.
+    constexpr size_t kBound = 1023;
+    return NameContains(std::string_view(text, strnlen(text, kBound)), std::string_view(part, strnlen(part, kBound)));
 }
 
 void StripPath(char* destination, const char* source) {
@@ -108,9 +96,16 @@ void SplitFields(const char* text, const char* delimiters, std::string* word, st
     }
 }
 
-bool EqualsNoCase(const char* a, const char* b) {
-    if (a == nullptr || b == nullptr) return a == b;
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
+int SplitTabRow(char* line, char** cells, int maxCells) {
+    int count = 0;
+    if (line == nullptr || cells == nullptr) return 0;
+    char* p = line;
+    while (*p != '\0' && count < maxCells) {
+        while (*p == '\t') ++p;
+        if (*p == '\0') break;
+        cells[count++] = p;
+        while (*p != '\0' && *p != '\t') ++p;
+        if (*p == '\t') *p++ = '\0';
+    }
+    return count;
 }

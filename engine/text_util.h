@@ -12,10 +12,15 @@ MemFile* OpenTextFile(const char* path);
 char* ReadLine(char* buffer, int n, MemFile* file);
 // `destination` must hold the source.
 void Unquote(char* destination, const char* source);
+// Whether `part` occurs in `text` without regard to case; both are cut to
+// 1023 characters first. NameContains (names.h) has no bound.
 bool ContainsNoCase(const char* text, const char* part);
-// Whole-text equality regardless of case; null equals only null.
-bool EqualsNoCase(const char* a, const char* b);
 void StripPath(char* destination, const char* source);
+// Splits a row of a tab-separated text file in place: each cell is ended
+// with a zero and listed in `cells`. Runs of tabs are one separator, so empty
+// cells vanish; cells after the first `maxCells` are left in the line.
+// Returns the number of cells.
+int SplitTabRow(char* line, char** cells, int maxCells);
 // Splits at any delimiter character: word, three arguments, then every later
 // token joined into `rest` without separators. Null outputs stop the split.
 void SplitFields(const char* text, const char* delimiters, std::string* word, std::string* first,

@@ -4,6 +4,8 @@
 
 #include "engine/debug_log.h"
 #include "runtime/command_table.h"
+#include "engine/names.h"
+#include "engine/sound_manager.h"
 #include "runtime/conditions.h"
 #include "runtime/dialogue.h"
 #include "runtime/game_state.h"
@@ -22,17 +24,7 @@ struct Token {
     const char* begin = nullptr;
     const char* end = nullptr;
     bool Empty() const { return begin == end; }
-    bool Is(const char* text) const {
-        const size_t n = size_t(end - begin);
-        if (std::strlen(text) != n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            char a = begin[i], b = text[i];
-            if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-            if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
-            if (a != b) return false;
-        }
-        return true;
-    }
+    bool Is(const char* text) const { return NamesEqual(std::string_view(begin, size_t(end - begin)), text); }
 };
 
 const char* NextToken(const char* p, Token* token) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "engine/disk_file.h"
 #include "platform/files.h"
 #include "runtime/interface.h"
 
@@ -74,18 +75,26 @@ std::string CGameState::ProfilePath(int index) const {
     return folder + "/slot" + std::to_string(index) + ".vlm";
 }
 
+void CGameState::RemoveSaveLeftovers() {
+    int removed = platform::RemoveWriteLeftovers(OptionsPath());
+    for (int i = 0; i < kProfileCount; ++i) removed += platform::RemoveWriteLeftovers(ProfilePath(i));
+    if (removed > 0) DebugLog("LoadOptions: removed %d unfinished save files", removed);
+}
+
 void CGameState::LoadOptions() {
     const std::string path = OptionsPath();
     if (path.empty()) return;
-    if (!platform::IsRegularFile(path)) {
+    // A save killed before its rename leaves its temporary file behind.
+    RemoveSaveLeftovers();
+    if (!DiskFileExists(path.c_str())) {
         const std::string folder = SaveFolder();
         if (!platform::CreateFolders(folder)) DebugLog("LoadOptions: cannot create %s", folder.c_str());
         return;
     }
     OptionsRecord loaded;
     const long n = platform::ReadFileBounded(path, &loaded, sizeof loaded);
-    if (n < 0) return;  // exists but does not open: the current values stay
-    if (n != static_cast<long>(sizeof loaded)) {
+    if (n == platform::kReadNotOpened) return;  // exists but does not open: the current values stay
+    if (n != static_cast<long>(sizeof loaded)) {  // short, or not readable whole
         options = kDefaultOptions;
         return;
     }
@@ -96,13 +105,13 @@ void CGameState::LoadOptions() {
 void CGameState::SaveOptions() { Save(OptionsPath(), &options, sizeof options, "SaveOptions"); }
 
 int16_t CGameState::LoadProfile() {
-    const std::string path = ProfilePath(options.currentProfile);
+    const std::string path = ProfilePath(CurrentProfileIndex());
     if (path.empty()) return 1;
     ProfileRecord loaded;
     const long n = platform::ReadFileBounded(path, &loaded, sizeof loaded);
-    if (n < 0) return 1;
+    if (n == platform::kReadNotOpened) return 1;
     ProfileRecord& profile = CurrentProfile();
-    if (n != static_cast<long>(sizeof loaded)) {
+    if (n != static_cast<long>(sizeof loaded)) {  // short, or not readable whole
         profile = ProfileRecord{};
         return 2;
     }
@@ -125,7 +134,7 @@ void CGameState::SaveProfile() {
         profile.hintCharge = ChargeByte(gInterface->hintCharge);
         profile.skipCharge = ChargeByte(gInterface->skipCharge);
     }
-    Save(ProfilePath(options.currentProfile), &profile, sizeof profile, "SaveProfile");
+    Save(ProfilePath(CurrentProfileIndex()), &profile, sizeof profile, "SaveProfile");
 }
 
 void CGameState::MoveProfile(int from, int to) {
@@ -134,15 +143,15 @@ void CGameState::MoveProfile(int from, int to) {
     profiles[to] = profiles[from];
     profiles[from] = ProfileRecord{};
     const std::string fromPath = ProfilePath(from);
-    if (!fromPath.empty() && platform::IsRegularFile(fromPath) &&
+    if (!fromPath.empty() && DiskFileExists(fromPath.c_str()) &&
         !platform::RenameFile(fromPath, ProfilePath(to)))
         DebugLog("MoveProfile: cannot rename %s", fromPath.c_str());
 }
 
 void CGameState::DeleteProfile() {
     CurrentProfile() = ProfileRecord{};
-    const std::string path = ProfilePath(options.currentProfile);
-    if (!path.empty() && platform::IsRegularFile(path) && !platform::RemoveFile(path))
+    const std::string path = ProfilePath(CurrentProfileIndex());
+    if (!path.empty() && DiskFileExists(path.c_str()) && !platform::RemoveFile(path))
         DebugLog("DeleteProfile: cannot remove %s", path.c_str());
 }
 
@@ -231,13 +240,13 @@ void CGameState::SetItemState(int index, int value) {
 }
 
 // The boxes and the main menu set the index directly; an index out of range
-// falls back to the first profile instead of reaching past the array.
-ProfileRecord& CGameState::CurrentProfile() {
-    return profiles[options.currentProfile < kProfileCount ? options.currentProfile : 0];
+// falls back to the first profile, in memory and on disk alike, instead of
+// reaching past the array.
+int CGameState::CurrentProfileIndex() const {
+    return options.currentProfile < kProfileCount ? options.currentProfile : 0;
 }
-const ProfileRecord& CGameState::CurrentProfile() const {
-    return profiles[options.currentProfile < kProfileCount ? options.currentProfile : 0];
-}
+ProfileRecord& CGameState::CurrentProfile() { return profiles[CurrentProfileIndex()]; }
+const ProfileRecord& CGameState::CurrentProfile() const { return profiles[CurrentProfileIndex()]; }
 
 std::string CGameState::ProfileName(int index) const {
     if (index < 0 || index >= kProfileCount) return std::string();

@@ -69,6 +69,9 @@ public:
     int GetItemState(int index) const;
     void SetItemState(int index, int value);
 
+    // The current profile index, the first profile when the one stored is
+    // out of range; memory and disk both use it.
+    int CurrentProfileIndex() const;
     ProfileRecord& CurrentProfile();
     const ProfileRecord& CurrentProfile() const;
 
@@ -86,4 +89,5 @@ public:
 
 private:
     std::string windowTitle_;
+    void RemoveSaveLeftovers();
 };

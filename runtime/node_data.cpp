@@ -1,12 +1,10 @@
 #include "runtime/node_data.h"
 
-#include <charconv>
-#include <cfloat>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "engine/names.h"
 #include "engine/sound_manager.h"
 #include "engine/text_util.h"
 #include "runtime/dialogue.h"
@@ -26,8 +24,6 @@ namespace {
 constexpr int kLineSize = 1024;
 constexpr int kMaxCells = 8;
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 enum class Section { None, Events, Inventory, Tags, Dialogue, Puzzles, Tutorial };
 
 Section SectionOf(const char* cell) {
@@ -40,21 +36,6 @@ Section SectionOf(const char* cell) {
     for (const auto& entry : kWords)
         if (NamesEqual(cell, entry.word)) return entry.section;
     return Section::None;
-}
-
-// Splits a line in place at tabs; runs of tabs are one separator, so empty
-// cells vanish. Cells after the first kMaxCells are not needed by any row.
-int SplitCells(char* line, char* cells[kMaxCells]) {
-    int count = 0;
-    char* p = line;
-    while (*p != '\0' && count < kMaxCells) {
-        while (*p == '\t') ++p;
-        if (*p == '\0') break;
-        cells[count++] = p;
-        while (*p != '\0' && *p != '\t') ++p;
-        if (*p == '\t') *p++ = '\0';
-    }
-    return count;
 }
 
 // One cell as the rows store it: unquoted, or empty when missing.
@@ -184,77 +165,6 @@ Row* FindByName(const std::vector<std::unique_ptr<Row>>& rows, const char* name)
 
 }  // namespace
 
-bool NamesEqual(const char* a, const char* b) {
-    if (a == nullptr || b == nullptr) return a == b;
-    while (*a != '\0' && FoldCase(*a) == FoldCase(*b)) {
-        ++a;
-        ++b;
-    }
-    return FoldCase(*a) == FoldCase(*b);
-}
-
-int ReadDecimalInt(const char* text) {
-    if (text == nullptr) return 0;
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' ||
-           *text == '\f')
-        ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+') negative = *text++ == '-';
-    long long value = 0;
-    while (*text >= '0' && *text <= '9') {
-        if (value < (long long)INT_MAX + 1) value = value * 10 + (*text - '0');
-        ++text;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
-}
-
-float ReadDecimalFraction(const char* text) {
-    if (text == nullptr) return 0.0f;
-    while (*text == ' ' || *text == '\t') ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+') negative = *text++ == '-';
-    // Only digits, a point and an exponent form the number, so words such as
-    // "nan" or "inf" read as 0 like any other text without digits.
-    const char* begin = text;
-    const char* p = text;
-    bool digits = false;
-    while (*p >= '0' && *p <= '9') ++p, digits = true;
-    if (*p == '.') {
-        ++p;
-        while (*p >= '0' && *p <= '9') ++p, digits = true;
-    }
-    if (!digits) return 0.0f;
-    bool tinyExponent = false;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        if (*q == '-' || *q == '+') tinyExponent = *q++ == '-';
-        if (*q >= '0' && *q <= '9') {
-            while (*q >= '0' && *q <= '9') ++q;
-            p = q;
-        } else {
-            tinyExponent = false;
-        }
-    }
-    double value = 0.0;
-    const auto result = std::from_chars(begin, p, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
-        value = tinyExponent ? 0.0 : double(FLT_MAX);
-    else if (result.ec != std::errc())
-        value = 0.0;
-    if (value > double(FLT_MAX)) value = double(FLT_MAX);
-    return float(negative ? -value : value);
-}
-
-void CopyCut(char* out, size_t outSize, const char* text) {
-    if (out == nullptr || outSize == 0) return;
-    size_t i = 0;
-    if (text != nullptr)
-        for (; i + 1 < outSize && text[i] != '\0'; ++i) out[i] = text[i];
-    out[i] = '\0';
-}
 
 void ClearNode() {
     if (gInventory != nullptr) gInventory->Clear();
@@ -278,7 +188,7 @@ void ReadNodeStream(MemFile* file) {
     char line[kLineSize];
     Cells cells;
     while (ReadLine(line, sizeof line, file) != nullptr) {
-        cells.count = SplitCells(line, cells.raw);
+        cells.count = SplitTabRow(line, cells.raw, kMaxCells);
         if (cells.count == 0) break;
         const Section section = SectionOf(cells.raw[0]);
         if (section != Section::None) {
@@ -297,7 +207,7 @@ void ReadDialogueLines(MemFile* file) {
     Cells cells;
     int16_t rowNumber = 0;
     while (ReadLine(line, sizeof line, file) != nullptr) {
-        cells.count = SplitCells(line, cells.raw);
+        cells.count = SplitTabRow(line, cells.raw, kMaxCells);
         if (cells.count == 0) break;
         auto row = std::make_unique<DialogueRow>();
         FileReader::FillDialogueRow(*row, cells);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/mem_file.h"
+#include "engine/names.h"
 
 class CSprite;
 
@@ -102,13 +103,3 @@ void GetNodeEvent(const char* name, char* out, size_t outSize);
 bool GetNodePuzzle(const char* name, std::string* second, int16_t* count, std::string* text,
                    std::string* secondText);
 bool GetNodeTutorial(const char* name, std::string* text);
-
-// Name comparison of the script language: ASCII letters fold, nothing else.
-bool NamesEqual(const char* a, const char* b);
-// Decimal integer from the start of the text (optional blanks and sign), 0
-// when no digit follows; saturates instead of overflowing. Locale-free.
-int ReadDecimalInt(const char* text);
-// Decimal fraction from the start of the text (".5", "2", "1e3"), 0 when none.
-float ReadDecimalFraction(const char* text);
-// Copies at most outSize - 1 characters and terminates.
-void CopyCut(char* out, size_t outSize, const char* text);

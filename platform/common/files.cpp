@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <algorithm>
@@ -16,6 +17,8 @@
 namespace platform {
 namespace {
 
+// The same folding as the game's names (engine/names.h), which the platform
+// layer below the engine cannot include: ASCII letters only.
 bool EqualsNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
         unsigned char ca = static_cast<unsigned char>(*a);
@@ -111,6 +114,9 @@ bool InjectFault(WriteStep step) {
 void SetError(std::string* error, const std::string& what) {
     if (error != nullptr) *error = what + ": " + std::strerror(errno);
 }
+
+// WriteFileAtomic writes "<target>.XXXXXX" (mkstemp's six letters and digits).
+constexpr size_t kTempSuffixLength = 6;
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -212,7 +218,7 @@ bool RenameFile(const std::string& from, const std::string& to) {
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t length, std::string* error) {
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path + "." + std::string(kTempSuffixLength, 'X');
     int fd = -1;
     if (InjectFault(WriteStep::Open)) {
         SetError(error, "cannot create a temporary file for " + path);
@@ -260,13 +266,37 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length, s
 }
 
 long ReadFileBounded(const std::string& path, void* buffer, size_t capacity) {
-    if (!IsRegularFile(path)) return -1;
+    if (!IsRegularFile(path)) return kReadNotOpened;
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return -1;
+    if (file == nullptr) return kReadNotOpened;
     const size_t n = std::fread(buffer, 1, capacity, file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    return failed ? -1 : static_cast<long>(n);
+    return failed ? kReadFailed : static_cast<long>(n);
+}
+
+int RemoveWriteLeftovers(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> leftovers;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kTempSuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            leftovers.push_back(name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : leftovers) {
+        const std::string full = Join(folder, name);
+        if (IsRegularFile(full) && ::unlink(full.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 void FailNthWriteStep(WriteStep step, int n) {

@@ -1,4 +1,4 @@
-#include "engine/archive_writer.h"
+#include "tools/lib/archive_writer.h"
 
 #include <filesystem>
 #include <map>

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,25 @@ TEST(DiskFileExistsTest, FilesFoldersAndCase) {
     EXPECT_FALSE(DiskFileExists("logo2.jpg"));
     EXPECT_FALSE(DiskFileExists(""));
     EXPECT_FALSE(DiskFileExists(nullptr));
-    EXPECT_FALSE(DiskFileExists((dir.path() / "logo1.jpg").c_str())) << "absolute paths are refused";
+    EXPECT_FALSE(DiskFileExists("..\\logo1.jpg")) << "content paths stay in the content folder";
+    EXPECT_FALSE(DiskFileExists("sounds\\..\\logo1.jpg"));
+}
+
+// The save files are absolute paths, answered as they stand.
+TEST(DiskFileExistsTest, AbsoluteSavePaths) {
+    TempDir dir;
+    dir.Write("Saves/slot0.vlm", "x");
+    dir.MakeFolder("Saves/slot1.vlm");
+    const std::string folder = (dir.path() / "Saves").string();
+    EXPECT_TRUE(DiskFileExists((folder + "/slot0.vlm").c_str()));
+    EXPECT_FALSE(DiskFileExists((folder + "/SLOT0.VLM").c_str())) << "no case folding outside the content folder";
+    EXPECT_FALSE(DiskFileExists((folder + "/slot1.vlm").c_str())) << "a folder is not a file";
+    EXPECT_FALSE(DiskFileExists((folder + "/slot2.vlm").c_str()));
+    // Longer than the 255 characters content paths are cut to.
+    const std::string deep = folder + "/" + std::string(200, 'd') + "/" + std::string(100, 'e');
+    std::filesystem::create_directories(deep);
+    std::fclose(std::fopen((deep + "/slot3.vlm").c_str(), "wb"));
+    EXPECT_TRUE(DiskFileExists((deep + "/slot3.vlm").c_str()));
 }
 
 FILE* TempStream(const std::string& bytes) {

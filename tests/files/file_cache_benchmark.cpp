@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/file_cache.h"
+#include "support/archive_builder.h"
 
 namespace {
 
@@ -29,41 +30,22 @@ struct BenchFile {
 std::vector<BenchFile> gFiles;        // the 2,000-file archive, in load order
 std::filesystem::path gRoot;
 
-void PutU32(unsigned char* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-// Writes data/<folder>.dat with files of the given sizes; returns the entries.
+// Writes data/<folder>.dat with files of the given sizes and random bytes;
+// returns the entries.
 std::vector<BenchFile> WriteArchive(const char* folder, const std::vector<uint32_t>& sizes) {
-    const std::string path = std::string("data/") + folder + ".dat";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) std::abort();
-    std::vector<ArchiveEntry> directory(sizes.size());
-    std::memset(directory.data(), 0, directory.size() * sizeof(ArchiveEntry));
-    std::vector<BenchFile> files;
-    uint32_t offset = static_cast<uint32_t>(kArchiveHeaderSize + sizes.size() * sizeof(ArchiveEntry));
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        ArchiveEntry& e = directory[i];
-        std::snprintf(e.name, sizeof e.name, "%s\\node%zu\\File_%05zu.png", folder, i % 40, i);
-        e.offset = offset;
-        e.exactSize = sizes[i];
-        e.storedSize = (sizes[i] + 31u) & ~31u;
-        files.push_back({e.name, e.offset, e.storedSize});
-        offset += e.storedSize;
-    }
-    unsigned char header[kArchiveHeaderSize] = {};
-    PutU32(header, static_cast<uint32_t>(sizes.size()));
-    std::fwrite(header, sizeof header, 1, out);
-    std::fwrite(directory.data(), sizeof(ArchiveEntry), directory.size(), out);
-    std::vector<unsigned char> chunk;
+    ArchiveFiles files;
     std::mt19937 random(7);
-    for (const BenchFile& f : files) {
-        chunk.assign(f.storedSize, 0);
-        for (size_t i = 0; i + 4 <= chunk.size(); i += 4) PutU32(&chunk[i], static_cast<uint32_t>(random()));
-        std::fwrite(chunk.data(), 1, chunk.size(), out);
+    char name[256];
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        std::snprintf(name, sizeof name, "%s\\node%zu\\File_%05zu.png", folder, i % 40, i);
+        std::string bytes(sizes[i], '\0');
+        for (char& byte : bytes) byte = static_cast<char>(random());
+        files.emplace_back(name, std::move(bytes));
     }
-    if (std::fclose(out) != 0) std::abort();
-    return files;
+    ::WriteArchive(folder, files);
+    std::vector<BenchFile> entries;
+    for (const RawEntry& e : PackedEntries(files)) entries.push_back({e.name, e.offset, e.storedSize});
+    return entries;
 }
 
 void MakeData() {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "archive_bytes.h"
 #include "engine/mem_file.h"
 #include "engine/text_util.h"
+#include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -212,12 +212,6 @@ TEST_P(DamagedArchiveTest, KeepsArchiveOpenAndSafe) {
         ++listed;
     }
     EXPECT_EQ(listed, cache.archives.front()->count);
-}
-
-std::string Pad32(const std::string& s) {
-    std::string out = s;
-    out.resize((s.size() + 31) / 32 * 32, '\0');
-    return out;
 }
 
 const DamageCase kDamageCases[] = {

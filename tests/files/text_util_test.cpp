@@ -9,15 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/names.h"
 #include "engine/yaw.h"
 #include "mem_file_bytes.h"
+#include "support/archive_builder.h"
 
 namespace {
-
-std::string Padded(std::string text) {
-    text.resize((text.size() + 31) / 32 * 32, '\0');
-    return text;
-}
 
 struct LineCase {
     const char* name;
@@ -49,10 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OnlyOneCarriageReturnRemoved", "a\r\r\n", {"a\r"}},
         LineCase{"LoneLineFeedIsEmptyLine", "\nb", {"", "b"}},
         // The padding after a final line feed reads as one empty line...
-        LineCase{"PaddedAfterLineFeed", Padded("title\tVelmora\n"), {"title\tVelmora", ""}},
+        LineCase{"PaddedAfterLineFeed", Pad32("title\tVelmora\n"), {"title\tVelmora", ""}},
         // ...and a last line without one absorbs the padding.
-        LineCase{"PaddedLastLine", Padded("a\nlast"), {"a", "last"}},
-        LineCase{"PaddedCarriageReturn", Padded("x\r"), {"x"}},
+        LineCase{"PaddedLastLine", Pad32("a\nlast"), {"a", "last"}},
+        LineCase{"PaddedCarriageReturn", Pad32("x\r"), {"x"}},
         LineCase{"CutAtFirstZero", std::string("ab\0cd\nef", 8), {"ab", "ef"}},
         LineCase{"LongLineCut", std::string(100, 'q') + "\nz", {std::string(63, 'q'), "z"}}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
@@ -101,6 +98,55 @@ TEST(ContainsNoCaseTest, Cases) {
     std::string longText(2000, 'a');
     longText += "needle";
     EXPECT_FALSE(ContainsNoCase(longText.c_str(), "needle"));
+}
+
+// The name helpers every reader shares: only ASCII letters fold, at any length.
+TEST(NamesTest, CompareContainAndEndWithoutRegardToCase) {
+    EXPECT_TRUE(NamesEqual("ButtonBox", "buttonbox"));
+    EXPECT_FALSE(NamesEqual("buttonbox", "buttonbo"));
+    EXPECT_TRUE(NamesEqual(static_cast<const char*>(nullptr), nullptr));
+    EXPECT_FALSE(NamesEqual(nullptr, ""));
+    EXPECT_TRUE(NamesEqual(std::string("SOUNDS\\Vo"), std::string("sounds\\vO")));
+    EXPECT_FALSE(NamesEqual(std::string("a\0b", 3), std::string("a")));
+    EXPECT_FALSE(NamesEqual("\xC4", "\xE4")) << "bytes above ASCII stay as they are";
+    EXPECT_FALSE(NamesEqual("[", "{"));
+
+    const std::string longName = std::string(3000, 'x') + "Music";
+    EXPECT_TRUE(NameContains(longName, "MUSIC")) << "no length bound";
+    EXPECT_TRUE(NameContains("", ""));
+    EXPECT_FALSE(NameContains("mus", "music"));
+    EXPECT_TRUE(NameEndsWith("Theme.MP3", ".mp3"));
+    EXPECT_FALSE(NameEndsWith("mp3", ".mp3"));
+    EXPECT_TRUE(NameEndsWith("x", ""));
+    EXPECT_EQ(FoldCase('Q'), 'q');
+    EXPECT_EQ(FoldCase('@'), '@');
+}
+
+TEST(NamesTest, CopyCutFitsTheField) {
+    char field[6] = {'#', '#', '#', '#', '#', '#'};
+    CopyCut(field, sizeof field, "hall_02");
+    EXPECT_STREQ(field, "hall_");
+    CopyCut(field, sizeof field, "ab");
+    EXPECT_STREQ(field, "ab");
+    CopyCut(field, sizeof field, nullptr);
+    EXPECT_STREQ(field, "");
+    CopyCut(field, 0, "x");  // no room at all: nothing written
+    EXPECT_STREQ(field, "");
+}
+
+TEST(SplitTabRowTest, RunsOfTabsAreOneSeparator) {
+    char line[] = "\tkey\t\t\"text\"\tthird\tfourth";
+    char* cells[3] = {};
+    ASSERT_EQ(SplitTabRow(line, cells, 3), 3);
+    EXPECT_STREQ(cells[0], "key");
+    EXPECT_STREQ(cells[1], "\"text\"");
+    EXPECT_STREQ(cells[2], "third") << "what is past the last cell wanted stays in the line";
+    char empty[] = "\t\t";
+    EXPECT_EQ(SplitTabRow(empty, cells, 3), 0);
+    char blanks[] = "a b\tc";
+    ASSERT_EQ(SplitTabRow(blanks, cells, 3), 2);
+    EXPECT_STREQ(cells[0], "a b") << "only tabs separate";
+    EXPECT_EQ(SplitTabRow(nullptr, cells, 3), 0);
 }
 
 TEST(StripPathTest, Cases) {

@@ -1,5 +1,9 @@
 #include "runtime/game_state.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -194,6 +198,110 @@ TEST_F(GameStateTest, MissingSaveFileLeavesRecord) {
     // A folder where the file should be does not open either.
     std::filesystem::create_directories(SlotPath(4));
     EXPECT_EQ(state->LoadProfile(), 1);
+}
+
+// Bytes the profile reader cannot get at although the file opens: reading
+// the process's own memory at address 0 fails with EIO.
+bool MakeUnreadable(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::filesystem::create_symlink("/proc/self/mem", path, ec);
+    return !ec && std::filesystem::is_regular_file(path);
+}
+
+TEST_F(GameStateTest, LongerProfileLoadsItsFirstRecord) {
+    state->options.currentProfile = 3;
+    std::string bytes = GoldenProfileBytes() + std::string(200 - 166, 'x');
+    WriteFile(SlotPath(3), bytes);
+    EXPECT_EQ(state->LoadProfile(), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&state->CurrentProfile()), 166), GoldenProfileBytes());
+}
+
+TEST_F(GameStateTest, UnreadableFilesGiveAnEmptySlotAndTheDefaultOptions) {
+    if (!MakeUnreadable(SlotPath(2)) || !MakeUnreadable(OptionsPath())) GTEST_SKIP() << "no /proc/self/mem";
+    state->options = OptionsRecord{2, 1, 1, 0, 1, 0, {}};
+    std::memcpy(state->CurrentProfile().name, "Before", 6);
+    EXPECT_EQ(state->LoadProfile(), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&state->CurrentProfile()), 166), std::string(166, '\0'));
+    state->LoadOptions();
+    EXPECT_EQ(OptionsBytes(state->options), kDefaultOptionBytes);
+}
+
+// Whatever index a box stored, memory and disk use the same profile.
+TEST_F(GameStateTest, OutOfRangeIndexUsesTheFirstSlotOnDiskToo) {
+    const std::pair<int, int> cases[] = {{0, 0}, {4, 4}, {5, 0}, {9, 0}, {255, 0}};
+    for (auto [index, slot] : cases) {
+        SCOPED_TRACE("index " + std::to_string(index));
+        std::filesystem::remove_all(folder);
+        CGameState saver(kTitle);
+        saver.LoadOptions();
+        saver.options.currentProfile = static_cast<uint8_t>(index);
+        std::memcpy(saver.CurrentProfile().name, "Kept", 4);
+        saver.SetNode(6);
+        saver.SaveProfile();
+        for (int i = 0; i < kProfileCount; ++i)
+            EXPECT_EQ(std::filesystem::exists(SlotPath(i)), i == slot) << "save touches slot " << i;
+
+        CGameState loader(kTitle);
+        loader.options.currentProfile = static_cast<uint8_t>(index);
+        EXPECT_EQ(loader.LoadProfile(), 0);
+        EXPECT_EQ(loader.ProfileName(slot), "Kept");
+        EXPECT_EQ(loader.GetNode(), 6);
+
+        loader.DeleteProfile();
+        EXPECT_FALSE(std::filesystem::exists(SlotPath(slot))) << "delete removes slot " << slot;
+        EXPECT_EQ(loader.ProfileName(slot), "");
+    }
+}
+
+TEST_F(GameStateTest, OpeningTheSaveFolderRemovesUnfinishedSaves) {
+    state->LoadOptions();
+    std::memcpy(state->CurrentProfile().name, "Kept", 4);
+    state->SaveProfile();
+    state->SaveOptions();
+    const std::string leftovers[] = {"slot0.vlm.a1B2c3", "slot4.vlm.ZZZZZZ", "options.vlm.x9Y8z7"};
+    const std::string others[] = {"slot0.vlm.bak", "slot0.vlm.a1B2c3d", "slot0.vlm.a1-2c3", "slot5.vlm.a1B2c3",
+                                  "notes.txt"};
+    for (const std::string& name : leftovers) WriteFile(folder / name, "half");
+    for (const std::string& name : others) WriteFile(folder / name, "mine");
+    std::filesystem::create_directories(folder / "slot1.vlm.Folder");
+
+    CGameState next(kTitle);
+    next.LoadOptions();
+    for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const std::string& name : others) EXPECT_EQ(ReadFile(folder / name), "mine") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "slot1.vlm.Folder"));
+    EXPECT_EQ(next.LoadProfile(), 0);
+    EXPECT_EQ(next.ProfileName(0), "Kept");
+}
+
+// Saves killed mid-write, for real: whatever they left is gone at the next
+// start, and the last whole save loads.
+TEST_F(GameStateTest, SavesKilledMidWriteLeaveNothingAfterTheNextStart) {
+    state->LoadOptions();
+    std::memcpy(state->CurrentProfile().name, "Killed", 6);
+    state->SaveProfile();
+    int kills = 0;
+    for (; kills < 60 && StrayFiles() == 0; ++kills) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                state->SaveProfile();
+                state->SaveOptions();
+            }
+        }
+        ::usleep(static_cast<useconds_t>(2000 + 500 * kills));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    if (StrayFiles() == 0) GTEST_SKIP() << "no kill landed inside a save in " << kills << " tries";
+
+    CGameState next(kTitle);
+    next.LoadOptions();
+    EXPECT_EQ(StrayFiles(), 0);
+    EXPECT_EQ(next.LoadProfile(), 0);
+    EXPECT_EQ(next.ProfileName(0), "Killed");
 }
 
 TEST_F(GameStateTest, UnnamedProfileNeverWritten) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/testing/scoped_services.h"
-#include "engine/adpcm.h"
+#include "tools/lib/pcm_wav.h"
 #include "engine/file_cache.h"
 #include "engine/game_object.h"
 #include "engine/path.h"

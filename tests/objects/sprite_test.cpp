@@ -9,7 +9,7 @@
 
 #include "engine/file_cache.h"
 #include "engine/sprite.h"
-#include "files/archive_bytes.h"
+#include "support/archive_builder.h"
 #include "object_fixture.h"
 
 namespace {

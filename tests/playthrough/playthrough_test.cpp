@@ -19,6 +19,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/node_data.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -37,8 +38,8 @@ protected:
                                  "/velmora-pack' > /dev/null";
         ASSERT_EQ(std::system(make.c_str()), 0);
         fs::current_path(game_);
-        setenv("XDG_DATA_HOME", (dir_.path() / "userdata").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+        dataHome_.Set((dir_.path() / "userdata").string());
+        runtimeDir_.Set(dir_.path().string());
         services_.emplace(platform::InstalledServicesWith(&audio_));
     }
     void TearDown() override {
@@ -76,6 +77,8 @@ protected:
     static bool Idle() { return gEventLoop && !gEventLoop->IsBusy(); }
 
     TempDir dir_;
+    ScopedEnv dataHome_{"XDG_DATA_HOME"};
+    ScopedEnv runtimeDir_{"XDG_RUNTIME_DIR"};
     fs::path game_;
     platform::FakeAudio audio_;
     std::optional<platform::ScopedServices> services_;

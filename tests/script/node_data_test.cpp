@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive_writer.h"
 #include "engine/file_cache.h"
 #include "engine/sound_manager.h"
 #include "fake/fake_audio.h"
@@ -12,6 +11,7 @@
 #include "platform/testing/scoped_services.h"
 #include "script_fixture.h"
 #include "sound/sound_test_support.h"
+#include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
 namespace script_test {
@@ -32,8 +32,9 @@ protected:
     }
 
     void Pack(const std::vector<std::pair<std::string, std::string>>& files) {
-        for (const auto& [name, bytes] : files) content->Write("text/" + name, bytes);
-        ASSERT_EQ(BuildArchive("text"), int(files.size()));
+        ArchiveFiles packed;
+        for (const auto& [name, bytes] : files) packed.emplace_back("text\\" + name, bytes);
+        WriteArchive("text", packed);
         cache = std::make_unique<CFileCache>();
     }
 
@@ -425,8 +426,7 @@ TEST_F(StartNodeTest, NewNodeClearsProgressAndRunsStart) {
 
 TEST_F(StartNodeTest, StartUnloadsEveryIdleSampleAndRunsWithoutAnObject) {
     const std::vector<uint8_t> wav = soundtest::WavOfMs(100);
-    content->Write("sounds/bell.wav", std::string(wav.begin(), wav.end()));
-    ASSERT_EQ(BuildArchive("sounds"), 1);
+    soundtest::WriteArchive("sounds", {{"sounds\\bell.wav", wav}});
     cache = std::make_unique<CFileCache>();
     platform::FakeAudio audio;
     {

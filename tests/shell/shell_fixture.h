@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive_writer.h"
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/shell.h"
@@ -27,6 +26,8 @@
 #include "runtime/loader.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "support/archive_builder.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 // The calls of every recording component, in order, interleaved with the
@@ -151,13 +152,11 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log.host = &host;
-        setenv("XDG_DATA_HOME", (content.path() / "userdata").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", content.path().c_str(), 1);
+        dataHome.Set((content.path() / "userdata").string());
+        runtimeDir.Set(content.path().string());
         // The game needs at least one archive to start; this one holds
         // nothing the shell reads.
-        content.Write("sounds/placeholder.wav", "RIFF");
-        content.MakeFolder("data");
-        ASSERT_EQ(BuildArchive("sounds"), 1);
+        WriteArchive("sounds", {{"sounds\\placeholder.wav", "RIFF"}});
         gAppStartUpHook = [this] {
             if (!useRecorders) return;
             delete gLoader;
@@ -184,9 +183,7 @@ protected:
 
     // "text\interface.txt" packed into data/text.dat.
     void WriteInterfaceText(const std::string& rows) {
-        content.Write("text/interface.txt", "key\ttext\n" + rows);
-        content.MakeFolder("data");
-        ASSERT_GT(BuildArchive("text"), 0);
+        WriteArchive("text", {{"text\\interface.txt", "key\ttext\n" + rows}});
     }
     // The options file of a title, below the content folder (XDG_DATA_HOME is
     // content/userdata).
@@ -212,6 +209,8 @@ protected:
     }
 
     TempDir content;
+    ScopedEnv dataHome{"XDG_DATA_HOME"};
+    ScopedEnv runtimeDir{"XDG_RUNTIME_DIR"};
     fake::FakeHost host;
     platform::ScopedServices services{platform::InstalledServicesWith(&host)};
     CallLog log;

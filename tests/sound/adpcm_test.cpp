@@ -1,60 +1,104 @@
-// The IMA-ADPCM codec and the PCM WAV reader and writer.
+// IMA-ADPCM WAV files as the re-encoder makes them, decoded by SDL_mixer,
+// and the PCM WAV reader and writer.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/adpcm.h"
+#include "platform/audio.h"
+#include "platform/sdl_platform.h"
 #include "sound_test_support.h"
+#include "tools/lib/ima_adpcm_wav.h"
+#include "tools/lib/pcm_wav.h"
 
 namespace {
 
-double SnrDb(const std::vector<int16_t>& reference, const std::vector<int16_t>& decoded, size_t count) {
-    double signal = 0, noise = 0;
-    for (size_t i = 0; i < count; ++i) {
-        signal += double(reference[i]) * reference[i];
-        const double d = double(decoded[i]) - reference[i];
-        noise += d * d;
-    }
-    return noise == 0 ? 200.0 : 10 * std::log10(signal / noise);
+uint32_t Le32(const std::vector<uint8_t>& file, size_t at) {
+    return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+           uint32_t(file[at + 3]) << 24;
 }
+uint32_t Le16(const std::vector<uint8_t>& file, size_t at) { return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8; }
+
+// The chunks of a RIFF WAVE by name: where each one's body starts and how long it is.
+std::map<std::string, std::pair<size_t, size_t>> Chunks(const std::vector<uint8_t>& file) {
+    std::map<std::string, std::pair<size_t, size_t>> chunks;
+    for (const WavChunk& chunk : ListWavChunks(file.data(), file.size()))
+        chunks[chunk.tag] = {chunk.offset, chunk.length};
+    return chunks;
+}
+
+// The sound as SDL_mixer plays it: 22050 Hz stereo.
+class AdpcmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        audio = platform::CreateSystemAudio();
+        ASSERT_TRUE(audio->OpenOutput());
+        ASSERT_EQ(audio->OutputRate(), 22050);
+        ASSERT_EQ(audio->OutputChannels(), 2);
+    }
+    std::vector<int16_t> Played(const std::vector<uint8_t>& file) {
+        std::vector<int16_t> played;
+        EXPECT_TRUE(audio->DecodeSample(file.data(), file.size(), &played));
+        return played;
+    }
+    std::unique_ptr<platform::Audio> audio;
+};
 
 struct Shape {
     int frames;
     int channels;
 };
 
-class AdpcmRoundTrip : public ::testing::TestWithParam<Shape> {};
+class AdpcmRoundTrip : public AdpcmTest, public ::testing::WithParamInterface<Shape> {};
 
-TEST_P(AdpcmRoundTrip, DecodesCloseToTheInput) {
+TEST_P(AdpcmRoundTrip, WholeBlocksTheTrueLengthAndCloseToTheInput) {
     const Shape shape = GetParam();
     PcmSound pcm;
     pcm.channels = shape.channels;
     pcm.sampleRate = 22050;
     pcm.samples = soundtest::Tone(shape.frames, shape.channels, 22050);
 
-    const std::vector<uint8_t> file = EncodeImaAdpcmWav(pcm);
-    ASSERT_GE(file.size(), 60u);
+    std::vector<uint8_t> file;
+    std::string error;
+    ASSERT_TRUE(EncodeImaAdpcmWav(pcm, &file, &error)) << error;
     EXPECT_EQ(file.size() % 2, 0u);
-    PcmSound decoded;
-    ASSERT_TRUE(DecodeImaAdpcmWav(file.data(), file.size(), &decoded));
-    EXPECT_EQ(decoded.channels, shape.channels);
-    EXPECT_EQ(decoded.sampleRate, 22050);
-    // Every frame comes back, and no more: the filled-up end is cut.
-    ASSERT_EQ(decoded.Frames(), size_t(shape.frames));
-    // Whole blocks only: decoders drop a short last block.
-    const size_t blockAlign = file[32] | file[33] << 8;
-    const size_t dataBytes = file[56] | file[57] << 8 | file[58] << 16 | size_t(file[59]) << 24;
+    auto chunks = Chunks(file);
+    ASSERT_TRUE(chunks.count("fmt ") && chunks.count("fact") && chunks.count("data"));
+    const size_t fmt = chunks["fmt "].first;
+    EXPECT_EQ(Le16(file, fmt), 0x11u) << "IMA-ADPCM";
+    EXPECT_EQ(Le16(file, fmt + 2), uint32_t(shape.channels));
+    EXPECT_EQ(Le32(file, fmt + 4), 22050u);
+    EXPECT_EQ(Le16(file, fmt + 14), 4u) << "bits per sample";
+    // Whole blocks only: decoders drop a short last block, and the "fact"
+    // chunk holds the true length.
+    const size_t blockAlign = Le16(file, fmt + 12);
     EXPECT_EQ(blockAlign, 512u * size_t(shape.channels));
-    EXPECT_EQ(dataBytes % blockAlign, 0u);
+    EXPECT_EQ(Le16(file, fmt + 18), 1017u) << "frames per block";
+    EXPECT_EQ(chunks["data"].second % blockAlign, 0u);
+    EXPECT_EQ(chunks["data"].second / blockAlign, size_t(shape.frames + 1016) / 1017);
+    EXPECT_EQ(Le32(file, chunks["fact"].first), uint32_t(shape.frames));
+
+    // Every frame comes back, and no more: the filled-up end is cut.
+    const std::vector<int16_t> played = Played(file);
+    ASSERT_EQ(played.size() / 2, size_t(shape.frames));
     if (shape.frames > 100) {
-        EXPECT_GT(SnrDb(pcm.samples, decoded.samples, pcm.samples.size()), 20.0);
+        double signal = 0, noise = 0;
+        for (size_t i = 0; i < size_t(shape.frames); ++i)
+            for (size_t c = 0; c < 2; ++c) {
+                const double in = pcm.samples[i * size_t(shape.channels) + c % size_t(shape.channels)];
+                const double out = played[i * 2 + c];
+                signal += in * in;
+                noise += (out - in) * (out - in);
+            }
+        EXPECT_GT(10 * std::log10(signal / noise), 20.0);
     }
     // The first frame of each block is stored verbatim.
-    if (shape.frames > 0) {
-        EXPECT_EQ(decoded.samples[0], pcm.samples[0]);
-    }
+    EXPECT_EQ(played[0], pcm.samples[0]);
 
     // What was encoded is no longer PCM to the reader.
     PcmSound again;
@@ -62,25 +106,35 @@ TEST_P(AdpcmRoundTrip, DecodesCloseToTheInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AdpcmRoundTrip,
-                         ::testing::Values(Shape{0, 1}, Shape{1, 1}, Shape{2, 2}, Shape{9, 1}, Shape{1017, 1},
-                                           Shape{1018, 1}, Shape{1017, 2}, Shape{2034, 2}, Shape{22050, 1},
-                                           Shape{22050, 2}),
+                         ::testing::Values(Shape{1, 1}, Shape{2, 2}, Shape{9, 1}, Shape{1017, 1}, Shape{1018, 1},
+                                           Shape{1017, 2}, Shape{2034, 2}, Shape{22050, 1}, Shape{22050, 2}),
                          [](const ::testing::TestParamInfo<Shape>& shape) {
                              return std::to_string(shape.param.frames) + "FramesOf" +
                                     std::to_string(shape.param.channels);
                          });
 
-TEST(AdpcmEncoder, FollowsAStepAndClampsAtFullScale) {
+TEST_F(AdpcmTest, FollowsAStepAtFullScale) {
     PcmSound pcm;
     pcm.channels = 1;
     pcm.sampleRate = 22050;
     for (int i = 0; i < 3000; ++i) pcm.samples.push_back(i % 600 < 300 ? 32767 : -32768);
-    const std::vector<uint8_t> file = EncodeImaAdpcmWav(pcm);
-    PcmSound decoded;
-    ASSERT_TRUE(DecodeImaAdpcmWav(file.data(), file.size(), &decoded));
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(EncodeImaAdpcmWav(pcm, &file));
+    const std::vector<int16_t> played = Played(file);
+    ASSERT_EQ(played.size(), 2u * 3000u);
     // After the step adapts, the square wave is followed closely.
-    EXPECT_GT(decoded.samples[250], 30000);
-    EXPECT_LT(decoded.samples[550], -30000);
+    EXPECT_GT(played[250 * 2], 30000);
+    EXPECT_LT(played[550 * 2], -30000);
+}
+
+TEST(AdpcmEncoder, RefusesWhatItCannotEncode) {
+    std::vector<uint8_t> file = {1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(EncodeImaAdpcmWav(PcmSound{1, 22050, {}}, &file, &error)) << "nothing to encode";
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(EncodeImaAdpcmWav(PcmSound{3, 22050, {1, 2, 3}}, &file));
+    EXPECT_FALSE(EncodeImaAdpcmWav(PcmSound{1, 0, {1, 2, 3}}, &file));
+    EXPECT_EQ(file, (std::vector<uint8_t>{1, 2, 3})) << "the output is only replaced on success";
 }
 
 TEST(PcmWavWriter, WritesTheCanonicalHeaderAndReadsBack) {

@@ -13,6 +13,7 @@
 #include "platform/testing/scoped_services.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"
+#include "tools/lib/mp3_writer.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct World {
         // Three minutes, as a music track would be.
         const std::vector<int16_t> track = soundtest::Tone(22050 * 180, 2, 22050);
         dir.MakeFolder("sounds/music");
-        if (!platform::WriteMp3File("sounds/music/track.mp3", track, 22050, 2)) std::abort();
+        if (!WriteMp3File("sounds/music/track.mp3", track, 22050, 2)) std::abort();
         soundtest::WriteFile("sounds/music/wavtrack.wav", soundtest::PcmWav(track, 2, 22050));
         audio = platform::CreateSystemAudio();
         services.emplace(platform::InstalledServicesWith(audio.get()));

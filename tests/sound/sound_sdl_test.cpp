@@ -18,6 +18,7 @@
 #include "recording_sink.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"
+#include "tools/lib/mp3_writer.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(SdlSoundTest, LoopingCopyKeepsPlayingAcrossAPause) {
 }
 
 TEST_F(SdlSoundTest, MusicAndAmbiencePlayTogether) {
-    ASSERT_TRUE(platform::WriteMp3File("theme.mp3", soundtest::Tone(22050, 2, 22050), 22050, 2));
+    ASSERT_TRUE(WriteMp3File("theme.mp3", soundtest::Tone(22050, 2, 22050), 22050, 2));
     dir.MakeFolder("sounds/music");
     std::filesystem::rename("theme.mp3", "sounds/music/theme.mp3");
     soundtest::WriteFile("sounds/ambient/sea.wav", WavOfMs(300, 1, 11025));
@@ -144,7 +145,7 @@ TEST_F(SdlSoundTest, MusicAndAmbiencePlayTogether) {
 
 TEST_F(SdlSoundTest, Mp3AndAdpcmSamplesDecodeFromMemory) {
     const std::vector<int16_t> tone = soundtest::Tone(11025, 1, 22050);
-    ASSERT_TRUE(platform::WriteMp3File("tone.mp3", tone, 22050, 1));
+    ASSERT_TRUE(WriteMp3File("tone.mp3", tone, 22050, 1));
     const std::vector<uint8_t> mp3 = soundtest::ReadFile("tone.mp3");
     std::vector<int16_t> pcm;
     ASSERT_TRUE(audio->DecodeSample(mp3.data(), mp3.size(), &pcm));
@@ -173,7 +174,7 @@ TEST(SdlSoundOutputTest, StreamsAreHeardTogetherOnTheOutput) {
     auto audio = platform::CreateSystemAudio();
     {
         platform::ScopedServices services(platform::InstalledServicesWith(audio.get()));
-        ASSERT_TRUE(platform::WriteMp3File("theme.mp3", soundtest::Tone(4410, 2, 22050, 300.0), 22050, 2));
+        ASSERT_TRUE(WriteMp3File("theme.mp3", soundtest::Tone(4410, 2, 22050, 300.0), 22050, 2));
         dir.MakeFolder("sounds/music");
         std::filesystem::rename("theme.mp3", "sounds/music/theme.mp3");
         soundtest::WriteFile("sounds/ambient/sea.wav",

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/adpcm.h"
+#include "support/archive_builder.h"
+#include "tools/lib/pcm_wav.h"
 
 namespace soundtest {
 
@@ -58,31 +59,12 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     return data;
 }
 
-// Writes "data/<folder>.dat" in the archive layout: a count and 28 zero
-// bytes, 288-byte entries (name, offset, stored size, exact size), then
-// each file padded with zeros to a multiple of 32. Names use backslashes.
+// Writes "data/<folder>.dat" holding the files (names use backslashes), in
+// the order of their names.
 inline void WriteArchive(const std::string& folder, const std::map<std::string, std::vector<uint8_t>>& files) {
-    std::vector<uint8_t> out(32 + 288 * files.size(), 0);
-    for (int i = 0; i < 4; ++i) out[i] = uint8_t(uint32_t(files.size()) >> (8 * i));
-    uint32_t offset = uint32_t(out.size());
-    size_t index = 0;
-    for (const auto& [name, data] : files) {
-        const uint32_t stored = uint32_t((data.size() + 31) / 32 * 32);
-        uint8_t* entry = &out[32 + 288 * index];
-        for (size_t i = 0; i < name.size() && i < 255; ++i) entry[i] = uint8_t(name[i]);
-        for (int i = 0; i < 4; ++i) {
-            entry[256 + i] = uint8_t(offset >> (8 * i));
-            entry[260 + i] = uint8_t(stored >> (8 * i));
-            entry[264 + i] = uint8_t(uint32_t(data.size()) >> (8 * i));
-        }
-        offset += stored;
-        ++index;
-    }
-    for (const auto& [name, data] : files) {
-        out.insert(out.end(), data.begin(), data.end());
-        out.resize((out.size() + 31) / 32 * 32, 0);
-    }
-    if (!WriteFile(std::filesystem::path("data") / (folder + ".dat"), out)) std::abort();
+    ArchiveFiles packed;
+    for (const auto& [name, data] : files) packed.emplace_back(name, std::string(data.begin(), data.end()));
+    ::WriteArchive(folder, packed);
 }
 
 }  // namespace soundtest

@@ -7,14 +7,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/adpcm.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/testing/write_faults.h"
 #include "platform/sdl_platform.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"
-#include "tools/velmora-vo/vo_reencoder.h"
+#include "tools/lib/ima_adpcm_wav.h"
+#include "tools/lib/pcm_wav.h"
+#include "tools/lib/vo_reencoder.h"
 
 namespace {
 
@@ -69,12 +70,6 @@ TEST_F(VoReencoderTest, PcmBecomesAdpcmThatSdlMixerDecodesCloseToTheInput) {
                 noise += (out - in) * (out - in);
             }
         EXPECT_GT(10 * std::log10(signal / noise), 20.0) << input.name;
-
-        // SDL's decoder and ours read the blocks the same way.
-        PcmSound ours;
-        ASSERT_TRUE(DecodeImaAdpcmWav(file.data(), file.size(), &ours));
-        for (size_t i = 0; i < frames; i += 97)
-            ASSERT_EQ(ours.samples[i * size_t(input.channels)], played[i * 2]) << input.name << " frame " << i;
     }
 
     // A second run finds nothing left to encode.
@@ -88,9 +83,10 @@ TEST_F(VoReencoderTest, LeavesEverythingButPcmAlone) {
     std::vector<uint8_t> eightBit = soundtest::PcmWav({1, 2, 3, 4}, 1, 22050);
     eightBit[34] = 8;
     eightBit[32] = 1;
-    PcmSound pcm{1, 22050, soundtest::Tone(2000, 1, 22050)};
+    std::vector<uint8_t> adpcm;
+    ASSERT_TRUE(EncodeImaAdpcmWav(PcmSound{1, 22050, soundtest::Tone(2000, 1, 22050)}, &adpcm));
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
-        {"Sounds/VO/adpcm.wav", EncodeImaAdpcmWav(pcm)},
+        {"Sounds/VO/adpcm.wav", adpcm},
         {"Sounds/VO/eight.wav", eightBit},
         {"Sounds/VO/junk.wav", std::vector<uint8_t>(100, 0x33)},
         {"Sounds/VO/empty.wav", soundtest::PcmWav({}, 1, 22050)},

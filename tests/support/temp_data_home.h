@@ -3,24 +3,16 @@
 // and the folder goes away afterwards. The working directory is left alone.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 class TempDataHome {
 public:
-    TempDataHome() : path_(MakeTempFolder()) {
-        if (const char* previous = std::getenv("XDG_DATA_HOME")) previous_ = previous;
-        ::setenv("XDG_DATA_HOME", path_.c_str(), 1);
-    }
+    TempDataHome() : path_(MakeTempFolder()) { dataHome_.Set(path_.string()); }
     ~TempDataHome() {
-        if (previous_)
-            ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -31,5 +23,5 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::optional<std::string> previous_;
+    ScopedEnv dataHome_{"XDG_DATA_HOME"};  // restored after the folder is gone
 };

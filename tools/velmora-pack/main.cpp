@@ -2,7 +2,7 @@
 // "sounds" and "text" folders into "data/<folder>.dat".
 #include <cstdio>
 
-#include "engine/archive_writer.h"
+#include "tools/lib/archive_writer.h"
 
 int main(int argc, char** /*argv*/) {
     if (argc > 1) {

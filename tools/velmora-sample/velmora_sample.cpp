@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/adpcm.h"
+#include "tools/lib/pcm_wav.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // as IMA-ADPCM WAV (see vo_reencoder.h).
 #include <cstdio>
 
-#include "vo_reencoder.h"
+#include "tools/lib/vo_reencoder.h"
 
 int main() {
     VoReport report;

@@ -69,7 +69,14 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length,
                      std::string* error = nullptr);
 
 // Reads at most `capacity` bytes of a file. Returns the number of bytes read,
-// or -1 when the file cannot be opened or read.
+// kReadNotOpened when the file cannot be opened (or is not a regular file),
+// kReadFailed when it opened but a read failed.
+constexpr long kReadNotOpened = -1;
+constexpr long kReadFailed = -2;
 long ReadFileBounded(const std::string& path, void* buffer, size_t capacity);
+
+// Removes the temporary files that WriteFileAtomic for `path` left behind
+// when the process was killed before its rename. Returns how many went.
+int RemoveWriteLeftovers(const std::string& path);
 
 }  // namespace platform

@@ -20,9 +20,6 @@ std::unique_ptr<Host> CreateSdlHost();
 // The SDL_mixer output.
 std::unique_ptr<Audio> CreateSystemAudio();
 
-// Writes interleaved 16-bit PCM as an MP3 file; for tests and benchmarks.
-bool WriteMp3File(const std::string& path, const std::vector<int16_t>& pcm, int rate, int channels);
-
 // The real services, owned and installed for as long as this object lives;
 // what was installed before comes back when it goes.
 class SdlServices {

@@ -1,22 +1,16 @@
-#include "vo_reencoder.h"
+#include "tools/lib/vo_reencoder.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/adpcm.h"
+#include "engine/text_util.h"
 #include "platform/files.h"
+#include "tools/lib/ima_adpcm_wav.h"
+#include "tools/lib/pcm_wav.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -50,8 +44,12 @@ Outcome Reencode(const std::string& path) {
         std::printf("%s: skipped (no sound data)\n", path.c_str());
         return Outcome::Skipped;
     }
-    const std::vector<uint8_t> encoded = EncodeImaAdpcmWav(pcm);
+    std::vector<uint8_t> encoded;
     std::string error;
+    if (!EncodeImaAdpcmWav(pcm, &encoded, &error)) {
+        std::fprintf(stderr, "%s: left as it was (%s)\n", path.c_str(), error.c_str());
+        return Outcome::Failed;
+    }
     if (!platform::WriteFileAtomic(path, encoded.data(), encoded.size(), &error)) {
         std::fprintf(stderr, "%s: left as it was (%s)\n", path.c_str(), error.c_str());
         return Outcome::Failed;
@@ -67,7 +65,7 @@ bool ReencodeVoiceOvers(VoReport* report) {
     const auto entries = folder ? platform::ListContentFolder(folder->c_str()) : std::nullopt;
     if (!entries) return false;
     for (const platform::FolderEntry& entry : *entries) {
-        if (entry.isFolder || Lower(entry.name).find(".wav") == std::string::npos) continue;
+        if (entry.isFolder || !ContainsNoCase(entry.name.c_str(), ".wav")) continue;
         switch (Reencode(*folder + "/" + entry.name)) {
             case Outcome::Encoded: ++report->encoded; break;
             case Outcome::Skipped: ++report->skipped; break;

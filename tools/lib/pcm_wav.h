@@ -1,10 +1,10 @@
-// WAV files of 16-bit PCM and of IMA-ADPCM (4 bits per sample): reading and
-// writing PCM ones (the voice-over re-encoder's input, the sample game's
-// synthesised sounds), encoding PCM as IMA-ADPCM, and decoding the result back.
+// WAV files of 16-bit PCM: reading them (the voice-over re-encoder's input)
+// and writing them (the sample game's synthesised sounds, test sounds).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PcmSound {
@@ -20,17 +20,18 @@ enum class WavReadResult {
     NotPcm16,  // a WAV of another encoding (already compressed, 8-bit, float...)
 };
 
+struct WavChunk {
+    std::string tag;     // four characters: "fmt ", "fact", "data"...
+    size_t offset = 0;   // of the chunk's body in the file
+    size_t length = 0;   // of the body
+};
+// The chunks of a RIFF WAVE file in file order, up to the first one that
+// runs past the end; none when the data is not RIFF WAVE.
+std::vector<WavChunk> ListWavChunks(const uint8_t* data, size_t size);
+
 // Reads a whole WAV file that holds 16-bit PCM (mono or stereo).
 WavReadResult ReadPcmWav(const uint8_t* data, size_t size, PcmSound* out);
 
 // A whole 16-bit PCM WAV file ("fmt " and "data") holding the samples as
 // they stand.
 std::vector<uint8_t> EncodePcmWav(const PcmSound& pcm);
-
-// A whole IMA-ADPCM WAV file ("fmt " with samples per block, "fact", "data").
-// The last block is filled up; the "fact" chunk holds the true length.
-std::vector<uint8_t> EncodeImaAdpcmWav(const PcmSound& pcm);
-
-// Decodes a WAV written by EncodeImaAdpcmWav (any IMA-ADPCM WAV of 1 or 2
-// channels), as long as its "fact" chunk says; false when it is not one.
-bool DecodeImaAdpcmWav(const uint8_t* data, size_t size, PcmSound* out);

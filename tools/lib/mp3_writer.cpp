@@ -1,14 +1,11 @@
-// MP3 files made on the spot, so tests and benchmarks need no sample files.
-#include <cstdio>
+#include "tools/lib/mp3_writer.h"
 
-#include "platform/audio.h"
-#include "platform/sdl_platform.h"
+#include <cstdio>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-namespace platform {
 namespace {
 
 bool Drain(AVCodecContext* codec, AVPacket* packet, std::FILE* file) {
@@ -64,5 +61,3 @@ bool WriteMp3File(const std::string& path, const std::vector<int16_t>& pcm, int 
     avcodec_free_context(&codec);
     return ok;
 }
-
-}  // namespace platform
