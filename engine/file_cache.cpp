@@ -1,8 +1,6 @@
 #include "engine/file_cache.h"
 
-#include <sys/stat.h>
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -71,26 +69,18 @@ const ArchiveEntry* FindEntry(const char* path, const CachedArchive* archive) {
 }
 
 bool ReadAt(FILE* file, uint8_t* block, uint32_t length, uint32_t offset) {
-    const int fd = fileno(file);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, block + done, length - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return platform::ReadFileAt(file, block, length, offset);
 }
 
 // Reads the directory; an archive whose directory cannot be trusted keeps no
 // entries, so it stays open and is not reopened on every request.
 void ReadDirectory(CachedArchive* archive) {
-    struct stat st;
-    if (fstat(fileno(archive->file), &st) != 0) {
+    const std::optional<uint64_t> size = platform::OpenFileSize(archive->file);
+    if (!size) {
         DebugLog("CacheFile (%s): cannot size the archive", archive->name);
         return;
     }
-    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+    const uint64_t fileSize = *size;
 
     unsigned char countBytes[4];
     uint32_t count = 0;

@@ -7,7 +7,6 @@
 #include "engine/mem_file.h"
 #include "engine/names.h"
 #include "platform/files.h"
-#include "runtime/game_state.h"
 
 CSoundManager* gSoundManager = nullptr;
 
@@ -235,11 +234,11 @@ void CSoundManager::ReapplyVolumes() {
         SetSampleVolume(sound->copy, NameContains(sound->name, "music") ? musicVolume_ : effectsVolume_);
 }
 
-void CSoundManager::ApplyVolumes() {
-    if (!soundOk || gGameState == nullptr) return;
+void CSoundManager::ApplyVolumes(int musicLevel, int effectsLevel) {
+    if (!soundOk) return;
     // The options file accepts up to 11 tenths.
-    effectsVolume_ = Clamp01(float(gGameState->options.soundVolume) / 10.0f);
-    musicVolume_ = Clamp01(float(gGameState->options.musicVolume) / 10.0f);
+    effectsVolume_ = Clamp01(float(effectsLevel) / 10.0f);
+    musicVolume_ = Clamp01(float(musicLevel) / 10.0f);
     ReapplyVolumes();
 }
 

@@ -34,7 +34,8 @@ public:
     // all of them; without a scene (and not all) nothing stops.
     void StopUnusedLoops(bool all, const CMusicClaims* scene);
     void UnloadSamples(bool all);
-    void ApplyVolumes();
+    // The options' volume levels, 0..10 each (tenths of full).
+    void ApplyVolumes(int musicLevel, int effectsLevel);
     void PauseAll();
     void ResumeAll();
 

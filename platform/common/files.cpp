@@ -307,4 +307,24 @@ void FailNthWriteStep(WriteStep step, int n) {
 
 void ClearWriteFaults() { gWriteFault = WriteFault{}; }
 
+bool ReadFileAt(std::FILE* file, void* buffer, size_t length, uint64_t offset) {
+    if (file == nullptr) return false;
+    const int fd = fileno(file);
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::optional<uint64_t> OpenFileSize(std::FILE* file) {
+    struct stat st;
+    if (file == nullptr || fstat(fileno(file), &st) != 0) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
 }  // namespace platform

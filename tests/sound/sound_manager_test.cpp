@@ -248,7 +248,7 @@ TEST_F(SoundManagerTest, WithoutOutputPlayFailsAndReadsNothing) {
     sound->Stop("bell");
     sound->PauseAll();
     sound->ResumeAll();
-    sound->ApplyVolumes();
+    sound->ApplyVolumes(state->options.musicVolume, state->options.soundVolume);
     sound->UnloadSamples(true);
     Run(1000);
     EXPECT_EQ(audio.calls, std::vector<std::string>{"OpenOutput"});
@@ -271,7 +271,7 @@ TEST_F(SoundManagerTest, VolumesFromTheOptionsAreRoutedAndClamped) {
     ASSERT_TRUE(sound->Play("sounds\\music\\theme.mp3", 0, -1, nullptr));
     ASSERT_TRUE(sound->Play("sounds\\ambient\\sea.mp3", 0, -1, nullptr));
     ASSERT_TRUE(sound->Play("sounds\\bell.wav", 1, -1, nullptr));
-    sound->ApplyVolumes();
+    sound->ApplyVolumes(state->options.musicVolume, state->options.soundVolume);
     EXPECT_FLOAT_EQ(sound->MusicVolume(), 0.3f);
     EXPECT_FLOAT_EQ(sound->EffectsVolume(), 0.7f);
     EXPECT_FLOAT_EQ(audio.streams.at(sound->Streams()[0]->stream).volume, 0.3f);
@@ -286,7 +286,7 @@ TEST_F(SoundManagerTest, VolumesFromTheOptionsAreRoutedAndClamped) {
     // The file accepts 11 tenths; more than full is not played.
     state->options.musicVolume = 11;
     state->options.soundVolume = 0;
-    sound->ApplyVolumes();
+    sound->ApplyVolumes(state->options.musicVolume, state->options.soundVolume);
     EXPECT_FLOAT_EQ(sound->MusicVolume(), 1.0f);
     EXPECT_FLOAT_EQ(audio.streams.at(sound->Streams()[0]->stream).volume, 1.0f);
     EXPECT_FLOAT_EQ(audio.streams.at(sound->Streams()[1]->stream).volume, 0.0f);

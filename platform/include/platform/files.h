@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -78,5 +79,10 @@ long ReadFileBounded(const std::string& path, void* buffer, size_t capacity);
 // Removes the temporary files that WriteFileAtomic for `path` left behind
 // when the process was killed before its rename. Returns how many went.
 int RemoveWriteLeftovers(const std::string& path);
+
+// Positioned reads of an open file that leave its stream position alone, and
+// its size; for readers that keep one archive open and read from it at will.
+bool ReadFileAt(std::FILE* file, void* buffer, size_t length, uint64_t offset);
+std::optional<uint64_t> OpenFileSize(std::FILE* file);
 
 }  // namespace platform
