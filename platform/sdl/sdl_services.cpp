@@ -2,11 +2,13 @@
 
 namespace platform {
 
-SdlServices::SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio)
-    : host_(std::move(host)), audio_(std::move(audio)), previous_(GetServices()) {
+SdlServices::SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio,
+                         std::unique_ptr<ImageDecoder> images)
+    : host_(std::move(host)), audio_(std::move(audio)), images_(std::move(images)), previous_(GetServices()) {
     Services services;
     services.host = host_.get();
     services.audio = audio_.get();
+    services.images = images_.get();
     detail::InstallServices(services);
 }
 
@@ -14,13 +16,14 @@ SdlServices::~SdlServices() {
     detail::InstallServices(previous_);
     // The sound output goes before the host that started SDL.
     audio_.reset();
+    images_.reset();
     host_.reset();
 }
 
 std::unique_ptr<SdlServices> InstallSdlServices() {
     std::unique_ptr<Host> host = CreateSdlHost();
     if (!host) return nullptr;
-    return std::make_unique<SdlServices>(std::move(host), CreateSystemAudio());
+    return std::make_unique<SdlServices>(std::move(host), CreateSystemAudio(), CreateSdlImageDecoder());
 }
 
 }  // namespace platform

@@ -45,10 +45,11 @@ TEST(ServicesTest, TheRealServicesAreOwnedWhileInstalled) {
         EXPECT_GT(platform::GetHost()->GetMemoryStatus().totalVirtual, 0u);
         EXPECT_TRUE(platform::GetAudio()->OpenOutput());
         platform::GetAudio()->CloseOutput();
-        EXPECT_EQ(platform::GetServices().images, nullptr);
+        EXPECT_NE(platform::GetServices().images, nullptr);
     }
     EXPECT_EQ(platform::GetHost(), &host);
     EXPECT_EQ(platform::GetAudio(), nullptr);
+    EXPECT_EQ(platform::GetServices().images, nullptr);
 }
 
 }  // namespace

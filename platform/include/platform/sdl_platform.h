@@ -9,6 +9,7 @@
 
 #include "platform/audio.h"
 #include "platform/host.h"
+#include "platform/image.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -17,6 +18,10 @@ namespace platform {
 // clock, memory status, instance guard and message box work before any window.
 std::unique_ptr<Host> CreateSdlHost();
 
+// PNG, JPEG and TGA on SDL2_image, for the `images` slot of the services.
+// Needs no window and no started SDL.
+std::unique_ptr<ImageDecoder> CreateSdlImageDecoder();
+
 // The SDL_mixer output.
 std::unique_ptr<Audio> CreateSystemAudio();
 
@@ -24,7 +29,7 @@ std::unique_ptr<Audio> CreateSystemAudio();
 // what was installed before comes back when it goes.
 class SdlServices {
 public:
-    SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio);
+    SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio, std::unique_ptr<ImageDecoder> images);
     ~SdlServices();
     SdlServices(const SdlServices&) = delete;
     SdlServices& operator=(const SdlServices&) = delete;
@@ -32,6 +37,7 @@ public:
 private:
     std::unique_ptr<Host> host_;
     std::unique_ptr<Audio> audio_;
+    std::unique_ptr<ImageDecoder> images_;
     Services previous_;
 };
 
