@@ -1,6 +1,5 @@
 #include "engine/shell.h"
 
-#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
+#include "runtime/interface_text.h"
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
 #include "runtime/pause_menu.h"
@@ -44,52 +44,9 @@ namespace {
 
 constexpr const char* kWindowClass = "VelmoraClass";
 constexpr int kIconResource = 117;
-constexpr const char* kInterfaceText = "text\\interface.txt";
 constexpr const char* kFirstScript = "scene splash_screen, fade in";
 
 platform::Host& Host() { return *platform::GetHost(); }
-
-// Walks the rows of the interface text table the way the shell's own short
-// reader does: the first line is a header, a line of four characters or
-// fewer ends the table, the second cell is the text and a third cell longer
-// than one character that is not "0" replaces it.
-template <typename RowFn>
-void ReadInterfaceRows(RowFn&& onRow) {
-    MemFile* file = OpenTextFile(kInterfaceText);
-    if (!file) return;
-    char line[512];
-    bool first = true;
-    while (ReadLine(line, sizeof line, file)) {
-        if (first) {
-            first = false;
-            continue;
-        }
-        if (std::strlen(line) <= 4) break;
-        // Cells run between tabs and line feeds; runs of them count as one.
-        std::string cells[3];
-        int count = 0;
-        for (const char* p = line; *p && count < 3;) {
-            while (*p == '\t' || *p == '\n') ++p;
-            const char* start = p;
-            while (*p && *p != '\t' && *p != '\n') ++p;
-            if (p > start) cells[count++].assign(start, p);
-        }
-        std::string& key = cells[0];
-        std::string& text = cells[1];
-        std::string& third = cells[2];
-        auto unquote = [](const std::string& cell) {
-            std::vector<char> out(cell.size() + 1);
-            Unquote(out.data(), cell.c_str());
-            return std::string(out.data());
-        };
-        key = unquote(key);
-        text = unquote(text);
-        third = unquote(third);
-        if (third.size() > 1 && third != "0") text = third;
-        if (!onRow(key, text)) break;
-    }
-    MemClose(file);
-}
 
 void CopyBounded(char* dest, size_t destSize, const std::string& text) {
     std::snprintf(dest, destSize, "%s", text.c_str());
@@ -136,9 +93,9 @@ void ReleaseEarlyObjects() {
 }  // namespace
 
 void ReadWindowTitle(char* title) {
-    ReadInterfaceRows([&](const std::string& key, const std::string& text) {
-        if (strcasecmp(key.c_str(), "title") != 0) return true;
-        CopyBounded(title, 256, text);
+    ReadInterfaceTextFile([&](const InterfaceTextRow& row) {
+        if (!EqualsNoCase(row.key, "title")) return true;
+        CopyBounded(title, 256, row.text);
         return false;
     });
 }
@@ -146,11 +103,11 @@ void ReadWindowTitle(char* title) {
 void ErrorBox(const char* titleKey, const char* textKey) {
     std::string text = "Invalid error message";
     std::string caption = "Error";
-    ReadInterfaceRows([&](const std::string& key, const std::string& value) {
-        if (strcasecmp(key.c_str(), textKey) == 0)
-            text = value;
-        else if (strcasecmp(key.c_str(), titleKey) == 0)
-            caption = value;
+    ReadInterfaceTextFile([&](const InterfaceTextRow& row) {
+        if (EqualsNoCase(row.key, textKey))
+            text = row.text;
+        else if (EqualsNoCase(row.key, titleKey))
+            caption = row.text;
         return true;
     });
     Host().ShowMessageBox(text, caption);
@@ -257,7 +214,7 @@ void AppRender() {
     gDevice->Clear(0x01000000);
     if (!gDevice->BeginScene()) return;
 
-    const bool splash = gCurrentScene && strcasecmp(gCurrentScene->puzzleLine.c_str(), "splash") == 0;
+    const bool splash = gCurrentScene && EqualsNoCase(gCurrentScene->puzzleLine.c_str(), "splash");
     if (!splash) {
         const platform::Viewport band{0, 72, 800, 456, 0.0f, 1.0f};
         SetViewport(&band);
