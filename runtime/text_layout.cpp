@@ -174,9 +174,8 @@ int16_t CInterface::DrawTextInRect(int16_t fontNumber, const TextRect& rect, int
     MeasureTextInRect(fontNumber, rect, text, block, flags);
     int16_t y = PlaceY(rect, height, block.height, flags);
     int16_t x = int16_t(rect.left);
-    // Every line is drawn, a last line of one character included.
-    return WrapWords(FontAt(fontNumber), width, text, [&](const char* line, size_t length, bool last) {
-        if (last && length == 0) return;
+    // Every counted line is drawn, a last line of one character included.
+    return WrapWords(FontAt(fontNumber), width, text, [&](const char* line, size_t, bool last) {
         const TextSize lineSize = DrawPlacedLine(fontNumber, rect, x, y, colourNumber, line, alpha, flags);
         if (last) return;
         if (flags & kTightLines)
