@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/sdl_platform.h"
+#include "platform/services.h"
 
 int main() {
     std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
@@ -12,7 +13,14 @@ int main() {
     platform::SetHost(host.get());
     std::unique_ptr<platform::Audio> audio = platform::CreateSystemAudio();
     platform::SetAudio(audio.get());
+    std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
+    platform::Services services = platform::GetServices();
+    services.fonts = fonts.get();
+    platform::detail::InstallServices(services);
     const int result = WinMain();
+    services.fonts = nullptr;
+    platform::detail::InstallServices(services);
+    fonts.reset();
     platform::SetAudio(nullptr);
     audio.reset();
     platform::SetHost(nullptr);

@@ -12,12 +12,12 @@ constexpr uint16_t kHigh[32] = {
 
 }  // namespace
 
+uint32_t Cp1252CodePoint(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte; }
+
 void Cp1252ToUtf8(const char* text, size_t length, std::string& out) {
     out.clear();
     for (size_t i = 0; i < length; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        uint32_t cp = byte;
-        if (byte >= 0x80 && byte < 0xA0) cp = kHigh[byte - 0x80];
+        const uint32_t cp = Cp1252CodePoint(static_cast<unsigned char>(text[i]));
         if (cp < 0x80) {
             out.push_back(char(cp));
         } else if (cp < 0x800) {

@@ -8,23 +8,8 @@
 #include "fake/fake_fonts.h"
 #include "fake/fake_host.h"
 #include "platform/services.h"
+#include "text/scoped_font_service.h"
 #include "runtime/interface.h"
-
-// Installs a font service for one scope and puts the previous one back.
-class ScopedFontService {
-public:
-    explicit ScopedFontService(platform::FontService* fonts) : old_(platform::GetServices()) {
-        platform::Services services = old_;
-        services.fonts = fonts;
-        platform::detail::InstallServices(services);
-    }
-    ~ScopedFontService() { platform::detail::InstallServices(old_); }
-    ScopedFontService(const ScopedFontService&) = delete;
-    ScopedFontService& operator=(const ScopedFontService&) = delete;
-
-private:
-    platform::Services old_;
-};
 
 class TextTest : public ::testing::Test {
 protected:

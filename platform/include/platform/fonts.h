@@ -60,6 +60,8 @@ public:
     virtual FontStats GetStats() const = 0;
 };
 
+// The character a Windows-1252 byte stands for.
+uint32_t Cp1252CodePoint(unsigned char byte);
 // Windows-1252 bytes as UTF-8 (0x80..0x9F included; the five bytes the code
 // page leaves unassigned become the control characters of the same number).
 void Cp1252ToUtf8(const char* text, size_t length, std::string& out);

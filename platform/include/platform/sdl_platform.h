@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/fonts.h"
 #include "platform/host.h"
 #include "platform/image.h"
 
@@ -16,5 +17,9 @@ std::unique_ptr<Host> CreateSdlHost();
 // PNG, JPEG and TGA on SDL2_image, for the `images` slot of the services.
 // Needs no window and no started SDL.
 std::unique_ptr<ImageDecoder> CreateSdlImageDecoder();
+
+// Fonts on SDL2_ttf, for the `fonts` slot of the services. Needs no window;
+// strings are drawn through the device passed to each draw.
+std::unique_ptr<FontService> CreateSdlFontService();
 
 }  // namespace platform
