@@ -221,3 +221,35 @@ TEST_F(SdlTextTest, CachedStringsSurviveAReset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlFontService, KeepsItsOwnCopyOfTheBytes) {
+    std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
+    std::string bytes = ReadWhole(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(fonts->AddFontMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 1);
+    std::fill(bytes.begin(), bytes.end(), '\0');  // the caller frees its copy
+    const platform::FontId font = fonts->CreateFont("DEJAVU SERIF", 16, false, false);
+    ASSERT_NE(font, 0u);
+    EXPECT_GT(fonts->MeasureText(font, "Velmora", 7).width, 0);
+    fonts->DestroyFont(font);
+}
+
+TEST(SdlFontService, RefusesWhatIsNotAFontOrASize) {
+    std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
+    const std::string junk(4096, 'x');
+    EXPECT_EQ(fonts->AddFontMemory(reinterpret_cast<const uint8_t*>(junk.data()), junk.size()), 0);
+    EXPECT_EQ(fonts->AddFontMemory(nullptr, 0), 0);
+    EXPECT_EQ(fonts->CreateFont("Anything", 0, false, false), 0u);
+    EXPECT_EQ(fonts->CreateFont("Anything", -16, false, false), 0u);
+    // An unknown name falls back to the built-in face.
+    const platform::FontId font = fonts->CreateFont("Anything", 16, true, true);
+    ASSERT_NE(font, 0u);
+    EXPECT_GT(fonts->MeasureText(font, "x", 1).width, 0);
+    EXPECT_EQ(fonts->MeasureText(font + 100, "x", 1).width, 0);
+    fonts->DestroyFont(font);
+    fonts->DestroyFont(font);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/archive_writer.h"
 #include "engine/file_cache.h"
+#include "platform/fonts.h"
 #include "files/mem_file_bytes.h"
 #include "runtime/interface.h"
 #include "runtime/interface_text.h"
@@ -221,6 +222,29 @@ TEST(FontSizes, PointsAt96DotsPerInch) {
     EXPECT_EQ(PixelHeightForPoints(14), 19);
     EXPECT_EQ(PixelHeightForPoints(0), 0);
     EXPECT_EQ(PixelHeightForPoints(-11), -15);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodePage, Windows1252BytesBecomeUtf8) {
+    const struct {
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {"Abc", "Abc"},
+        {"\x80", "\xE2\x82\xAC"},          // euro sign
+        {"\x81", "\xC2\x81"},              // unassigned: the control of that number
+        {"\x93\x94", "\xE2\x80\x9C\xE2\x80\x9D"},
+        {"\x9F", "\xC5\xB8"},              // Y diaeresis
+        {"\xA0\xE9\xFF", "\xC2\xA0\xC3\xA9\xC3\xBF"},
+    };
+    std::string out;
+    for (const auto& c : cases) {
+        platform::Cp1252ToUtf8(c.bytes.data(), c.bytes.size(), out);
+        EXPECT_EQ(out, c.utf8) << c.bytes;
+    }
 }
 
 }  // namespace
