@@ -67,17 +67,12 @@ public:
     int16_t MeasureTextInRect(int fontNumber, const TextRect& rect, const char* text, TextSize& out, int32_t flags);
     void BeginText();
     void EndText();
+    // Null for a number outside the table or without a font row.
+    CGameFont* FontAt(int fontNumber) const;
 
     CGameFont* fonts[kMaxFonts] = {};
     int32_t fontStyles[kMaxFonts] = {};
     uint32_t colours[kMaxColours] = {};
     std::vector<InterfaceTextRow> textTable;
-
-private:
-    CGameFont* FontAt(int fontNumber) const;
-    template <typename LineFn>
-    int16_t WrapWords(CGameFont* font, int16_t width, const char* text, LineFn&& onLine);
-    TextSize DrawPlacedLine(int fontNumber, const TextRect& rect, int16_t& x, int16_t y, int colourNumber,
-                        const char* line, int16_t alpha, int32_t flags);
-    std::string lineScratch_;
+    // --- end of the text members ---
 };

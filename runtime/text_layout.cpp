@@ -1,6 +1,7 @@
 // The interface's text services: one line with its shadow or stroke, and
 // aligned, word-wrapped text in a rectangle.
 #include <cstring>
+#include <string>
 
 #include "engine/display_device.h"
 #include "platform/services.h"
@@ -33,6 +34,10 @@ int16_t PlaceY(const CInterface::TextRect& rect, int16_t height, int32_t blockHe
     if (flags & kAlignMiddle) return int16_t((height - blockHeight) / 2 + rect.top);
     return int16_t(rect.top);
 }
+
+// Text as shown: every underscore a blank. Reused so drawing a known text
+// allocates nothing.
+std::string gShownText;
 
 }  // namespace
 
@@ -77,11 +82,11 @@ void CInterface::DrawTextLine(int fontNumber, float x, float y, int colourNumber
         effect = CapAlpha(effect, alpha);
     }
     // An underscore shows as a blank.
-    lineScratch_.assign(text);
-    for (char& c : lineScratch_)
+    gShownText.assign(text);
+    for (char& c : gShownText)
         if (c == '_') c = ' ';
-    const char* shown = lineScratch_.data();
-    const size_t length = lineScratch_.size();
+    const char* shown = gShownText.data();
+    const size_t length = gShownText.size();
 
     const int32_t style = fontStyles[fontNumber];
     if (style & font_style::kShadow) {
@@ -101,8 +106,10 @@ void CInterface::DrawTextLine(int fontNumber, float x, float y, int colourNumber
 // lines no wider than `width`: onLine(line, length, false) for every finished
 // line, then onLine(rest, length, true) for the last one. Returns the count
 // of lines, finished ones plus the last.
+namespace {
+
 template <typename LineFn>
-int16_t CInterface::WrapWords(CGameFont* font, int16_t width, const char* text, LineFn&& onLine) {
+int16_t WrapWords(CGameFont* font, int16_t width, const char* text, LineFn&& onLine) {
     char words[1024];
     std::strncpy(words, text, sizeof words - 1);
     words[sizeof words - 1] = '\0';
@@ -143,18 +150,23 @@ int16_t CInterface::WrapWords(CGameFont* font, int16_t width, const char* text, 
     return count;
 }
 
-TextSize CInterface::DrawPlacedLine(int fontNumber, const TextRect& rect, int16_t& x, int16_t y, int colourNumber,
-                                const char* line, int16_t alpha, int32_t flags) {
+// Places one line (x keeps its value without 0x1 and 0x2), draws it and its
+// strike-through; returns its size.
+TextSize DrawPlacedLine(CInterface& ui, int fontNumber, const CInterface::TextRect& rect, int16_t& x, int16_t y,
+                        int colourNumber, const char* line, int16_t alpha, int32_t flags) {
     TextSize size;
-    MeasureText(fontNumber, line, size);
+    ui.MeasureText(fontNumber, line, size);
     x = PlaceX(rect, int16_t(rect.right - rect.left), int16_t(size.width), x, flags);
-    DrawTextLine(fontNumber, x, y, colourNumber, line, alpha);
+    ui.DrawTextLine(fontNumber, x, y, colourNumber, line, alpha);
     if ((flags & kStrikeThrough) && gDevice && colourNumber >= 0 && colourNumber < kMaxColours) {
+        // In the colour as defined: the alpha argument does not apply.
         const float middle = float(y + size.height / 2);
-        gDevice->DrawLine(x, middle, float(x + size.width), middle, colours[colourNumber]);
+        gDevice->DrawLine(x, middle, float(x + size.width), middle, ui.colours[colourNumber]);
     }
     return size;
 }
+
+}  // namespace
 
 int16_t CInterface::DrawTextInRect(int16_t fontNumber, const TextRect& rect, int16_t colourNumber, const char* text,
                                    int16_t alpha, int32_t flags) {
@@ -166,7 +178,7 @@ int16_t CInterface::DrawTextInRect(int16_t fontNumber, const TextRect& rect, int
     if (whole.width <= width) {
         int16_t x = int16_t(rect.left);
         const int16_t y = PlaceY(rect, height, whole.height, flags);
-        DrawPlacedLine(fontNumber, rect, x, y, colourNumber, text, alpha, flags);
+        DrawPlacedLine(*this, fontNumber, rect, x, y, colourNumber, text, alpha, flags);
         return 1;
     }
 
@@ -176,7 +188,7 @@ int16_t CInterface::DrawTextInRect(int16_t fontNumber, const TextRect& rect, int
     int16_t x = int16_t(rect.left);
     // Every counted line is drawn, a last line of one character included.
     return WrapWords(FontAt(fontNumber), width, text, [&](const char* line, size_t, bool last) {
-        const TextSize lineSize = DrawPlacedLine(fontNumber, rect, x, y, colourNumber, line, alpha, flags);
+        const TextSize lineSize = DrawPlacedLine(*this, fontNumber, rect, x, y, colourNumber, line, alpha, flags);
         if (last) return;
         if (flags & kTightLines)
             y = int16_t(float(y) + 0.75f * float(lineSize.height));
