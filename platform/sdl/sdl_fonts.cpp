@@ -1,6 +1,7 @@
 // The font service on SDL2_ttf. Each drawn string is rasterised once, white
-// with its coverage as alpha, into a managed texture; a draw is one textured
-// quad tinted with the colour. Measurements and textures are cached per font
+// with its coverage as alpha, into managed textures (side by side when it is
+// wider than the device's widest texture); a draw is one textured quad per
+// texture, tinted with the colour. Measurements and textures are cached per font
 // and string, so a frame of known texts rasterises and allocates nothing.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -61,14 +62,19 @@ struct Font {
     Bytes bytes;  // kept while the font is open: SDL_ttf reads it lazily
 };
 
+struct Tile {
+    TextureId texture = 0;
+    int x = 0;  // from the string's left edge
+    int width = 0;
+};
+
 struct CacheEntry {
     FontId font = 0;
     uint64_t hash = 0;
     std::string text;
     TextExtent extent;
     bool rendered = false;
-    TextureId texture = 0;
-    int textureWidth = 0;
+    std::vector<Tile> tiles;
     int textureHeight = 0;
     uint64_t lastUse = 0;
     bool used = false;
@@ -80,7 +86,8 @@ constexpr int kMaxPixelHeight = 1024;
 class SdlFontService final : public FontService {
 public:
     SdlFontService() {
-        if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
+        // Counted: every service has its own start and stop of the library.
+        if (TTF_Init() != 0) return;
         ttfReady_ = true;
         defaultFace_.family = "(default)";
         cache_.reserve(kCacheSize);
@@ -165,21 +172,22 @@ public:
             // Textures belong to the device they were made on.
             for (CacheEntry& e : cache_) {
                 e.rendered = false;
-                e.texture = 0;
+                e.tiles.clear();
             }
             device_ = &device;
         }
         CacheEntry* entry = Lookup(id, text, length);
         if (entry == nullptr) return;
         if (!entry->rendered) Render(*entry, device);
-        if (entry->texture == 0) return;
-        const float l = float(x);
-        const float t = float(y);
-        const float r = float(x + entry->textureWidth);
-        const float b = float(y + entry->textureHeight);
-        const Vertex quad[6] = {{l, t, 0, 0, argb}, {r, t, 1, 0, argb}, {r, b, 1, 1, argb},
-                                {l, t, 0, 0, argb}, {r, b, 1, 1, argb}, {l, b, 0, 1, argb}};
-        device.DrawTriangles(entry->texture, quad, 6, BlendMode::Alpha);
+        for (const Tile& tile : entry->tiles) {
+            const float l = float(x + tile.x);
+            const float t = float(y);
+            const float r = float(x + tile.x + tile.width);
+            const float b = float(y + entry->textureHeight);
+            const Vertex quad[6] = {{l, t, 0, 0, argb}, {r, t, 1, 0, argb}, {r, b, 1, 1, argb},
+                                    {l, t, 0, 0, argb}, {r, b, 1, 1, argb}, {l, b, 0, 1, argb}};
+            device.DrawTriangles(tile.texture, quad, 6, BlendMode::Alpha);
+        }
     }
 
     // Managed textures survive a reset; the device restores them itself.
@@ -256,7 +264,7 @@ private:
         e.hash = hash;
         e.text.assign(text, length);
         e.rendered = false;
-        e.texture = 0;
+        e.tiles.clear();
         e.lastUse = ++clock_;
         // The sum of the advances, so a line measures as the sum of its parts.
         int w = 0;
@@ -295,7 +303,8 @@ private:
                 break;
             }
         }
-        if (e.texture != 0 && device_ != nullptr) device_->DestroyTexture(e.texture);
+        if (device_ != nullptr)
+            for (const Tile& tile : e.tiles) device_->DestroyTexture(tile.texture);
         e = CacheEntry();
     }
 
@@ -320,15 +329,20 @@ private:
                         size_t(w) * 4);
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
-        const TextureId texture = device.CreateTexture(w, h, TexturePool::Managed);
-        if (texture == 0) return;
-        if (!device.UpdateTexture(texture, 0, 0, w, h, pixels_.data(), w)) {
-            device.DestroyTexture(texture);
-            return;
+        const DeviceCaps caps = device.GetCaps();
+        const int tileWidth = caps.maxTextureWidth > 0 ? caps.maxTextureWidth : w;
+        const int height = caps.maxTextureHeight > 0 && h > caps.maxTextureHeight ? caps.maxTextureHeight : h;
+        for (int left = 0; left < w; left += tileWidth) {
+            const int width = w - left < tileWidth ? w - left : tileWidth;
+            const TextureId texture = device.CreateTexture(width, height, TexturePool::Managed);
+            if (texture == 0) continue;
+            if (!device.UpdateTexture(texture, 0, 0, width, height, pixels_.data() + left, w)) {
+                device.DestroyTexture(texture);
+                continue;
+            }
+            e.tiles.push_back({texture, left, width});
         }
-        e.texture = texture;
-        e.textureWidth = w;
-        e.textureHeight = h;
+        e.textureHeight = height;
     }
 
     bool ttfReady_ = false;

@@ -208,6 +208,26 @@ TEST_F(SdlTextTest, CodePageBytesAreDrawnAsTheirCharacters) {
     EXPECT_FALSE(FindInk(DrawFrame(4, "\x80 \x93\x94 \xE9")).Empty());
 }
 
+TEST_F(SdlTextTest, LinesWiderThanTheWidestTextureStillShow) {
+    std::string text;
+    while (Width(4, text.c_str()) < 3000) text += "Velmora ";
+    // Placed so the part beyond the first 2048 pixels is on the screen.
+    device->Clear(kBackground);
+    ASSERT_TRUE(device->BeginScene());
+    ui->BeginText();
+    ui->DrawTextLine(4, -2100.0f, 100.0f, 0, text.c_str(), 255);
+    ui->EndText();
+    device->EndScene();
+    ASSERT_EQ(device->Present(), platform::DeviceResult::Ok);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device->ReadFrame(px, w, h));
+    const Ink ink = FindInk(px);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_LT(ink.left, 20);
+    EXPECT_GT(ink.right, 780);
+}
+
 TEST_F(SdlTextTest, CachedStringsSurviveAReset) {
     ASSERT_FALSE(FindInk(DrawFrame(0, "Velmora")).Empty());
     const uint64_t rasterised = fontService->GetStats().rasterised;
