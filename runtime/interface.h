@@ -51,6 +51,10 @@ public:
     // Copies the text of `key` into `out` (cut to outSize - 1 characters);
     // false with "Interface Text Not Found" in `out` when no row has the key.
     bool GetText(const char* key, char* out, size_t outSize) const;
+    template <size_t N>
+    bool GetText(const char* key, char (&out)[N]) const {
+        return GetText(key, out, N);
+    }
     void LoadFonts();
     void OnTextLostDevice();
     void OnTextResetDevice();

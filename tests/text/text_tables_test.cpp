@@ -110,6 +110,8 @@ TEST_F(GetTextTest, CopyIsBoundedByTheCallersBuffer) {
     char out[40];
     std::memset(out, '#', sizeof out);
     char small[8];
+    EXPECT_TRUE(ui->GetText("long", small));  // the array's own size
+    EXPECT_STREQ(small, "zzzzzzz");
     EXPECT_TRUE(ui->GetText("long", small, sizeof small));
     EXPECT_STREQ(small, "zzzzzzz");
     EXPECT_FALSE(ui->GetText("missing", small, sizeof small));
