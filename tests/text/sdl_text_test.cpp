@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +271,39 @@ TEST(SdlFontService, RefusesWhatIsNotAFontOrASize) {
     EXPECT_EQ(fonts->MeasureText(font + 100, "x", 1).width, 0);
     fonts->DestroyFont(font);
     fonts->DestroyFont(font);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleFonts, TheSampleGamesTableNamesTheFaceItShips) {
+    velmora_test::UseHeadlessDrivers();
+    TempDir dir;
+    std::filesystem::copy(VELMORA_SOURCE_DIR "/sample/content", dir.path(), std::filesystem::copy_options::recursive);
+    dir.MakeFolder("data");
+    ASSERT_GT(BuildArchive("interface"), 0);
+    ASSERT_GT(BuildArchive("text"), 0);
+    CFileCache cache;
+    std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
+    ScopedFontService installed(fonts.get());
+    CInterface ui;
+
+    for (int i = 0; i < kMaxFonts; ++i) {
+        ASSERT_NE(ui.fonts[i], nullptr) << i;
+        EXPECT_NE(ui.fonts[i]->font, 0u) << i;
+    }
+    EXPECT_EQ(ui.colours[2] >> 24, 0xFFu);  // the effect colour is opaque
+    // Font 6 is the serif face at 12 points, not the built-in sans.
+    const platform::FontId fallback = fonts->CreateFont("No Such Face", PixelHeightForPoints(12), false, false);
+    TextSize serif;
+    ui.MeasureText(6, "Velmora Sample", serif);
+    EXPECT_GT(serif.width, 0);
+    EXPECT_NE(serif.width, fonts->MeasureText(fallback, "Velmora Sample", 14).width);
+    fonts->DestroyFont(fallback);
+    char title[256];
+    EXPECT_TRUE(ui.GetText("title", title));
+    EXPECT_STREQ(title, "Velmora Sample");
 }
 
 }  // namespace
