@@ -102,12 +102,12 @@ void CInterface::DrawTextLine(int fontNumber, float x, float y, int colourNumber
     font->DrawText(x, y, main, shown, length);
 }
 
+namespace {
+
 // Walks the words of `text` (split at blanks, runs counting as one) into
 // lines no wider than `width`: onLine(line, length, false) for every finished
 // line, then onLine(rest, length, true) for the last one. Returns the count
 // of lines, finished ones plus the last.
-namespace {
-
 template <typename LineFn>
 int16_t WrapWords(CGameFont* font, int16_t width, const char* text, LineFn&& onLine) {
     char words[1024];
