@@ -97,6 +97,7 @@ private:
     struct BlendModes {
         SDL_BlendMode opaqueKeyed = SDL_BLENDMODE_BLEND;  // textures with alpha-0 texels
         SDL_BlendMode additive = SDL_BLENDMODE_ADD;
+        SDL_BlendMode untexturedAdditive = SDL_BLENDMODE_ADD;
         bool exactAdditive = false;
     };
 
@@ -109,7 +110,7 @@ private:
     // Draws the batch of triangles collected so far.
     void Flush();
     void ReleaseTextures();
-    void RestoreTextures();
+    void RestoreTextures(bool rebuildManaged);
 
     std::vector<TextureSlot> textures_;
     std::vector<uint32_t> freeSlots_;

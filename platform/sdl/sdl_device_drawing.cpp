@@ -152,19 +152,22 @@ void SdlDevice::ReleaseTextures() {
     }
 }
 
-void SdlDevice::RestoreTextures() {
-    // The renderer may have dropped every texture: the managed ones are made
-    // again from their copies; the Default pool stays lost for its owners.
+void SdlDevice::RestoreTextures(bool rebuildManaged) {
+    // After a loss the renderer may have dropped every texture: the managed
+    // ones are made again from their copies. Any reset loses the Default
+    // pool for its owners to remake.
     for (TextureSlot& slot : textures_) {
-        if (slot.texture) SDL_DestroyTexture(slot.texture);
-        slot.texture = nullptr;
         if (!slot.used) continue;
         if (slot.pool == TexturePool::Default) {
+            if (slot.texture) SDL_DestroyTexture(slot.texture);
+            slot.texture = nullptr;
             slot.lost = true;
             slot.pixels = {};
-            continue;
+        } else if (rebuildManaged || !slot.texture) {
+            if (slot.texture) SDL_DestroyTexture(slot.texture);
+            slot.texture = nullptr;
+            MakeSdlTexture(slot);
         }
-        MakeSdlTexture(slot);
     }
 }
 
@@ -179,6 +182,9 @@ void SdlDevice::ProbeBlendModes() {
         blends_.additive = oneOne;
         blends_.exactAdditive = true;
     }
+    // Untextured triangles blend through the draw mode, probed on its own.
+    if (SDL_SetRenderDrawBlendMode(renderer_, oneOne) == 0) blends_.untexturedAdditive = oneOne;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const SDL_BlendMode keyed =
         SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                    SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
@@ -193,9 +199,7 @@ SDL_BlendMode SdlDevice::SdlBlendFor(const TextureSlot* slot, BlendMode blend) c
         case BlendMode::Alpha:
             return SDL_BLENDMODE_BLEND;
         case BlendMode::Additive:
-            // Untextured additive draws go through the draw colour, which
-            // custom blends do not reach on every renderer.
-            return slot ? blends_.additive : SDL_BLENDMODE_ADD;
+            return slot ? blends_.additive : blends_.untexturedAdditive;
         case BlendMode::Modulate:
             return SDL_BLENDMODE_MUL;
     }
