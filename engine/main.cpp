@@ -3,6 +3,7 @@
 
 #include "engine/shell.h"
 #include "platform/sdl_platform.h"
+#include "platform/services.h"
 
 int main() {
     const std::unique_ptr<platform::SdlServices> services = platform::InstallSdlServices();

@@ -20,6 +20,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
+#include "runtime/interface_text.h"
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
 #include "runtime/object_services.h"
@@ -45,48 +46,9 @@ namespace {
 
 constexpr const char* kWindowClass = "VelmoraClass";
 constexpr int kIconResource = 117;
-constexpr const char* kInterfaceText = "text\\interface.txt";
 constexpr const char* kFirstScript = "scene splash_screen, fade in";
 
 platform::Host& Host() { return *platform::GetHost(); }
-
-// Walks the rows of the interface text table the way the shell's own short
-// reader does: the first line is a header, a line of four characters or
-// fewer ends the table, the second cell is the text and a third cell longer
-// than one character that is not "0" replaces it.
-template <typename RowFn>
-void ReadInterfaceRows(RowFn&& onRow) {
-    MemFile* file = OpenTextFile(kInterfaceText);
-    if (!file) return;
-    char line[512];
-    bool first = true;
-    while (ReadLine(line, sizeof line, file)) {
-        if (first) {
-            first = false;
-            continue;
-        }
-        if (std::strlen(line) <= 4) break;
-        // Cells run between tabs; runs of them count as one.
-        char* raw[3] = {};
-        const int count = SplitTabRow(line, raw, 3);
-        std::string cells[3];
-        for (int i = 0; i < count; ++i) cells[i] = raw[i];
-        std::string& key = cells[0];
-        std::string& text = cells[1];
-        std::string& third = cells[2];
-        auto unquote = [](const std::string& cell) {
-            std::vector<char> out(cell.size() + 1);
-            Unquote(out.data(), cell.c_str());
-            return std::string(out.data());
-        };
-        key = unquote(key);
-        text = unquote(text);
-        third = unquote(third);
-        if (third.size() > 1 && third != "0") text = third;
-        if (!onRow(key, text)) break;
-    }
-    MemClose(file);
-}
 
 void RunFrame() {
     gFrameTime = Host().Milliseconds();
@@ -155,9 +117,9 @@ void ReleaseEarlyObjects() {
 }  // namespace
 
 void ReadWindowTitle(char* title) {
-    ReadInterfaceRows([&](const std::string& key, const std::string& text) {
-        if (!NamesEqual(key, "title")) return true;
-        CopyCut(title, 256, text.c_str());
+    ReadInterfaceTextFile([&](const InterfaceTextRow& row) {
+        if (!NamesEqual(row.key, "title")) return true;
+        CopyCut(title, 256, row.text.c_str());
         return false;
     });
 }
@@ -165,11 +127,11 @@ void ReadWindowTitle(char* title) {
 void ErrorBox(const char* titleKey, const char* textKey) {
     std::string text = "Invalid error message";
     std::string caption = "Error";
-    ReadInterfaceRows([&](const std::string& key, const std::string& value) {
-        if (NamesEqual(key.c_str(), textKey))
-            text = value;
-        else if (NamesEqual(key.c_str(), titleKey))
-            caption = value;
+    ReadInterfaceTextFile([&](const InterfaceTextRow& row) {
+        if (NamesEqual(row.key, textKey))
+            text = row.text;
+        else if (NamesEqual(row.key, titleKey))
+            caption = row.text;
         return true;
     });
     Host().ShowMessageBox(text, caption);

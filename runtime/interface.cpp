@@ -5,8 +5,16 @@
 
 CInterface* gInterface = nullptr;
 
-CInterface::CInterface() { gInterface = this; }
+CInterface::CInterface() {
+    gInterface = this;
+    LoadTextTable();
+    LoadFonts();
+}
 CInterface::~CInterface() {
+    for (CGameFont*& font : fonts) {
+        delete font;
+        font = nullptr;
+    }
     if (gInterface == this) gInterface = nullptr;
 }
 
@@ -18,8 +26,8 @@ void CInterface::OnLButtonUp(uint16_t, uint16_t) {}
 void CInterface::OnRButtonDown(uint16_t, uint16_t) {}
 void CInterface::OnRButtonUp(uint16_t, uint16_t) {}
 void CInterface::OnKeyDown(int) {}
-void CInterface::OnLostDevice() {}
-void CInterface::OnResetDevice() {}
+void CInterface::OnLostDevice() { OnTextLostDevice(); }
+void CInterface::OnResetDevice() { OnTextResetDevice(); }
 
 void CInterface::StartFade(int16_t mode, CEventSink* loop, int16_t step, float interval) {
     fadeMode = mode;

@@ -2,7 +2,13 @@
 // parts the shell, the game state and the script drive exist so far.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/fonts.h"
+#include "runtime/interface_text.h"
 
 #include "engine/event_sink.h"
 
@@ -45,4 +51,46 @@ public:
     float fadeInterval = 0.0f;
     float fadeTimer = 0.0f;
     SinkRef fadeOwner;
+
+    // --- Text and fonts (interface_text.cpp, fonts.cpp, text_layout.cpp) ---
+    // Rectangle of a text block in screen pixels.
+    struct TextRect {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+    };
+
+    void LoadTextTable();
+    // Copies the text of `key` into `out` (cut to outSize - 1 characters);
+    // false with "Interface Text Not Found" in `out` when no row has the key.
+    bool GetText(const char* key, char* out, size_t outSize) const;
+    template <size_t N>
+    bool GetText(const char* key, char (&out)[N]) const {
+        return GetText(key, out, N);
+    }
+    void LoadFonts();
+    void OnTextLostDevice();
+    void OnTextResetDevice();
+
+    // Writes nothing for a font number with no font.
+    void MeasureText(int fontNumber, const char* text, TextSize& out);
+    // One line at (x, y) with the font's shadow or stroke; alpha 255 keeps
+    // the colours as defined, a lower one caps them.
+    void DrawTextLine(int fontNumber, float x, float y, int colourNumber, const char* text, int16_t alpha);
+    // Aligned, word-wrapped text; returns the number of lines.
+    int16_t DrawTextInRect(int16_t fontNumber, const TextRect& rect, int16_t colourNumber, const char* text,
+                           int16_t alpha, int32_t flags);
+    // The lines DrawTextInRect makes of the text, and the block's height.
+    int16_t MeasureTextInRect(int fontNumber, const TextRect& rect, const char* text, TextSize& out, int32_t flags);
+    void BeginText();
+    void EndText();
+    // Null for a number outside the table or without a font row.
+    CGameFont* FontAt(int fontNumber) const;
+
+    CGameFont* fonts[kMaxFonts] = {};
+    int32_t fontStyles[kMaxFonts] = {};
+    uint32_t colours[kMaxColours] = {};
+    std::vector<InterfaceTextRow> textTable;
+    // --- end of the text members ---
 };

@@ -3,12 +3,17 @@
 namespace platform {
 
 SdlServices::SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio,
-                         std::unique_ptr<ImageDecoder> images)
-    : host_(std::move(host)), audio_(std::move(audio)), images_(std::move(images)), previous_(GetServices()) {
+                         std::unique_ptr<ImageDecoder> images, std::unique_ptr<FontService> fonts)
+    : host_(std::move(host)),
+      audio_(std::move(audio)),
+      images_(std::move(images)),
+      fonts_(std::move(fonts)),
+      previous_(GetServices()) {
     Services services;
     services.host = host_.get();
     services.audio = audio_.get();
     services.images = images_.get();
+    services.fonts = fonts_.get();
     detail::InstallServices(services);
 }
 
@@ -16,6 +21,7 @@ SdlServices::~SdlServices() {
     detail::InstallServices(previous_);
     // The sound output goes before the host that started SDL.
     audio_.reset();
+    fonts_.reset();
     images_.reset();
     host_.reset();
 }
@@ -23,7 +29,8 @@ SdlServices::~SdlServices() {
 std::unique_ptr<SdlServices> InstallSdlServices() {
     std::unique_ptr<Host> host = CreateSdlHost();
     if (!host) return nullptr;
-    return std::make_unique<SdlServices>(std::move(host), CreateSystemAudio(), CreateSdlImageDecoder());
+    return std::make_unique<SdlServices>(std::move(host), CreateSystemAudio(), CreateSdlImageDecoder(),
+                                         CreateSdlFontService());
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/fonts.h"
 #include "platform/host.h"
 #include "platform/image.h"
 #include "platform/services.h"
@@ -22,6 +23,10 @@ std::unique_ptr<Host> CreateSdlHost();
 // Needs no window and no started SDL.
 std::unique_ptr<ImageDecoder> CreateSdlImageDecoder();
 
+// Fonts on SDL2_ttf, for the `fonts` slot of the services. Needs no window;
+// strings are drawn through the device passed to each draw.
+std::unique_ptr<FontService> CreateSdlFontService();
+
 // The SDL_mixer output.
 std::unique_ptr<Audio> CreateSystemAudio();
 
@@ -29,7 +34,8 @@ std::unique_ptr<Audio> CreateSystemAudio();
 // what was installed before comes back when it goes.
 class SdlServices {
 public:
-    SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio, std::unique_ptr<ImageDecoder> images);
+    SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio, std::unique_ptr<ImageDecoder> images,
+                std::unique_ptr<FontService> fonts);
     ~SdlServices();
     SdlServices(const SdlServices&) = delete;
     SdlServices& operator=(const SdlServices&) = delete;
@@ -38,6 +44,7 @@ private:
     std::unique_ptr<Host> host_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<ImageDecoder> images_;
+    std::unique_ptr<FontService> fonts_;
     Services previous_;
 };
 

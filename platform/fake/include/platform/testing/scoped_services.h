@@ -32,5 +32,20 @@ inline Services InstalledServicesWith(Audio* audio) {
     services.audio = audio;
     return services;
 }
+inline Services InstalledServicesWith(ImageDecoder* images) {
+    Services services = GetServices();
+    services.images = images;
+    return services;
+}
+inline Services InstalledServicesWith(FontService* fonts) {
+    Services services = GetServices();
+    services.fonts = fonts;
+    return services;
+}
+inline Services InstalledServicesWith(MovieService* movies) {
+    Services services = GetServices();
+    services.movies = movies;
+    return services;
+}
 
 }  // namespace platform

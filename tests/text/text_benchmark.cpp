@@ -1,0 +1,119 @@
+// A dialogue panel per frame on the real renderer, headless: four wrapped,
+// shadowed lines. After the first frame every string is a cache hit, so the
+// counters must read zero rasterised strings and zero allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/display_device.h"
+#include "platform/host.h"
+#include "platform/sdl_platform.h"
+#include "platform/services.h"
+#include "platform/testing/scoped_services.h"
+#include "runtime/interface.h"
+#include "support/allocation_counter.h"
+#include "platform/testing/scoped_services.h"
+
+namespace {
+
+int64_t NoProc(const platform::Message&) { return 0; }
+
+std::string ReadWhole(const char* path) {
+    std::string bytes;
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return bytes;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
+constexpr const char* kPanelText =
+    "The lighthouse keeper left the lamp burning all night, and by morning the harbour "
+    "had filled with boats that had followed it home through the storm; nobody asked "
+    "him why, and he never said, but the old_map on his table was marked in red ink.";
+
+}  // namespace
+
+static void BM_DialoguePanelFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
+    std::optional<platform::ScopedServices> installed(std::in_place, platform::InstalledServicesWith(host.get()));
+    host->RegisterWindowClass("VelmoraClass", &NoProc, 117);
+    platform::WindowDesc desc;
+    desc.title = "Velmora text benchmark";
+    host->CreateMainWindow(desc);
+    std::unique_ptr<platform::Graphics> graphics = host->CreateGraphics();
+    platform::PresentParams params;
+    params.backBufferWidth = 800;
+    params.backBufferHeight = 600;
+    params.backBufferFormat = platform::fmt::X8R8G8B8;
+    params.windowed = true;
+    platform::DeviceResult result = platform::DeviceResult::OtherError;
+    std::unique_ptr<platform::Device> device = graphics ? graphics->CreateDevice(params, result) : nullptr;
+    if (!device) {
+        state.SkipWithError("no device");
+        return;
+    }
+    gDevice = device.get();
+
+    std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
+    const std::string face = ReadWhole(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
+    fonts->AddFontMemory(reinterpret_cast<const uint8_t*>(face.data()), face.size());
+    {
+        platform::ScopedServices withFonts{platform::InstalledServicesWith(fonts.get())};
+        CInterface ui;
+        ui.fonts[0] = new CGameFont("DejaVu Serif", 11, font_style::kShadow);
+        ui.fontStyles[0] = font_style::kShadow;
+        ui.colours[0] = 0xFFFFFFFFu;
+        ui.colours[2] = 0xFF000000u;
+        const CInterface::TextRect panel{150, 460, 650, 560};
+
+        int16_t lines = 0;
+        long long textAllocations = 0;
+        auto frame = [&] {
+            device->Clear(0xFF203040u);
+            device->BeginScene();
+            const long long start = AllocationCount();
+            ui.BeginText();
+            lines = ui.DrawTextInRect(0, panel, 0, kPanelText, 255, 0x1);
+            ui.EndText();
+            textAllocations += AllocationCount() - start;
+            device->EndScene();
+            device->Present();
+        };
+        frame();  // the first frame rasterises and fills the caches
+        const platform::FontStats first = fonts->GetStats();
+        const long long before = AllocationCount();
+        textAllocations = 0;
+        long long frames = 0;
+        for (auto _ : state) {
+            frame();
+            ++frames;
+        }
+        const long long allocations = AllocationCount() - before;
+        const platform::FontStats after = fonts->GetStats();
+        const double n = double(frames ? frames : 1);
+        state.counters["lines"] = lines;
+        state.counters["rasterised_per_frame"] = double(after.rasterised - first.rasterised) / n;
+        state.counters["measured_per_frame"] = double(after.measured - first.measured) / n;
+        // The text's own share (layout, font service and its draws), and the
+        // whole frame's with the device's clear and present.
+        state.counters["text_allocations_per_frame"] = double(textAllocations) / n;
+        state.counters["allocations_per_frame"] = double(allocations) / n;
+    }
+    gDevice = nullptr;
+    device.reset();
+    graphics.reset();
+    fonts.reset();
+    installed.reset();
+    host.reset();
+}
+BENCHMARK(BM_DialoguePanelFrame);
+
+BENCHMARK_MAIN();
