@@ -1,0 +1,39 @@
+// Picture decoding: PNG, JPEG and TGA files held in memory, decoded into
+// 32-bit 0xAARRGGBB pixels. TGA has no signature, so the caller says which
+// kind a file is (from its name); Auto sniffs PNG and JPEG by content.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+enum class ImageType : uint8_t { Auto, Png, Jpeg, Tga };
+
+struct ImageInfo {
+    int width = 0;
+    int height = 0;
+    // The file's pixels carry alpha (a 32-bit A8R8G8B8 source); JPEG never.
+    bool hasAlpha = false;
+};
+
+struct Image {
+    ImageInfo info;
+    std::vector<uint32_t> pixels;  // width x height, row-major, top row first
+};
+
+class ImageDecoder {
+public:
+    virtual ~ImageDecoder() = default;
+    // The size and alpha of a picture without decoding it; false when the
+    // bytes are not a picture of this type.
+    virtual bool ReadInfo(const uint8_t* data, size_t size, ImageType type, ImageInfo& info) = 0;
+    virtual bool Decode(const uint8_t* data, size_t size, ImageType type, Image& image) = 0;
+};
+
+// The type a content path names by its extension (".tga" Tga, ".jpg"/".jpeg"
+// Jpeg, ".png" Png, else Auto), case-insensitively.
+ImageType ImageTypeFromPath(const char* path);
+
+}  // namespace platform
