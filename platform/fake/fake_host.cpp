@@ -1,6 +1,7 @@
 #include "fake/fake_host.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fake {
 namespace {
@@ -223,6 +224,8 @@ void FakeDevice::LoseDevice(int lostFrames) {
 
 void FakeDevice::Clear(uint32_t argb) {
     clearColour_ = argb;
+    ++draws.clears;
+    draws.clearColour = argb;
     Log("Clear");
 }
 
@@ -239,7 +242,10 @@ platform::DeviceResult FakeDevice::Present() {
     if (losePending_) {
         losePending_ = false;
         lost = true;
+        textures.LoseDefault();
     }
+    std::swap(presentedDraws, draws);
+    draws.Clear();
     return lost ? platform::DeviceResult::DeviceLost : platform::DeviceResult::Ok;
 }
 
@@ -262,6 +268,8 @@ platform::DeviceResult FakeDevice::Reset(const platform::PresentParams& p) {
     }
     params = p;
     lost = false;
+    // Like the real device: a reset loses the Default pool even without a loss.
+    textures.LoseDefault();
     return platform::DeviceResult::Ok;
 }
 

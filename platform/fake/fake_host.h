@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fake/fake_device_drawing.h"
 #include "platform/host.h"
 
 namespace fake {
@@ -147,12 +148,21 @@ public:
     platform::Viewport GetViewport() override { return viewport_; }
     void SetGammaRamp(const platform::GammaRamp& ramp) override;
     bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) override;
-    platform::TextureId CreateTexture(int, int, platform::TexturePool) override { return 0; }
-    bool UpdateTexture(platform::TextureId, int, int, int, int, const uint32_t*, int) override { return false; }
-    bool ReadTexture(platform::TextureId, std::vector<uint32_t>&, int&, int&) override { return false; }
-    void DestroyTexture(platform::TextureId) override {}
-    void DrawTriangles(platform::TextureId, const platform::Vertex*, int, platform::BlendMode) override {}
-    void DrawLine(float, float, float, float, uint32_t) override {}
+    // Textures and drawing (fake_device_drawing.cpp).
+    platform::TextureId CreateTexture(int width, int height, platform::TexturePool pool) override;
+    bool UpdateTexture(platform::TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                       int pitch) override;
+    bool ReadTexture(platform::TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
+    void DestroyTexture(platform::TextureId texture) override;
+    void DrawTriangles(platform::TextureId texture, const platform::Vertex* vertices, int count,
+                       platform::BlendMode blend) override;
+    void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) override;
+
+    // The caps' maximum texture size from now on (tiling tests).
+    void SetMaxTextureSize(int width, int height);
+    FakeTextures textures;
+    FrameDraws draws;           // since the last Present
+    FrameDraws presentedDraws;  // the frame the last Present showed
 
 private:
     void Log(std::string call);
