@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "fake/fake_audio.h"
-#include "memory_device.h"
+#include "fake/fake_host.h"
 #include "platform/movie.h"
 #include "support/temp_dir.h"
 #include "video_clips.h"
@@ -44,13 +44,14 @@ protected:
 
     // The top-left w x h of a texture.
     std::vector<uint32_t> TextureRect(platform::TextureId id, int w, int h) {
-        const auto& t = device_.textures.at(id);
-        return Rect(t.pixels, t.width, 0, 0, w, h);
+        const fake::FakeTexture* t = device_.textures.Find(id);
+        if (t == nullptr) return {};
+        return Rect(t->pixels, t->width, 0, 0, w, h);
     }
 
     TempDir dir_;
     uint64_t now_ = 1000;
-    MemoryDevice device_;
+    fake::FakeDevice device_{nullptr, {}, {2048, 2048, 64.0f, false}};
     std::unique_ptr<platform::MovieService> movies_;
 };
 
@@ -208,7 +209,7 @@ TEST_F(MovieServiceTest, AnAlphaClipKeepsItsAlphaUnlessNotAskedFor) {
         video->DecodeFrame();
         ASSERT_TRUE(video->CopyRect(device_, tex, 0, 0, 64, 48));
         EXPECT_EQ(TextureRect(tex, 64, 48), expected);
-        EXPECT_EQ(device_.textures.at(tex).pixels[5] >> 24, 20u) << "alpha grows along x";
+        EXPECT_EQ(device_.textures.Find(tex)->pixels[5] >> 24, 20u) << "alpha grows along x";
     }
     platform::VideoOpenFlags opaque;
     opaque.alpha = false;
@@ -217,7 +218,7 @@ TEST_F(MovieServiceTest, AnAlphaClipKeepsItsAlphaUnlessNotAskedFor) {
     EXPECT_FALSE(video->HasAlpha());
     video->DecodeFrame();
     ASSERT_TRUE(video->CopyRect(device_, tex, 0, 0, 64, 48));
-    EXPECT_EQ(device_.textures.at(tex).pixels[5], expected[5] | 0xFF000000u);
+    EXPECT_EQ(device_.textures.Find(tex)->pixels[5], expected[5] | 0xFF000000u);
 }
 
 TEST_F(MovieServiceTest, ATileCopiesItsRectangleOfTheFrame) {
@@ -239,9 +240,9 @@ TEST_F(MovieServiceTest, ATileCopiesItsRectangleOfTheFrame) {
         ASSERT_TRUE(video->CopyRect(device_, tex, c.x, c.y, 32, 32));
         EXPECT_EQ(TextureRect(tex, c.w, c.h), Rect(frame, 64, c.x, c.y, c.w, c.h)) << c.x << "," << c.y;
         if (c.h < 32) {
-            EXPECT_EQ(device_.textures.at(tex).pixels.back(), 0u) << "below the picture stays clear";
+            EXPECT_EQ(device_.textures.Find(tex)->pixels.back(), 0u) << "below the picture stays clear";
         }
-        EXPECT_EQ(device_.textures.at(tex).pixels[0] >> 24, 0xFFu);
+        EXPECT_EQ(device_.textures.Find(tex)->pixels[0] >> 24, 0xFFu);
     }
     EXPECT_FALSE(video->CopyRect(device_, 999, 0, 0, 32, 32)) << "no such texture";
 }
