@@ -11,18 +11,6 @@
 
 namespace {
 
-// Sees the sound track the way the mixer would.
-class FeedAudio : public platform::FakeAudio {
-public:
-    platform::PcmFeed* feed = nullptr;
-    platform::StreamId OpenFeed(platform::PcmFeed* f) override {
-        feed = f;
-        calls.push_back("OpenFeed");
-        streams[77] = {};
-        return 77;
-    }
-};
-
 class MovieServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { movies_ = platform::CreateSystemMovies([this] { return now_; }); }
@@ -248,30 +236,33 @@ TEST_F(MovieServiceTest, ATileCopiesItsRectangleOfTheFrame) {
 }
 
 TEST_F(MovieServiceTest, TheSoundTrackGoesToTheSoundOutput) {
-    FeedAudio audio;
+    platform::FakeAudio audio;  // pulls the sound the way the mixer would
     audio.OpenOutput();
     movies_->SetSoundOutput(&audio);
     ClipSpec spec;
     spec.sound = true;
     auto video = movies_->Open(Clip("sound.bik", spec), {});
     ASSERT_NE(video, nullptr);
-    ASSERT_NE(audio.feed, nullptr);
-    EXPECT_TRUE(audio.Called("StartStream 77"));
+    ASSERT_EQ(audio.streams.size(), 1u);
+    const platform::StreamId id = audio.streams.begin()->first;
+    platform::PcmFeed* feed = audio.streams[id].feed;
+    ASSERT_NE(feed, nullptr);
+    EXPECT_TRUE(audio.streams[id].started);
     for (int i = 0; i < 6; ++i) {
         video->DecodeFrame();
         video->NextFrame();
     }
     std::vector<int16_t> out(4410);
-    audio.feed->Fill(out.data(), int(out.size()));
+    feed->Fill(out.data(), int(out.size()));
     int loud = 0;
     for (int16_t s : out) loud += s > 1000 || s < -1000;
     EXPECT_GT(loud, 100) << "the tone reached the feed";
     video->SetVolume(0.0f);
-    EXPECT_EQ(audio.streams[77].volume, 0.0f);
+    EXPECT_EQ(audio.streams[id].volume, 0.0f);
     video->Pause(true);
-    EXPECT_TRUE(audio.streams[77].paused);
+    EXPECT_TRUE(audio.streams[id].paused);
     video.reset();
-    EXPECT_TRUE(audio.Called("CloseStream 77"));
+    EXPECT_TRUE(audio.streams.empty()) << "closed with the video";
 }
 
 }  // namespace

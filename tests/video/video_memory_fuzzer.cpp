@@ -6,29 +6,14 @@
 #include "fake/fake_host.h"
 #include "platform/movie.h"
 
-namespace {
-
-// Takes the sound track, so its decoding is fuzzed too; the feed is drained
-// after each run.
-class DrainAudio : public platform::FakeAudio {
-public:
-    platform::PcmFeed* feed = nullptr;
-    platform::StreamId OpenFeed(platform::PcmFeed* f) override {
-        feed = f;
-        return 1;
-    }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static DrainAudio audio;
+    // Takes the sound track, so its decoding is fuzzed too.
+    static platform::FakeAudio audio;
     static std::unique_ptr<platform::MovieService> movies = [] {
         auto service = platform::CreateSystemMovies([] { return uint64_t(0); });
         service->SetSoundOutput(&audio);
         return service;
     }();
-    audio.feed = nullptr;
     static fake::FakeDevice device(nullptr, {}, {1024, 1024, 64.0f, false});
     static const platform::TextureId tile = device.CreateTexture(64, 64, platform::TexturePool::Managed);
     auto video = movies->OpenMemory(data, size, {});
@@ -45,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     video->DecodeFrame();
     video->Pause(true);
     video->Wait();
-    if (audio.feed != nullptr) {
+    for (auto& [id, stream] : audio.streams) {
         int16_t out[512];
-        audio.feed->Fill(out, 512);
+        if (stream.feed != nullptr) stream.feed->Fill(out, 512);
     }
     return 0;
 }
