@@ -22,6 +22,7 @@
 #include "runtime/interface.h"
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
+#include "runtime/object_services.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 
@@ -189,6 +190,7 @@ bool CheckSystem() {
 }
 
 void CreateRuntimeComponents() {
+    InstallObjectServices();
     new CInventory();
     new CInterface();
     new CLoader();

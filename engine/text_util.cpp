@@ -107,3 +107,10 @@ void SplitFields(const char* text, const char* delimiters, std::string* word, st
         if (field < 4) ++field;
     }
 }
+
+bool EqualsNoCase(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}

@@ -13,6 +13,8 @@ char* ReadLine(char* buffer, int n, MemFile* file);
 // `destination` must hold the source.
 void Unquote(char* destination, const char* source);
 bool ContainsNoCase(const char* text, const char* part);
+// Whole-text equality regardless of case; null equals only null.
+bool EqualsNoCase(const char* a, const char* b);
 void StripPath(char* destination, const char* source);
 // Splits at any delimiter character: word, three arguments, then every later
 // token joined into `rest` without separators. Null outputs stop the split.

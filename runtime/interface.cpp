@@ -1,5 +1,8 @@
 #include "runtime/interface.h"
 
+#include "runtime/event_loop.h"
+#include "runtime/pause_menu.h"
+
 CInterface* gInterface = nullptr;
 
 CInterface::CInterface() { gInterface = this; }
@@ -17,3 +20,7 @@ void CInterface::OnRButtonUp(uint16_t, uint16_t) {}
 void CInterface::OnKeyDown(int) {}
 void CInterface::OnLostDevice() {}
 void CInterface::OnResetDevice() {}
+
+bool CInterface::CanInteract() {
+    return fadeKind == 0 && !(gEventLoop && gEventLoop->IsBusy()) && !(gPauseMenu && gPauseMenu->shown);
+}

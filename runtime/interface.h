@@ -22,6 +22,9 @@ public:
     virtual void OnKeyDown(int key);
     virtual void OnLostDevice();
     virtual void OnResetDevice();
+    // The player may act on the scene: no screen fade, the main loop idle
+    // and no box up.
+    virtual bool CanInteract();
 
     // Seconds; full at 30 and 60.
     float hintCharge = 0.0f;

@@ -6,3 +6,5 @@ CScene::CScene() = default;
 CScene::~CScene() {
     if (gCurrentScene == this) gCurrentScene = nullptr;
 }
+
+CGameObject* CScene::FindObject(const char*, int, TypeTag) { return nullptr; }

@@ -1,0 +1,349 @@
+#include "engine/sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/debug_log.h"
+#include "engine/display_device.h"
+#include "engine/file_cache.h"
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr float kScreenWidth = 800.0f;
+constexpr float kScreenHeight = 600.0f;
+// Tiles above this count could not be counted in the 16-bit tile count.
+constexpr int kMaxTiles = 32767;
+
+// A 3 x 3 rotation applied to row vectors: roll about the screen axis first,
+// then pitch, then yaw.
+struct Rotation3 {
+    float m[3][3];
+
+    static Rotation3 FromYawPitchRoll(float yaw, float pitch, float roll) {
+        const float cy = std::cos(yaw), sy = std::sin(yaw);
+        const float cp = std::cos(pitch), sp = std::sin(pitch);
+        const float cr = std::cos(roll), sr = std::sin(roll);
+        const float z[3][3] = {{cr, sr, 0}, {-sr, cr, 0}, {0, 0, 1}};
+        const float x[3][3] = {{1, 0, 0}, {0, cp, sp}, {0, -sp, cp}};
+        const float y[3][3] = {{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}};
+        float zx[3][3];
+        Multiply(z, x, zx);
+        Rotation3 result;
+        Multiply(zx, y, result.m);
+        return result;
+    }
+
+    static void Multiply(const float a[3][3], const float b[3][3], float out[3][3]) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) out[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c];
+    }
+
+    void Apply(float x, float y, float z, float& outX, float& outY) const {
+        outX = x * m[0][0] + y * m[1][0] + z * m[2][0];
+        outY = x * m[0][1] + y * m[1][1] + z * m[2][1];
+    }
+};
+
+uint8_t ToByte(float unit) {
+    return uint8_t(std::clamp(TruncToInt(unit * 255.0f), 0, 255));
+}
+
+void MaxTextureSide(int& maxWidth, int& maxHeight) {
+    maxWidth = gMaxTextureWidth;
+    maxHeight = gMaxTextureHeight;
+    if (gDevice) {
+        const platform::DeviceCaps caps = gDevice->GetCaps();
+        if (caps.maxTextureWidth > 0) maxWidth = std::min(maxWidth, caps.maxTextureWidth);
+        if (caps.maxTextureHeight > 0) maxHeight = std::min(maxHeight, caps.maxTextureHeight);
+    }
+}
+
+// A loose content file read whole; empty when it does not open.
+bool ReadLooseFile(const char* path, std::vector<uint8_t>& bytes) {
+    std::FILE* file = platform::OpenContentFile(path, "rb");
+    if (!file) return false;
+    uint8_t buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+// The picture's bytes, from the archives or else from a loose file.
+class PictureBytes {
+public:
+    explicit PictureBytes(char* path) {
+        if (gFileCache) cached_ = gFileCache->LoadFile(path, &cachedSize_);
+        if (!cached_) ReadLooseFile(path, loose_);
+    }
+    ~PictureBytes() { CFileCache::FreeFile(cached_); }
+    PictureBytes(const PictureBytes&) = delete;
+    PictureBytes& operator=(const PictureBytes&) = delete;
+
+    const uint8_t* Data() const { return cached_ ? cached_ : loose_.data(); }
+    size_t Size() const { return cached_ ? size_t(std::max(cachedSize_, 0)) : loose_.size(); }
+    bool Empty() const { return Size() == 0; }
+
+private:
+    uint8_t* cached_ = nullptr;
+    int32_t cachedSize_ = 0;
+    std::vector<uint8_t> loose_;
+};
+
+}  // namespace
+
+void TileSet::Release() {
+    if (gDevice)
+        for (platform::TextureId texture : tiles)
+            if (texture) gDevice->DestroyTexture(texture);
+    tiles.clear();
+    tileCount = 0;
+}
+
+int16_t ChooseTileSize(int width, int height, int maxWidth, int maxHeight) {
+    int tile = 32;
+    while ((tile < width || tile < height) && tile < maxWidth && tile < maxHeight) {
+        tile *= 2;
+        if (tile > maxWidth || tile > maxHeight) {
+            tile = std::min(maxWidth, maxHeight);
+            break;
+        }
+    }
+    // A device below the smallest tile still gets tiles it can make.
+    if (maxWidth > 0 && maxHeight > 0) tile = std::min({tile, maxWidth, maxHeight});
+    return int16_t(std::min(tile, 16384));
+}
+
+CSprite::CSprite() {
+    typeTag = kTagSprite;
+    material = ObjectMaterial{};
+    material.power = 0.0f;
+}
+
+CSprite::~CSprite() { CSprite::ReleaseImage(); }
+
+bool CSprite::Create(const char* imagePath) {
+    char path[kObjectNameSize];
+    std::snprintf(path, sizeof path, "%s", imagePath ? imagePath : "");
+    std::memcpy(name, path, sizeof name);
+    ReleaseImage();
+    return LoadImage(name);
+}
+
+bool CSprite::LoadImage(const char* path) {
+    ownTiles_ = std::make_unique<TileSet>();
+    tileSet = ownTiles_.get();
+    LoadTiles(*ownTiles_, path);
+    return ownTiles_->tileCount > 0;
+}
+
+void CSprite::ReleaseImage() {
+    tileSet = nullptr;
+    ownTiles_.reset();
+}
+
+bool CSprite::LoadTiles(TileSet& set, const char* path) {
+    char buffer[kObjectNameSize];
+    std::snprintf(buffer, sizeof buffer, "%s", path ? path : "");
+    platform::ImageDecoder* decoder = platform::GetServices().images;
+    if (!decoder || !gDevice || buffer[0] == '\0') return false;
+
+    platform::Image image;
+    {
+        PictureBytes bytes(buffer);
+        if (bytes.Empty()) return false;
+        const platform::ImageType type = platform::ImageTypeFromPath(buffer);
+        platform::ImageInfo info;
+        if (!decoder->ReadInfo(bytes.Data(), bytes.Size(), type, info)) return false;
+        // Sizes are 16-bit everywhere the picture is laid out.
+        if (info.width <= 0 || info.height <= 0 || info.width > INT16_MAX || info.height > INT16_MAX) return false;
+        imageWidth = width = int16_t(info.width);
+        imageHeight = height = int16_t(info.height);
+        sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
+        int maxWidth = 0, maxHeight = 0;
+        MaxTextureSide(maxWidth, maxHeight);
+        tileSize = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
+        if (!decoder->Decode(bytes.Data(), bytes.Size(), type, image)) return false;
+        if (image.info.width != info.width || image.info.height != info.height ||
+            image.pixels.size() != size_t(info.width) * size_t(info.height))
+            return false;
+    }
+
+    const int tile = tileSize;
+    if (tile <= 0) return false;
+    const int w = image.info.width, h = image.info.height;
+    const int columns = w / tile + (w % tile ? 1 : 0);
+    const int rows = h / tile + (h % tile ? 1 : 0);
+    if (int64_t(columns) * rows > kMaxTiles) return false;
+    set.columns = int16_t(columns);
+    set.rows = int16_t(rows);
+    set.tileSize = int16_t(tile);
+    set.tiles.reserve(size_t(columns) * size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const platform::TextureId texture = gDevice->CreateTexture(tile, tile, platform::TexturePool::Managed);
+            if (!texture) return false;
+            const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
+            const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;
+            const uint32_t* source = image.pixels.data() + size_t(row) * size_t(tile) * size_t(w) + size_t(column) * size_t(tile);
+            if (!gDevice->UpdateTexture(texture, 0, 0, copyWidth, copyHeight, source, w))
+                DebugLog("surface to surface failed");
+            set.tiles.push_back(texture);
+            set.tileCount = int16_t(set.tiles.size());
+        }
+    }
+    return true;
+}
+
+void CSprite::DrawTile(platform::TextureId texture, float side, float x, float y, uint32_t colour,
+                       platform::BlendMode blend) {
+    // Scaling, then rotation about the rotation centre, then the tile's place.
+    const Rotation3 r = Rotation3::FromYawPitchRoll(rotation.yaw, rotation.pitch, rotation.roll);
+    const float corners[4][2] = {{0, 0}, {side, 0}, {0, side}, {side, side}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    platform::Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        const float sx = corners[i][0] * scale.x - rotationCentre.x;
+        const float sy = corners[i][1] * scale.y - rotationCentre.y;
+        const float sz = 0.0f * scale.z - rotationCentre.z;
+        float rx = 0, ry = 0;
+        r.Apply(sx, sy, sz, rx, ry);
+        quad[i] = {rx + rotationCentre.x + x, ry + rotationCentre.y + y, uv[i][0], uv[i][1], colour};
+    }
+    const platform::Vertex triangles[6] = {quad[0], quad[1], quad[2], quad[2], quad[1], quad[3]};
+    gDevice->DrawTriangles(texture, triangles, 6, blend);
+}
+
+void CSprite::Draw() {
+    if (!visible || !tileSet || tileSet->tiles.empty() || !tileSet->tiles[0] || !gDevice) return;
+    ObjectVector origin = scrollMode != 0 ? scrollOrigin : position;
+    if (scale.x != 1.0f || scale.y != 1.0f) {
+        origin.x += float(imageWidth / 2) - float(imageWidth) * scale.x / 2.0f;
+        origin.y += float(imageHeight / 2) - float(imageHeight) * scale.y / 2.0f;
+    }
+    const uint32_t colour = (uint32_t(std::clamp<int>(alpha, 0, 255)) << 24) |
+                            (uint32_t(ToByte(material.diffuse.r)) << 16) |
+                            (uint32_t(ToByte(material.diffuse.g)) << 8) | uint32_t(ToByte(material.diffuse.b));
+    const platform::BlendMode blend = additive ? platform::BlendMode::Additive : platform::BlendMode::Alpha;
+    float wrapX = 0.0f, wrapY = 0.0f;
+    switch (scrollMode) {
+        case 1: wrapX = float(imageWidth); break;
+        case 2: wrapX = -float(imageWidth); break;
+        case 3: wrapY = float(imageHeight); break;
+        case 4: wrapY = -float(imageHeight); break;
+        default: break;
+    }
+    const float side = float(tileSet->tileSize);
+    size_t index = 0;
+    for (int row = 0; row < tileSet->rows; ++row) {
+        for (int column = 0; column < tileSet->columns; ++column, ++index) {
+            if (index >= tileSet->tiles.size()) return;  // a set that did not load whole
+            const platform::TextureId texture = tileSet->tiles[index];
+            const float x = origin.x + float(column) * side;
+            const float y = origin.y + float(row) * side;
+            DrawTile(texture, side, x, y, colour, blend);
+            if (scrollMode != 0) DrawTile(texture, side, x + wrapX, y + wrapY, colour, blend);
+        }
+    }
+}
+
+void CSprite::Update(float dt) {
+    CGameObject::Update(dt);
+    if (scrollMode == 0) return;
+    scrollAccumulator += dt * scrollSpeed * 0.05f;
+    const int32_t whole = TruncToInt(scrollAccumulator);
+    if (whole <= 0) return;
+    const float step = float(whole);
+    const float w = float(imageWidth), h = float(imageHeight);
+    switch (scrollMode) {
+        case 1:
+            scrollOrigin.x -= step;
+            while (w > 0 && scrollOrigin.x <= -w) scrollOrigin.x += w;
+            break;
+        case 2:
+            scrollOrigin.x += step;
+            while (w > 0 && scrollOrigin.x >= kScreenWidth) scrollOrigin.x -= w;
+            break;
+        case 3:
+            scrollOrigin.y -= step;
+            while (h > 0 && scrollOrigin.y <= -h) scrollOrigin.y += h;
+            break;
+        case 4:
+            scrollOrigin.y += step;
+            while (h > 0 && scrollOrigin.y >= kScreenHeight) scrollOrigin.y -= h;
+            break;
+        default: break;
+    }
+    scrollAccumulator -= step;
+}
+
+bool CSprite::HitTest(int16_t x, int16_t y, bool pixelTest, bool mustBeVisible) {
+    if (mustBeVisible && !IsVisible()) return false;
+    const int32_t left = TruncToInt(position.x);
+    const int32_t top = TruncToInt(position.y);
+    int32_t right = TruncToInt(position.x + float(imageWidth));
+    int32_t bottom = TruncToInt(position.y + float(imageHeight));
+    if (!tileSet) return false;
+    const bool oneTile = tileSet->tileCount == 1;
+    if (oneTile && (scale.x != 1.0f || scale.y != 1.0f)) {
+        // Kept from the unscaled corner, unlike the drawing, which is centred.
+        right = TruncToInt(float(left) + float(imageWidth) * scale.x);
+        bottom = TruncToInt(float(top) + float(imageHeight) * scale.y);
+    }
+    if (x < left || x >= right || y < top || y >= bottom) return false;
+    if (scrollMode != 0 || !pixelTest || sourceFormat != platform::fmt::A8R8G8B8 || !oneTile) return true;
+
+    int32_t px = x, py = y;
+    if (rotation.roll != 0.0f) {
+        const Rotation3 back = Rotation3::FromYawPitchRoll(rotation.yaw, rotation.pitch, -rotation.roll);
+        const float cx = position.x + rotationCentre.x, cy = position.y + rotationCentre.y;
+        float rx = 0, ry = 0;
+        back.Apply(float(x) - cx, float(y) - cy, 0.0f, rx, ry);
+        px = TruncToInt(rx + cx);
+        py = TruncToInt(ry + cy);
+    }
+    float u = float(px) - position.x;
+    float v = float(py) - position.y;
+    if (scale.x != 1.0f) u /= scale.x;
+    if (scale.y != 1.0f) v /= scale.y;
+    if (!gDevice || tileSet->tiles.empty()) return false;
+    static thread_local std::vector<uint32_t> texels;
+    int texWidth = 0, texHeight = 0;
+    if (!gDevice->ReadTexture(tileSet->tiles[0], texels, texWidth, texHeight)) return false;
+    const int32_t tu = TruncToInt(u), tv = TruncToInt(v);
+    if (tu < 0 || tv < 0 || tu >= texWidth || tv >= texHeight || tu >= tileSet->tileSize || tv >= tileSet->tileSize) return false;
+    return (texels[size_t(tv) * size_t(texWidth) + size_t(tu)] >> 24) != 0;
+}
+
+void CSprite::ResetScroll(int16_t, int16_t) { scrollOrigin = position; }
+
+bool CSprite::LoadSpriteChunk(ObjectRecord& record) {
+    int16_t count = 0;
+    if (!record.EnterChunk(kChunkSprite, count)) return !record.Failed();
+    ChunkFields fields(count);
+    bool ok = record.ReadI16(scrollMode) && fields.Next() && record.ReadFloat(scrollSpeed) && fields.Next() &&
+              record.ReadFloat(rotation.yaw) && fields.Next() && record.ReadFloat(rotation.pitch) && fields.Next() &&
+              record.ReadFloat(rotation.roll);
+    (void)ok;
+    scrollOrigin = position;
+    return !record.Failed();
+}
+
+bool CSprite::Load(MemFile* file) {
+    if (!CGameObject::Load(file)) return false;
+    ObjectRecord record(file);
+    return LoadSpriteChunk(record);
+}
+
+void CSprite::MoveBy(int16_t dx, int16_t dy) {
+    CGameObject::MoveBy(dx, dy);
+    scrollOrigin.x += dx;
+    scrollOrigin.y += dy;
+}

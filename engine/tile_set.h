@@ -1,0 +1,30 @@
+// The textures of one picture: square tiles of one size in row-major order
+// from the top-left. A tile holds its part of the picture in its top-left
+// corner; in the last column and row the rest of the tile is transparent.
+// A set holds as many tiles as the picture needs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/device.h"
+
+struct TileSet {
+    TileSet() = default;
+    ~TileSet() { Release(); }
+    TileSet(const TileSet&) = delete;
+    TileSet& operator=(const TileSet&) = delete;
+
+    // Destroys every texture (on the device that is current now).
+    void Release();
+
+    std::vector<platform::TextureId> tiles;
+    int16_t tileCount = 0;
+    int16_t columns = 0;
+    int16_t rows = 0;
+    int16_t tileSize = 32;
+};
+
+// The side of the square tiles for a picture: from 32, doubled while smaller
+// than the picture and the device maxima; capped at the smaller maximum.
+int16_t ChooseTileSize(int width, int height, int maxWidth, int maxHeight);

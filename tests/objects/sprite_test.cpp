@@ -1,0 +1,335 @@
+// Sprites on the recording device: tiling against the device maximum, the
+// geometry of scaled, rolled, tinted and additive draws, endless scrolling,
+// the hit tests and pictures that do not load.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/file_cache.h"
+#include "engine/sprite.h"
+#include "files/archive_bytes.h"
+#include "object_fixture.h"
+
+namespace {
+
+using platform::BlendMode;
+using platform::Vertex;
+
+class SpriteTest : public objtest::ObjectTest {
+protected:
+    // The four corners of a tile draw (two triangles: 0 1 2, 2 1 3).
+    struct Quad {
+        Vertex topLeft, topRight, bottomLeft, bottomRight;
+    };
+    Quad QuadOf(const fake::DrawCall& call) const {
+        const auto v = VerticesOf(call);
+        EXPECT_EQ(v.size(), 6u);
+        return {v[0], v[1], v[2], v[5]};
+    }
+    static void ExpectAt(const Vertex& v, float x, float y) {
+        EXPECT_NEAR(v.x, x, 1e-3f);
+        EXPECT_NEAR(v.y, y, 1e-3f);
+    }
+};
+
+struct TileCase {
+    int width, height, max;
+    int tile, columns, rows;
+};
+
+TEST_F(SpriteTest, TileTableAgainstTheDeviceMaximum) {
+    const TileCase cases[] = {
+        {1, 1, 1024, 32, 1, 1},       {33, 1, 1024, 64, 1, 1},    {1000, 300, 512, 512, 2, 1},
+        {800, 600, 1024, 1024, 1, 1}, {64, 64, 1024, 64, 1, 1},   {128, 64, 64, 64, 2, 1},
+        {300, 200, 256, 256, 2, 1},   {800, 600, 32, 32, 25, 19}, {40, 40, 16, 16, 3, 3},
+    };
+    for (const TileCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " max " << c.max);
+        EXPECT_EQ(ChooseTileSize(c.width, c.height, c.max, c.max), c.tile);
+        SetMaxTexture(c.max);
+        WritePicture("pic.png", c.width, c.height, true, 0xFF102030u);
+        CSprite sprite;
+        ASSERT_TRUE(sprite.Create("pic.png"));
+        ASSERT_NE(sprite.tileSet, nullptr);
+        EXPECT_EQ(sprite.tileSize, c.tile);
+        EXPECT_EQ(sprite.tileSet->columns, c.columns);
+        EXPECT_EQ(sprite.tileSet->rows, c.rows);
+        EXPECT_EQ(sprite.tileSet->tileCount, c.columns * c.rows);
+        EXPECT_EQ(sprite.imageWidth, c.width);
+        EXPECT_EQ(sprite.height, c.height);
+
+        // Every tile is drawn, however many the picture needs.
+        sprite.Show();
+        TakeDraws();
+        sprite.Draw();
+        EXPECT_EQ(TakeDraws().size(), size_t(c.columns * c.rows));
+    }
+    // Unequal maxima: the smaller one caps the tile.
+    EXPECT_EQ(ChooseTileSize(1000, 1000, 2048, 256), 256);
+}
+
+TEST_F(SpriteTest, LastColumnAndRowHoldTheRemainderAndTransparency) {
+    SetMaxTexture(64);
+    std::vector<uint32_t> pixels(size_t(100) * 70);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x) pixels[size_t(y) * 100 + size_t(x)] = 0xFF000000u | uint32_t(y << 8) | uint32_t(x);
+    WritePicture("grid.png", 100, 70, true, pixels);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("grid.png"));
+    ASSERT_EQ(sprite.tileSet->tileCount, 4);
+    std::vector<uint32_t> texels;
+    int w = 0, h = 0;
+    // The bottom-right tile: 36 x 6 pixels from (64, 64), the rest clear.
+    ASSERT_TRUE(device.ReadTexture(sprite.tileSet->tiles[3], texels, w, h));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(texels[0], 0xFF000000u | (64u << 8) | 64u);
+    EXPECT_EQ(texels[5 * 64 + 35], 0xFF000000u | (69u << 8) | 99u);
+    EXPECT_EQ(texels[5 * 64 + 36], 0u);
+    EXPECT_EQ(texels[6 * 64], 0u);
+    EXPECT_EQ(device.textures.LiveCount(platform::TexturePool::Managed), 4);
+    sprite.ReleaseImage();
+    EXPECT_EQ(device.textures.LiveCount(), 0);
+}
+
+TEST_F(SpriteTest, PlainDrawPlacesTheTileAtThePosition) {
+    WritePicture("a.png", 64, 64, true, 0xFFFFFFFFu);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("a.png"));
+    sprite.position = {100, 50, 3};
+    sprite.Draw();
+    EXPECT_TRUE(TakeDraws().empty()) << "invisible sprites draw nothing";
+    sprite.Show();
+    sprite.Draw();
+    const auto calls = TakeDraws();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].blend, BlendMode::Alpha);
+    EXPECT_EQ(calls[0].texture, sprite.tileSet->tiles[0]);
+    const Quad q = QuadOf(calls[0]);
+    ExpectAt(q.topLeft, 100, 50);
+    ExpectAt(q.topRight, 164, 50);
+    ExpectAt(q.bottomLeft, 100, 114);
+    ExpectAt(q.bottomRight, 164, 114);
+    EXPECT_EQ(q.topLeft.u, 0.0f);
+    EXPECT_EQ(q.bottomRight.v, 1.0f);
+    EXPECT_EQ(q.topLeft.argb, 0xFFFFFFFFu);
+}
+
+TEST_F(SpriteTest, ScaleHalfIsCentredOnTheUnscaledPicture) {
+    WritePicture("a.png", 64, 64, true, 0xFFFFFFFFu);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("a.png"));
+    sprite.Show();
+    sprite.position = {100, 100, 0};
+    sprite.scale = {0.5f, 0.5f, 1.0f};
+    sprite.Draw();
+    const auto calls = TakeDraws();
+    ASSERT_EQ(calls.size(), 1u);
+    const Quad q = QuadOf(calls[0]);
+    ExpectAt(q.topLeft, 116, 116);
+    ExpectAt(q.bottomRight, 148, 148);
+}
+
+TEST_F(SpriteTest, RollTurnsAboutTheRotationCentreAndColourCarriesTintAndAlpha) {
+    WritePicture("a.png", 64, 64, true, 0xFFFFFFFFu);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("a.png"));
+    sprite.Show();
+    sprite.position = {100, 100, 0};
+    sprite.rotationCentre = {32, 32, 0};
+    sprite.rotation.roll = float(M_PI / 2);
+    sprite.alpha = 128;
+    sprite.material.diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
+    sprite.Draw();
+    auto calls = TakeDraws();
+    ASSERT_EQ(calls.size(), 1u);
+    Quad q = QuadOf(calls[0]);
+    // A quarter turn clockwise on screen about (132, 132).
+    ExpectAt(q.topLeft, 164, 100);
+    ExpectAt(q.topRight, 164, 164);
+    ExpectAt(q.bottomRight, 100, 164);
+    ExpectAt(q.bottomLeft, 100, 100);
+    EXPECT_EQ(q.topLeft.argb, 0x80FF7F3Fu);
+
+    // DrawAt turns by degrees about the same centre and restores the roll.
+    sprite.rotation.roll = 0.0f;
+    sprite.DrawAt(0, 0, 0, 255, 180.0f);
+    calls = TakeDraws();
+    ASSERT_EQ(calls.size(), 1u);
+    q = QuadOf(calls[0]);
+    ExpectAt(q.topLeft, 64, 64);
+    ExpectAt(q.bottomRight, 0, 0);
+    EXPECT_EQ(q.topLeft.argb >> 24, 255u);
+    EXPECT_EQ(sprite.rotation.roll, 0.0f);
+    EXPECT_EQ(sprite.alpha, 128);
+}
+
+TEST_F(SpriteTest, AdditiveSpritesDrawWithTheAdditiveBlend) {
+    WritePicture("glow.png", 32, 32, true, 0x80FFFFFFu);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("glow.png"));
+    sprite.Show();
+    sprite.additive = 1;
+    sprite.Draw();
+    const auto calls = TakeDraws();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].blend, BlendMode::Additive);
+}
+
+TEST_F(SpriteTest, TilesOfAScaledPictureKeepTheirUnscaledSpacing) {
+    SetMaxTexture(32);
+    WritePicture("wide.png", 64, 32, true, 0xFFFFFFFFu);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("wide.png"));
+    sprite.Show();
+    sprite.scale = {0.5f, 0.5f, 1.0f};
+    sprite.Draw();
+    const auto calls = TakeDraws();
+    ASSERT_EQ(calls.size(), 2u);
+    // origin shifted by 32 - 16 = 16 and 16 - 8 = 8; each tile half size.
+    ExpectAt(QuadOf(calls[0]).topLeft, 16, 8);
+    ExpectAt(QuadOf(calls[0]).bottomRight, 32, 24);
+    ExpectAt(QuadOf(calls[1]).topLeft, 48, 8);
+}
+
+TEST_F(SpriteTest, ScrollingMovesWholePixelsAndWraps) {
+    WritePicture("sky.png", 800, 10, false, 0xFF0000FFu);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("sky.png"));
+    sprite.Show();
+    sprite.scrollMode = 1;
+    sprite.ResetScroll(0, 0);
+    sprite.Update(0.01f);
+    EXPECT_EQ(sprite.scrollOrigin.x, 0.0f) << "half a pixel moves nothing";
+    sprite.Update(0.01f);
+    EXPECT_EQ(sprite.scrollOrigin.x, -1.0f);
+    EXPECT_EQ(sprite.scrollAccumulator, 0.0f);
+
+    // The copy one picture width to the right fills the gap.
+    TakeDraws();
+    sprite.Draw();
+    auto calls = TakeDraws();
+    ASSERT_EQ(calls.size(), 2u);
+    ExpectAt(QuadOf(calls[0]).topLeft, -1, 0);
+    ExpectAt(QuadOf(calls[1]).topLeft, 799, 0);
+
+    for (int frame = 0; frame < 1596; ++frame) sprite.Update(0.01f);
+    EXPECT_EQ(sprite.scrollOrigin.x, -799.0f);
+    sprite.Update(0.01f);
+    sprite.Update(0.01f);
+    EXPECT_EQ(sprite.scrollOrigin.x, 0.0f) << "wrapped at -800";
+
+    struct Case {
+        int16_t mode;
+        float startX, startY, endX, endY;
+    };
+    const Case wraps[] = {
+        {2, 799, 0, 0, 0},  // reaching the screen's right edge goes back a width
+        {3, 0, -9, 0, 0},    // up: wraps at minus the height
+        {4, 0, 599, 0, 590},
+    };
+    for (const Case& c : wraps) {
+        SCOPED_TRACE(c.mode);
+        sprite.scrollMode = c.mode;
+        sprite.scrollOrigin = {c.startX, c.startY, 0};
+        sprite.scrollAccumulator = 0.0f;
+        sprite.Update(0.02f);
+        EXPECT_EQ(sprite.scrollOrigin.x, c.endX);
+        EXPECT_EQ(sprite.scrollOrigin.y, c.endY);
+    }
+}
+
+TEST_F(SpriteTest, HitTable) {
+    // Left half opaque, right half clear.
+    std::vector<uint32_t> half(size_t(64) * 64, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 32; ++x) half[size_t(y) * 64 + size_t(x)] = 0xFF00FF00u;
+    WritePicture("half.png", 64, 64, true, half);
+    WritePicture("half.jpg", 64, 64, false, half);
+    WritePicture("wide.png", 100, 40, true, 0u);
+
+    struct Case {
+        const char* what;
+        const char* picture;
+        int max;
+        float scale, roll;
+        int16_t scroll;
+        int16_t x, y;
+        bool pixelTest, hit;
+    };
+    const Case cases[] = {
+        {"opaque texel", "half.png", 1024, 1, 0, 0, 110, 110, true, true},
+        {"transparent texel with the pixel test", "half.png", 1024, 1, 0, 0, 150, 110, true, false},
+        {"transparent texel without it", "half.png", 1024, 1, 0, 0, 150, 110, false, true},
+        {"outside", "half.png", 1024, 1, 0, 0, 164, 110, false, false},
+        {"a picture without alpha is never pixel-tested", "half.jpg", 1024, 1, 0, 0, 150, 110, true, true},
+        {"scaled: the rectangle keeps the unscaled corner", "half.png", 1024, 0.5f, 0, 0, 105, 105, true, true},
+        {"scaled: beyond the scaled rectangle", "half.png", 1024, 0.5f, 0, 0, 140, 140, false, false},
+        {"scaled: texel looked up at (x - left) / scale", "half.png", 1024, 0.5f, 0, 0, 120, 105, true, false},
+        {"multi-tile pictures skip the pixel test", "wide.png", 64, 1, 0, 0, 110, 110, true, true},
+        {"rolled half a turn: the right side shows the opaque half", "half.png", 1024, 1, float(M_PI), 0, 150, 110,
+         true, true},
+        {"rolled half a turn: the left side is clear", "half.png", 1024, 1, float(M_PI), 0, 110, 110, true, false},
+        {"scrolling sprites skip the pixel test", "half.png", 1024, 1, 0, 1, 150, 110, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetMaxTexture(c.max);
+        CSprite sprite;
+        ASSERT_TRUE(sprite.Create(c.picture));
+        sprite.position = {100, 100, 0};
+        sprite.scale = {c.scale, c.scale, 1};
+        sprite.rotation.roll = c.roll;
+        sprite.rotationCentre = {32, 32, 0};
+        sprite.scrollMode = c.scroll;
+        EXPECT_FALSE(sprite.HitTest(c.x, c.y, c.pixelTest, true)) << "invisible";
+        sprite.Show();
+        EXPECT_EQ(sprite.HitTest(c.x, c.y, c.pixelTest, true), c.hit);
+    }
+}
+
+TEST_F(SpriteTest, MissingOrBrokenPictureFailsAndDrawsNothing) {
+    dir.Write("broken.png", "not a picture");
+    for (const char* path : {"missing.png", "broken.png", "", "../outside.png"}) {
+        SCOPED_TRACE(path);
+        CSprite sprite;
+        EXPECT_FALSE(sprite.Create(path));
+        EXPECT_STREQ(sprite.name, path);
+        EXPECT_EQ(sprite.imageWidth, 0);
+        EXPECT_EQ(sprite.width, 0);
+        sprite.Show();
+        sprite.Draw();
+        EXPECT_TRUE(TakeDraws().empty());
+        EXPECT_FALSE(sprite.HitTest(0, 0, false, false));
+    }
+    EXPECT_EQ(device.textures.LiveCount(), 0);
+
+    // A load that cannot make all its textures keeps the tiles it made.
+    SetMaxTexture(32);
+    WritePicture("big.png", 96, 32, true, 0xFFFFFFFFu);
+    device.textures.createBudget = 2;
+    CSprite partial;
+    EXPECT_TRUE(partial.Create("big.png"));
+    EXPECT_EQ(partial.tileSet->tileCount, 2);
+    partial.Show();
+    partial.Draw();
+    EXPECT_EQ(TakeDraws().size(), 2u);
+}
+
+TEST_F(SpriteTest, CreateReplacesThePictureAndPicturesComeFromArchivesFirst) {
+    const auto inArchive = fake::EncodeFakeImage(16, 8, true, 0xFF112233u);
+    dir.Write("data/pictures.dat", PackedArchive({{"pictures\\logo.png", std::string(inArchive.begin(), inArchive.end())}}));
+    WritePicture("pictures/logo.png", 40, 40, true, 0xFF445566u);
+    WritePicture("pictures/other.png", 20, 10, true, 0xFF445566u);
+    CFileCache cache;
+
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("pictures\\logo.png"));
+    EXPECT_EQ(sprite.imageWidth, 16) << "the archive's copy wins over the loose file";
+    ASSERT_TRUE(sprite.Create("Pictures\\OTHER.png"));
+    EXPECT_EQ(sprite.imageWidth, 20) << "loose files resolve without regard to case";
+    EXPECT_EQ(device.textures.LiveCount(), 1) << "the old picture was released";
+}
+
+}  // namespace
