@@ -35,7 +35,6 @@ CBaseEmitter::~CBaseEmitter() {
     *cell_ = nullptr;
     ClearParticles();
     vertices_.clear();
-    if (texture_ != 0 && gDevice) gDevice->DestroyTexture(texture_);
 }
 
 void CBaseEmitter::ResetDefaults() {
@@ -83,8 +82,7 @@ bool CBaseEmitter::Create(const char* texturePath, int32_t maximum, float period
 }
 
 bool CBaseEmitter::LoadTexture(const char* path) {
-    if (texture_ != 0 && gDevice) gDevice->DestroyTexture(texture_);
-    texture_ = 0;
+    texture_ = std::make_unique<TileSet>();
     platform::ImageDecoder* images = platform::GetServices().images;
     if (!gFileCache || !gDevice || !images || path == nullptr) return false;
     char name[260];
@@ -104,7 +102,10 @@ bool CBaseEmitter::LoadTexture(const char* path) {
         gDevice->DestroyTexture(id);
         return false;
     }
-    texture_ = id;
+    texture_->tiles.push_back(id);
+    texture_->tileCount = 1;
+    texture_->columns = texture_->rows = 1;
+    texture_->tileSize = int16_t(image.info.width);
     return true;
 }
 
@@ -350,6 +351,7 @@ void CBaseEmitter::Render() {
             out.argb = colour;
         }
     }
-    gDevice->DrawTriangles(texture_, vertices_.data(), int(v),
+    const platform::TextureId texture = texture_ && !texture_->tiles.empty() ? texture_->tiles[0] : 0;
+    gDevice->DrawTriangles(texture, vertices_.data(), int(v),
                            additive ? platform::BlendMode::Additive : platform::BlendMode::Alpha);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/tile_set.h"
 #include "platform/device.h"
 
 struct CParticle {
@@ -93,7 +94,8 @@ public:
     int32_t LiveCount() const { return liveParticles; }
     const std::vector<CParticle>& Particles() const { return particles_; }
     bool HasVertexBuffer() const { return !vertices_.empty(); }
-    platform::TextureId Texture() const { return texture_; }
+    // The one-tile set of the particle picture; null until it loaded.
+    TileSet* Texture() const { return texture_.get(); }
 
     // --- configuration (the scene writes some of these directly) ---------
     float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
@@ -139,6 +141,6 @@ protected:
 
 private:
     std::shared_ptr<CBaseEmitter*> cell_;
-    platform::TextureId texture_ = 0;
+    std::unique_ptr<TileSet> texture_;
     std::vector<platform::Vertex> vertices_;  // maximum x 6, empty while released
 };

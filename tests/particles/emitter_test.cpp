@@ -269,8 +269,10 @@ TEST_F(ParticleTest, TheListDrawsSixVerticesAParticleOverTheWholeScreenAndRestor
     EXPECT_EQ(calls[0].blend, platform::BlendMode::Additive);
     EXPECT_EQ(calls[1].count, 6);
     EXPECT_EQ(calls[1].blend, platform::BlendMode::Alpha);
-    EXPECT_EQ(calls[0].texture, glow->Texture());
-    EXPECT_NE(glow->Texture(), 0u);
+    ASSERT_NE(glow->Texture(), nullptr);
+    ASSERT_EQ(glow->Texture()->tileCount, 1);
+    EXPECT_EQ(calls[0].texture, glow->Texture()->tiles[0]);
+    EXPECT_NE(calls[0].texture, 0u);
     for (const auto& call : calls) {
         EXPECT_EQ(call.viewport.y, 0);
         EXPECT_EQ(call.viewport.height, 600);
