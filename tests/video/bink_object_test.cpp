@@ -1,76 +1,9 @@
 // Video objects on the fake movie service and the recording device.
-#include <gtest/gtest.h>
-
-#include "engine/bink_object.h"
-#include "engine/file_cache.h"
-#include "fake/fake_movies.h"
-#include "files/archive_bytes.h"
-#include "objects/object_fixture.h"
+#include "video_object_fixture.h"
 
 namespace {
 
-class BinkObjectTest : public objtest::ObjectTest {
-protected:
-    BinkObjectTest() {
-        movies.clock = [this] { return now; };
-        platform::Services withMovies = platform::GetServices();
-        withMovies.movies = &movies;
-        platform::detail::InstallServices(withMovies);
-        previousCache_ = gFileCache;
-        gFileCache = &cache_;
-        SetMaxTexture(64);
-        clip.width = 80;  // two 64-pixel tiles side by side
-        clip.height = 40;
-        clip.frames = 5;
-        clip.fps = 10;
-    }
-    ~BinkObjectTest() override { gFileCache = previousCache_; }
-
-    // A loose clip in the content folder, known to the fake service.
-    void LooseClip(const std::string& path, const fake::FakeClip& spec) {
-        dir.Write(path, "clip");
-        movies.files[path] = spec;
-    }
-
-    // Every texel of every tile holds the frame's colour (where the picture is).
-    bool TilesShow(const CBinkObject& video, int frame) {
-        const uint32_t colour = fake::ClipColour(clip, frame) | (clip.alpha ? 0u : 0xFF000000u);
-        const TileSet* set = video.tileSet;
-        if (set == nullptr || set->tiles.size() != 2) return false;
-        for (size_t i = 0; i < 2; ++i) {
-            const fake::FakeTexture* t = device.textures.Find(set->tiles[i]);
-            if (t == nullptr || t->lost) return false;
-            const int w = i == 0 ? 64 : 16;
-            for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (t->pixels[size_t(y * t->width + x)] != colour) return false;
-        }
-        return true;
-    }
-
-    // One frame of the game: the clock moves on, the object updates and draws.
-    void Frame(CBinkObject& video, uint64_t ms = 100) {
-        now += ms;
-        video.Update(float(ms) / 1000.0f);
-        video.Draw();
-    }
-
-    void OpenLoose(CBinkObject& video) {
-        LooseClip("scenes/clip.bik", clip);
-        ASSERT_TRUE(video.Create("scenes\\clip.bik"));
-        video.Show();
-    }
-
-    fake::FakeMovies movies;
-    fake::FakeClip clip;
-    uint64_t now = 1000;
-
-private:
-    CFileCache cache_;
-    CFileCache* previousCache_ = nullptr;
-};
-
-TEST_F(BinkObjectTest, ANonLoopingVideoStopsOnItsLastFrameAndRewindShowsTheFirst) {
+TEST_F(VideoObjectTest, ANonLoopingVideoStopsOnItsLastFrameAndRewindShowsTheFirst) {
     CBinkObject video;
     OpenLoose(video);
     video.loop = 0;
@@ -95,7 +28,7 @@ TEST_F(BinkObjectTest, ANonLoopingVideoStopsOnItsLastFrameAndRewindShowsTheFirst
     EXPECT_EQ(device.textures.misuse, 0);
 }
 
-TEST_F(BinkObjectTest, ALoopingVideoNeverFinishesAndWraps) {
+TEST_F(VideoObjectTest, ALoopingVideoNeverFinishesAndWraps) {
     CBinkObject video;
     OpenLoose(video);
     std::vector<int> shown;
@@ -108,7 +41,7 @@ TEST_F(BinkObjectTest, ALoopingVideoNeverFinishesAndWraps) {
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2}));
 }
 
-TEST_F(BinkObjectTest, AnInvisibleVideoDoesNotAdvanceAndGoesOnWhereItStopped) {
+TEST_F(VideoObjectTest, AnInvisibleVideoDoesNotAdvanceAndGoesOnWhereItStopped) {
     CBinkObject video;
     OpenLoose(video);
     Frame(video, 0);
@@ -124,7 +57,7 @@ TEST_F(BinkObjectTest, AnInvisibleVideoDoesNotAdvanceAndGoesOnWhereItStopped) {
     EXPECT_TRUE(TilesShow(video, 4)) << "one frame at a time, not a rush to catch up";
 }
 
-TEST_F(BinkObjectTest, PauseStopsTheVideoAndResumeGoesOn) {
+TEST_F(VideoObjectTest, PauseStopsTheVideoAndResumeGoesOn) {
     CBinkObject video;
     OpenLoose(video);
     Frame(video, 0);
@@ -138,7 +71,7 @@ TEST_F(BinkObjectTest, PauseStopsTheVideoAndResumeGoesOn) {
     EXPECT_TRUE(TilesShow(video, 2));
 }
 
-TEST_F(BinkObjectTest, ScenesPreloadFromTheArchiveAndMoviesStreamFromDisk) {
+TEST_F(VideoObjectTest, ScenesPreloadFromTheArchiveAndMoviesStreamFromDisk) {
     const auto bytes = fake::EncodeClip(clip);
     dir.Write("data/scenes.dat", PackedArchive({{"scenes\\node1\\clip.bik", std::string(bytes.begin(), bytes.end())}}));
     {
@@ -156,7 +89,7 @@ TEST_F(BinkObjectTest, ScenesPreloadFromTheArchiveAndMoviesStreamFromDisk) {
     EXPECT_EQ(movies.opens, (std::vector<std::string>{"path scenes/node1/clip.bik"}));
 }
 
-TEST_F(BinkObjectTest, AVideoThatDoesNotOpenStaysAndDoesNothing) {
+TEST_F(VideoObjectTest, AVideoThatDoesNotOpenStaysAndDoesNothing) {
     CBinkObject video;
     EXPECT_FALSE(video.Create("scenes\\missing.bik"));
     EXPECT_STREQ(video.name, "scenes\\missing.bik");
@@ -172,7 +105,7 @@ TEST_F(BinkObjectTest, AVideoThatDoesNotOpenStaysAndDoesNothing) {
     video.OnResetDevice();
 }
 
-TEST_F(BinkObjectTest, AnAlphaVideoHasAlphaTilesAndAnOpaqueOneOpaqueTiles) {
+TEST_F(VideoObjectTest, AnAlphaVideoHasAlphaTilesAndAnOpaqueOneOpaqueTiles) {
     clip.alpha = true;
     CBinkObject video;
     OpenLoose(video);
@@ -186,7 +119,7 @@ TEST_F(BinkObjectTest, AnAlphaVideoHasAlphaTilesAndAnOpaqueOneOpaqueTiles) {
     EXPECT_EQ(calls[0].blend, platform::BlendMode::Alpha);
 }
 
-TEST_F(BinkObjectTest, TilesAreDynamicWhenTheDeviceAllowsAndManagedOtherwise) {
+TEST_F(VideoObjectTest, TilesAreDynamicWhenTheDeviceAllowsAndManagedOtherwise) {
     CBinkObject video;
     OpenLoose(video);
     EXPECT_TRUE(video.dynamicTextures);
@@ -204,7 +137,7 @@ TEST_F(BinkObjectTest, TilesAreDynamicWhenTheDeviceAllowsAndManagedOtherwise) {
     EXPECT_EQ(none.Video(), nullptr);
 }
 
-TEST_F(BinkObjectTest, ADeviceResetDuringPlaybackShowsAWholeFrameOnTheNextDraw) {
+TEST_F(VideoObjectTest, ADeviceResetDuringPlaybackShowsAWholeFrameOnTheNextDraw) {
     CBinkObject video;
     OpenLoose(video);
     Frame(video, 0);
@@ -224,7 +157,7 @@ TEST_F(BinkObjectTest, ADeviceResetDuringPlaybackShowsAWholeFrameOnTheNextDraw) 
     EXPECT_EQ(device.textures.misuse, 0);
 }
 
-TEST_F(BinkObjectTest, UpdatesWhileTheDeviceIsLostSkipTheMissingTilesAndDoNotCountAsAWholeFrame) {
+TEST_F(VideoObjectTest, UpdatesWhileTheDeviceIsLostSkipTheMissingTilesAndDoNotCountAsAWholeFrame) {
     CBinkObject video;
     OpenLoose(video);
     Frame(video, 0);
@@ -241,7 +174,7 @@ TEST_F(BinkObjectTest, UpdatesWhileTheDeviceIsLostSkipTheMissingTilesAndDoNotCou
     EXPECT_TRUE(TilesShow(video, 4)) << "the last decoded frame, whole";
 }
 
-TEST_F(BinkObjectTest, HitTestUsesTheVideoRectangle) {
+TEST_F(VideoObjectTest, HitTestUsesTheVideoRectangle) {
     CBinkObject video;
     OpenLoose(video);
     video.position = {10.5f, 20.0f, 0.0f};
@@ -254,7 +187,7 @@ TEST_F(BinkObjectTest, HitTestUsesTheVideoRectangle) {
     EXPECT_TRUE(video.HitTest(20, 30, true, false));
 }
 
-TEST_F(BinkObjectTest, TheRecordReadsTheLoopFlagAfterTheSpriteChunk) {
+TEST_F(VideoObjectTest, TheRecordReadsTheLoopFlagAfterTheSpriteChunk) {
     LooseClip("scenes/clip.bik", clip);
     for (const uint8_t flag : {uint8_t(0), uint8_t(1)}) {
         records::ObjectRecordWriter out;
