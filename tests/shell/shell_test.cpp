@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "fake/fake_audio.h"
+#include "fake/fake_movies.h"
+#include "platform/services.h"
 #include "shell_fixture.h"
 
 using ::testing::ElementsAre;
@@ -275,6 +278,23 @@ TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
     EXPECT_TRUE(queued);
     // Start-up posts a cursor refresh so the cursor rule applies at once.
     EXPECT_GE(host.DispatchCount(Msg::SetCursor), 1);
+}
+
+TEST_F(ShellTest, StartUpHandsTheVideosTheSoundOutput) {
+    WriteOptions(kNoTitleFolder, Options(0));
+    platform::FakeAudio audio;
+    platform::Audio* previousAudio = platform::GetAudio();
+    platform::SetAudio(&audio);
+    fake::FakeMovies movies;
+    const platform::Services previous = platform::GetServices();
+    platform::Services withMovies = previous;
+    withMovies.movies = &movies;
+    platform::detail::InstallServices(withMovies);
+    frameScript = RunFrames(host, 1);
+    WinMain();
+    platform::detail::InstallServices(previous);
+    platform::SetAudio(previousAudio);
+    EXPECT_EQ(movies.soundOutput, &audio);
 }
 
 // The device lives only inside WinMain, so the frame checks read its calls
