@@ -15,9 +15,9 @@ class MovieServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { movies_ = platform::CreateSystemMovies([this] { return now_; }); }
 
-    std::string Clip(const std::string& name, const ClipSpec& spec) {
+    std::string Clip(const std::string& name, const ClipShape& shape) {
         const std::string path = (dir_.path() / name).string();
-        EXPECT_TRUE(MakeClip(path, spec)) << "ffmpeg could not make " << name;
+        EXPECT_TRUE(MakeClip(path, shape)) << "ffmpeg could not make " << name;
         return path;
     }
 
@@ -75,8 +75,8 @@ TEST_F(MovieServiceTest, WhatIsNotAVideoDoesNotOpen) {
 }
 
 TEST_F(MovieServiceTest, FramesCountFromOneAndWrapAfterTheLast) {
-    const ClipSpec spec;
-    const std::string path = Clip("wrap.bik", spec);
+    const ClipShape shape;
+    const std::string path = Clip("wrap.bik", shape);
     auto video = movies_->Open(path, {});
     ASSERT_NE(video, nullptr);
     const platform::TextureId tex = device_.CreateTexture(64, 64, platform::TexturePool::Default);
@@ -88,11 +88,11 @@ TEST_F(MovieServiceTest, FramesCountFromOneAndWrapAfterTheLast) {
     EXPECT_EQ(video->CurrentFrame(), 1) << "after the last frame comes the first";
     video->DecodeFrame();
     ASSERT_TRUE(video->CopyRect(device_, tex, 0, 0, 64, 48));
-    EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, spec, 1));
+    EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, shape, 1));
     video->NextFrame();
     video->DecodeFrame();
     ASSERT_TRUE(video->CopyRect(device_, tex, 0, 0, 64, 48));
-    EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, spec, 2));
+    EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, shape, 2));
 }
 
 TEST_F(MovieServiceTest, DecodingTheHeldFrameAgainDecodesNothing) {
@@ -109,8 +109,8 @@ TEST_F(MovieServiceTest, DecodingTheHeldFrameAgainDecodesNothing) {
 }
 
 TEST_F(MovieServiceTest, GoingBackShowsTheFirstFrameAgain) {
-    const ClipSpec spec;
-    const std::string path = Clip("back.bik", spec);
+    const ClipShape shape;
+    const std::string path = Clip("back.bik", shape);
     auto video = movies_->Open(path, {});
     ASSERT_NE(video, nullptr);
     for (int i = 0; i < 7; ++i) {
@@ -123,7 +123,7 @@ TEST_F(MovieServiceTest, GoingBackShowsTheFirstFrameAgain) {
     video->DecodeFrame();
     const platform::TextureId tex = device_.CreateTexture(64, 48, platform::TexturePool::Default);
     ASSERT_TRUE(video->CopyRect(device_, tex, 0, 0, 64, 48));
-    EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, spec, 1));
+    EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, shape, 1));
 }
 
 TEST_F(MovieServiceTest, TheNextFrameIsDueOnTheVideosOwnClockWhichStopsWhilePaused) {
@@ -163,8 +163,8 @@ TEST_F(MovieServiceTest, AfterAStallTheVideoGoesOnFromNow) {
 }
 
 TEST_F(MovieServiceTest, OpensFromMemoryLikeFromTheFile) {
-    const ClipSpec spec;
-    const std::string path = Clip("memory.bik", spec);
+    const ClipShape shape;
+    const std::string path = Clip("memory.bik", shape);
     const std::vector<uint8_t> bytes = ReadBytes(path);
     auto video = movies_->OpenMemory(bytes.data(), bytes.size(), {});
     ASSERT_NE(video, nullptr);
@@ -174,21 +174,21 @@ TEST_F(MovieServiceTest, OpensFromMemoryLikeFromTheFile) {
         video->DecodeFrame();
         if (frame == 1 || frame == 9) {
             ASSERT_TRUE(video->CopyRect(device_, tex, 0, 0, 64, 48));
-            EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, spec, frame)) << "frame " << frame;
+            EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, shape, frame)) << "frame " << frame;
         }
         video->NextFrame();
     }
     video->GoToFirstFrame();
     video->DecodeFrame();
     ASSERT_TRUE(video->CopyRect(device_, tex, 0, 0, 64, 48));
-    EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, spec, 1)) << "seeks within the block";
+    EXPECT_EQ(TextureRect(tex, 64, 48), ClipFrame(path, shape, 1)) << "seeks within the block";
 }
 
 TEST_F(MovieServiceTest, AnAlphaClipKeepsItsAlphaUnlessNotAskedFor) {
-    ClipSpec spec;
-    spec.alpha = true;
-    const std::string path = Clip("alpha.bik", spec);
-    const std::vector<uint32_t> expected = ClipFrame(path, spec, 1);
+    ClipShape shape;
+    shape.alpha = true;
+    const std::string path = Clip("alpha.bik", shape);
+    const std::vector<uint32_t> expected = ClipFrame(path, shape, 1);
     const platform::TextureId tex = device_.CreateTexture(64, 48, platform::TexturePool::Default);
     {
         auto video = movies_->Open(path, {});
@@ -210,8 +210,8 @@ TEST_F(MovieServiceTest, AnAlphaClipKeepsItsAlphaUnlessNotAskedFor) {
 }
 
 TEST_F(MovieServiceTest, ATileCopiesItsRectangleOfTheFrame) {
-    const ClipSpec spec;  // 64 x 48 in 32 x 32 tiles: the bottom row is cut
-    const std::string path = Clip("tiles.bik", spec);
+    const ClipShape shape;  // 64 x 48 in 32 x 32 tiles: the bottom row is cut
+    const std::string path = Clip("tiles.bik", shape);
     auto video = movies_->Open(path, {});
     ASSERT_NE(video, nullptr);
     for (int i = 0; i < 4; ++i) {
@@ -219,7 +219,7 @@ TEST_F(MovieServiceTest, ATileCopiesItsRectangleOfTheFrame) {
         video->NextFrame();
     }
     video->DecodeFrame();  // frame 5
-    const std::vector<uint32_t> frame = ClipFrame(path, spec, 5);
+    const std::vector<uint32_t> frame = ClipFrame(path, shape, 5);
     struct Case {
         int x, y, w, h;
     };
@@ -239,9 +239,9 @@ TEST_F(MovieServiceTest, TheSoundTrackGoesToTheSoundOutput) {
     platform::FakeAudio audio;  // pulls the sound the way the mixer would
     audio.OpenOutput();
     movies_->SetSoundOutput(&audio);
-    ClipSpec spec;
-    spec.sound = true;
-    auto video = movies_->Open(Clip("sound.bik", spec), {});
+    ClipShape shape;
+    shape.sound = true;
+    auto video = movies_->Open(Clip("sound.bik", shape), {});
     ASSERT_NE(video, nullptr);
     ASSERT_EQ(audio.streams.size(), 1u);
     const platform::StreamId id = audio.streams.begin()->first;

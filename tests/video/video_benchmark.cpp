@@ -16,11 +16,11 @@ constexpr int kTile = 256;
 void DecodeAndUpload(benchmark::State& state, const char* codec) {
     const std::filesystem::path folder = MakeTempFolder();
     const std::string path = (folder / "bench.bik").string();
-    ClipSpec spec;
-    spec.width = 800;
-    spec.height = 600;
-    spec.fps = 15;
-    spec.frames = 30;
+    ClipShape shape;
+    shape.width = 800;
+    shape.height = 600;
+    shape.fps = 15;
+    shape.frames = 30;
     const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'testsrc2=s=800x600:r=15' -frames:v 30 " +
                             std::string(codec) + " -f matroska '" + path + "'";
     if (std::system(cmd.c_str()) != 0) {
@@ -33,8 +33,8 @@ void DecodeAndUpload(benchmark::State& state, const char* codec) {
     fake::FakeDevice device(nullptr, {}, {2048, 2048, 64.0f, false});
     device.record = false;
     std::vector<platform::TextureId> tiles;
-    const int columns = (spec.width + kTile - 1) / kTile;
-    const int rows = (spec.height + kTile - 1) / kTile;
+    const int columns = (shape.width + kTile - 1) / kTile;
+    const int rows = (shape.height + kTile - 1) / kTile;
     for (int i = 0; i < columns * rows; ++i) tiles.push_back(device.CreateTexture(kTile, kTile, platform::TexturePool::Default));
     auto video = movies->OpenMemory(bytes.data(), bytes.size(), {});
     if (!video) {
@@ -52,7 +52,7 @@ void DecodeAndUpload(benchmark::State& state, const char* codec) {
             ++frames;
         }
     }
-    const double clipSeconds = double(video->FrameCount()) / spec.fps;
+    const double clipSeconds = double(video->FrameCount()) / shape.fps;
     state.counters["realtime"] =
         benchmark::Counter(clipSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);

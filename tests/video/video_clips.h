@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct ClipSpec {
+struct ClipShape {
     int width = 64;
     int height = 48;
     int fps = 10;
@@ -21,22 +21,22 @@ struct ClipSpec {
 };
 
 // Writes the clip to path; false when ffmpeg failed.
-inline bool MakeClip(const std::string& path, const ClipSpec& spec) {
-    const std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
+inline bool MakeClip(const std::string& path, const ClipShape& shape) {
+    const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
     std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'testsrc=s=" + size +
-                      ":r=" + std::to_string(spec.fps) + "'";
-    if (spec.sound) cmd += " -f lavfi -i 'sine=frequency=440:sample_rate=44100'";
-    std::string filter = spec.alpha ? "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='X*4'" : "null";
-    cmd += " -vf \"" + filter + "\" -frames:v " + std::to_string(spec.frames);
-    cmd += spec.alpha ? " -pix_fmt bgra" : " -pix_fmt bgr0";
+                      ":r=" + std::to_string(shape.fps) + "'";
+    if (shape.sound) cmd += " -f lavfi -i 'sine=frequency=440:sample_rate=44100'";
+    std::string filter = shape.alpha ? "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='X*4'" : "null";
+    cmd += " -vf \"" + filter + "\" -frames:v " + std::to_string(shape.frames);
+    cmd += shape.alpha ? " -pix_fmt bgra" : " -pix_fmt bgr0";
     cmd += " -c:v ffv1";
-    if (spec.sound) cmd += " -c:a pcm_s16le -shortest";
+    if (shape.sound) cmd += " -c:a pcm_s16le -shortest";
     cmd += " -f matroska '" + path + "'";
     return std::system(cmd.c_str()) == 0;
 }
 
 // Frame `frame` (1-based) of a clip as ffmpeg decodes it: 0xAARRGGBB pixels.
-inline std::vector<uint32_t> ClipFrame(const std::string& path, const ClipSpec& spec, int frame) {
+inline std::vector<uint32_t> ClipFrame(const std::string& path, const ClipShape& shape, int frame) {
     const std::string raw = path + ".frame.raw";
     const std::string cmd = "ffmpeg -nostdin -loglevel error -y -i '" + path + "' -vf \"select=eq(n\\," +
                             std::to_string(frame - 1) + ")\" -frames:v 1 -f rawvideo -pix_fmt bgra '" + raw + "'";
@@ -45,7 +45,7 @@ inline std::vector<uint32_t> ClipFrame(const std::string& path, const ClipSpec& 
     std::ifstream in(raw, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(raw.c_str());
-    if (bytes.size() != size_t(spec.width) * size_t(spec.height) * 4) return pixels;
+    if (bytes.size() != size_t(shape.width) * size_t(shape.height) * 4) return pixels;
     pixels.resize(bytes.size() / 4);
     for (size_t i = 0; i < pixels.size(); ++i) {
         const auto* p = reinterpret_cast<const uint8_t*>(&bytes[i * 4]);

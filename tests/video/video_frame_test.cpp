@@ -66,12 +66,12 @@ protected:
     // Pixels of the clip's frame that differ on screen by more than the
     // renderer's rounding.
     static int Mismatches(const std::vector<uint32_t>& screen, const std::vector<uint32_t>& frame, int left, int top,
-                          const ClipSpec& spec) {
+                          const ClipShape& shape) {
         int bad = 0;
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x) {
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x) {
                 const uint32_t got = screen[size_t(top + y) * 800 + size_t(left + x)];
-                const uint32_t want = frame[size_t(y) * size_t(spec.width) + size_t(x)];
+                const uint32_t want = frame[size_t(y) * size_t(shape.width) + size_t(x)];
                 for (int shift : {16, 8, 0})
                     if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 2) {
                         ++bad;
@@ -94,21 +94,21 @@ private:
 };
 
 TEST_F(VideoFrameTest, TheTilesOnScreenShowTheClipsFrame) {
-    ClipSpec spec;  // 64 x 48: two columns and two rows of 32-pixel tiles
+    ClipShape shape;  // 64 x 48: two columns and two rows of 32-pixel tiles
     dir_.MakeFolder("scenes");
     const std::string path = (dir_.path() / "scenes" / "clip.bik").string();
-    ASSERT_TRUE(MakeClip(path, spec));
+    ASSERT_TRUE(MakeClip(path, shape));
     CBinkObject video;
     ASSERT_TRUE(video.Create("scenes\\clip.bik"));
     ASSERT_EQ(video.tileSet->tileCount, 4);
     video.Show();
     video.position = {100.0f, 50.0f, 0.0f};
-    EXPECT_EQ(Mismatches(DrawAndRead(video), ClipFrame(path, spec, 1), 100, 50, spec), 0);
+    EXPECT_EQ(Mismatches(DrawAndRead(video), ClipFrame(path, shape, 1), 100, 50, shape), 0);
     for (int i = 0; i < 3; ++i) {
         now_ += 100;
         video.Update(0.1f);
     }
-    EXPECT_EQ(Mismatches(DrawAndRead(video), ClipFrame(path, spec, 4), 100, 50, spec), 0);
+    EXPECT_EQ(Mismatches(DrawAndRead(video), ClipFrame(path, shape, 4), 100, 50, shape), 0);
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ protected:
     ~VideoObjectTest() override { gFileCache = previousCache_; }
 
     // A loose clip in the content folder, known to the fake service.
-    void LooseClip(const std::string& path, const fake::FakeClip& spec) {
+    void LooseClip(const std::string& path, const fake::FakeClip& shape) {
         dir.Write(path, "clip");
-        movies.files[path] = spec;
+        movies.files[path] = shape;
     }
 
     // Every texel of every tile holds the frame's colour (where the picture is).
