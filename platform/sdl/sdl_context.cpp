@@ -7,13 +7,13 @@ bool IsHeadlessDriver(const char* name) {
     return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
 }
 
-// Without a display there is no graphics hardware to use: SDL's GL path
-// there runs Mesa's software rasteriser through EGL, which is slower than
-// SDL's own software renderer and leaves Mesa's allocations unreachable when
-// SDL unloads it. Headless runs draw in software unless told otherwise.
-void PreferSoftwareWhenHeadless(bool headless) {
+// Without a display the OpenGL renderer still runs through EGL (Mesa's
+// rasteriser) and keeps what a player's desktop has: custom blending and
+// fast rotated quads. SDL falls back to its software renderer by itself when
+// no OpenGL renderer can be made.
+void PreferOpenGlWhenHeadless(bool headless) {
     if (!headless) return;
-    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
@@ -34,7 +34,7 @@ bool SdlContext::EnsureVideo() {
     // A close request of the window arrives as its own window event; without
     // this SDL would add a second, application-wide quit event for it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    PreferSoftwareWhenHeadless(Headless());
+    PreferOpenGlWhenHeadless(Headless());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         videoStarted = true;
         return true;

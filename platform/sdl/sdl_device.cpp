@@ -6,8 +6,6 @@
 namespace platform::sdl {
 namespace {
 
-constexpr int kFallbackTextureSize = 2048;
-
 Viewport FullViewport() { return Viewport{0, 0, kLogicalWidth, kLogicalHeight, 0.0f, 1.0f}; }
 
 bool WantsVsync(const PresentParams& params) { return params.presentationInterval == PresentInterval::Default; }
@@ -46,6 +44,9 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
         SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE | vsyncFlag,
         SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE,
     };
+    // SDL only batches its own draws when no driver was named; the game
+    // names one for headless runs.
+    if (!SDL_GetHint(SDL_HINT_RENDER_BATCHING)) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     for (Uint32 flags : attempts) {
         renderer_ = SDL_CreateRenderer(window, -1, flags);
         if (!renderer_) continue;
@@ -55,6 +56,7 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
         if (MakeTargets()) {
             SDL_SetRenderTarget(renderer_, targets_[drawing_]);
             ApplyClip();
+            ProbeBlendModes();
             return true;
         }
         DestroyTargets();
@@ -92,6 +94,7 @@ void SdlDevice::DestroyTargets() {
 }
 
 void SdlDevice::ReleaseRenderer() {
+    ReleaseTextures();
     DestroyTargets();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -112,14 +115,8 @@ void SdlDevice::ApplyClip() {
 
 DeviceCaps SdlDevice::GetCaps() {
     DeviceCaps caps;
-    SDL_RendererInfo info{};
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
-        caps.maxTextureWidth = info.max_texture_width;
-        caps.maxTextureHeight = info.max_texture_height;
-    }
-    // Renderers that name no limit take any texture the game makes.
-    if (caps.maxTextureWidth <= 0) caps.maxTextureWidth = kFallbackTextureSize;
-    if (caps.maxTextureHeight <= 0) caps.maxTextureHeight = kFallbackTextureSize;
+    caps.maxTextureWidth = kMaxTextureSize;
+    caps.maxTextureHeight = kMaxTextureSize;
     caps.maxPointSize = 1.0f;
     Uint16 ramp[3][256];
     caps.fullscreenGamma =
@@ -129,6 +126,7 @@ DeviceCaps SdlDevice::GetCaps() {
 
 void SdlDevice::Clear(uint32_t argb) {
     if (!renderer_ || lost_) return;
+    Flush();
     // SDL_RenderClear ignores the clip rectangle: the game clears the whole
     // frame with no rectangles, whatever viewport is set.
     SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
@@ -145,6 +143,7 @@ void SdlDevice::EndScene() { inScene_ = false; }
 
 DeviceResult SdlDevice::Present() {
     if (!renderer_ || lost_) return DeviceResult::DeviceLost;
+    Flush();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the letterbox bars
@@ -176,6 +175,7 @@ DeviceResult SdlDevice::Reset(const PresentParams& params) {
     // loses or gains the wait for the display's refresh.
     SDL_RenderSetVSync(renderer_, WantsVsync(params) ? 1 : 0);
     // A reset loses every default-pool resource; the frames are rebuilt.
+    Flush();
     DestroyTargets();
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     if (!MakeTargets()) {
@@ -183,6 +183,7 @@ DeviceResult SdlDevice::Reset(const PresentParams& params) {
         lost_ = true;
         return DeviceResult::OutOfVideoMemory;
     }
+    RestoreTextures();
     lost_ = false;
     viewport_ = FullViewport();
     SDL_SetRenderTarget(renderer_, targets_[drawing_]);
@@ -191,6 +192,7 @@ DeviceResult SdlDevice::Reset(const PresentParams& params) {
 }
 
 void SdlDevice::SetViewport(const Viewport& vp) {
+    Flush();
     viewport_ = vp;
     ApplyClip();
 }
@@ -206,6 +208,7 @@ void SdlDevice::SetGammaRamp(const GammaRamp& ramp) {
 
 bool SdlDevice::ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
     if (!renderer_ || lost_ || !presentedOnce_) return false;
+    Flush();
     SDL_Texture* shown = targets_[drawing_ ^ 1];
     pixels.resize(size_t(kLogicalWidth) * kLogicalHeight);
     bool ok = SDL_SetRenderTarget(renderer_, shown) == 0 &&

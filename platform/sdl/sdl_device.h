@@ -12,6 +12,22 @@
 
 namespace platform::sdl {
 
+// The largest texture side the device reports and accepts, whatever the
+// renderer could do: pictures are cut into the same tiles on every machine.
+constexpr int kMaxTextureSize = 2048;
+
+// Drawing on SDL's renderer. The blend modes map to:
+//   Alpha     SDL_BLENDMODE_BLEND.
+//   Additive  ONE/ONE (custom) where the renderer takes it, else
+//             SDL_BLENDMODE_ADD (source colour times source alpha, added).
+//   Modulate  SDL_BLENDMODE_MUL (target x source, weighted by source alpha).
+//   Opaque    SDL_BLENDMODE_NONE; for a texture holding texels of alpha 0,
+//             ONE/ONE_MINUS_SRC_ALPHA (else SDL_BLENDMODE_BLEND), which
+//             replaces the target wherever the texel is opaque.
+// The alpha test (texels of alpha 0 draw nothing) comes from uploading every
+// texel of alpha 0 with colour 0, which each of those blends leaves without
+// effect; triangles whose three vertices have alpha 0 are not drawn at all.
+// Textures sample the nearest texel.
 class SdlDevice final : public Device {
 public:
     // Null with the reason in result when no renderer can be made.
@@ -32,15 +48,19 @@ public:
     Viewport GetViewport() override;
     void SetGammaRamp(const GammaRamp& ramp) override;
     bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) override;
-    platform::TextureId CreateTexture(int, int, platform::TexturePool) override { return 0; }
-    bool UpdateTexture(platform::TextureId, int, int, int, int, const uint32_t*, int) override { return false; }
-    bool ReadTexture(platform::TextureId, std::vector<uint32_t>&, int&, int&) override { return false; }
-    void DestroyTexture(platform::TextureId) override {}
-    void DrawTriangles(platform::TextureId, const platform::Vertex*, int, platform::BlendMode) override {}
-    void DrawLine(float, float, float, float, uint32_t) override {}
+    // Textures and drawing live in sdl_device_drawing.cpp.
+    TextureId CreateTexture(int width, int height, TexturePool pool) override;
+    bool UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                       int pitch) override;
+    bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
+    void DestroyTexture(TextureId texture) override;
+    void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend) override;
+    void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) override;
 
     // Called by the host: the renderer reported lost textures.
-    void MarkLost() { lost_ = true; }
+    void MarkLost();
+    // Whether additive drawing got the ONE/ONE blend (else SDL's additive).
+    bool HasExactAdditive() const { return blends_.exactAdditive; }
     // Called by the host before the window goes: everything made on the
     // window is released and the device stays lost for good.
     void ReleaseRenderer();
@@ -57,6 +77,48 @@ private:
     // game's viewport back on the current one.
     void ApplyClip();
     void ApplyWindowMode(bool windowed);
+
+    // One texture of the game. Both pools keep a copy of their pixels: the
+    // managed pool to rebuild itself after a reset, both for ReadTexture.
+    struct TextureSlot {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        TexturePool pool = TexturePool::Managed;
+        bool used = false;
+        bool lost = false;
+        uint16_t generation = 0;
+        // Texels of alpha 0, so opaque drawing knows when it may skip blending.
+        int64_t clearTexels = 0;
+        SDL_BlendMode blend = SDL_BLENDMODE_INVALID;  // last set on the texture
+        std::vector<uint32_t> pixels;
+    };
+    // The SDL blend mode each of the game's modes maps to on this renderer.
+    struct BlendModes {
+        SDL_BlendMode opaqueKeyed = SDL_BLENDMODE_BLEND;  // textures with alpha-0 texels
+        SDL_BlendMode additive = SDL_BLENDMODE_ADD;
+        bool exactAdditive = false;
+    };
+
+    TextureSlot* Find(TextureId id);
+    bool MakeSdlTexture(TextureSlot& slot);
+    // Sends the texel rectangle of the slot's copy to its SDL texture.
+    bool Upload(TextureSlot& slot, int x, int y, int width, int height);
+    void ProbeBlendModes();
+    SDL_BlendMode SdlBlendFor(const TextureSlot* slot, BlendMode blend) const;
+    // Draws the batch of triangles collected so far.
+    void Flush();
+    void ReleaseTextures();
+    void RestoreTextures();
+
+    std::vector<TextureSlot> textures_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<uint32_t> uploadScratch_;
+    BlendModes blends_;
+    // The batch: consecutive draws of one texture with one blend.
+    std::vector<SDL_Vertex> batch_;
+    TextureId batchTexture_ = 0;
+    BlendMode batchBlend_ = BlendMode::Alpha;
 
     std::shared_ptr<SdlContext> context_;
     SDL_Renderer* renderer_ = nullptr;

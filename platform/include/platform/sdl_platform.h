@@ -5,11 +5,16 @@
 #include <memory>
 
 #include "platform/host.h"
+#include "platform/image.h"
 
 namespace platform {
 
 // A host on SDL2. SDL itself is started lazily (video on first need), so the
 // clock, memory status, instance guard and message box work before any window.
 std::unique_ptr<Host> CreateSdlHost();
+
+// PNG, JPEG and TGA on SDL2_image, for the `images` slot of the services.
+// Needs no window and no started SDL.
+std::unique_ptr<ImageDecoder> CreateSdlImageDecoder();
 
 }  // namespace platform

@@ -1,0 +1,250 @@
+// The device's textures and triangle drawing on SDL_RenderGeometry.
+#include <algorithm>
+#include <cstring>
+
+#include "sdl_device.h"
+
+namespace platform::sdl {
+namespace {
+
+// A texture id holds its slot (low bits, plus one) and the slot's generation,
+// so an id kept after DestroyTexture never reaches the slot's next texture.
+constexpr uint32_t kSlotBits = 20;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+constexpr uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
+
+TextureId MakeId(size_t index, uint16_t generation) {
+    return (TextureId(generation) << kSlotBits) | TextureId(index + 1);
+}
+
+// Colour of texels of alpha 0 is dropped on the way to SDL, so that blends
+// that ignore alpha (ONE/ONE additive, multiply) add nothing for them.
+inline uint32_t ForUpload(uint32_t argb) { return (argb >> 24) == 0 ? 0u : argb; }
+
+inline SDL_Color ToColor(uint32_t argb) {
+    return SDL_Color{Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24)};
+}
+
+}  // namespace
+
+SdlDevice::TextureSlot* SdlDevice::Find(TextureId id) {
+    const uint32_t index = (id & kSlotMask);
+    if (index == 0 || index > textures_.size()) return nullptr;
+    TextureSlot& slot = textures_[index - 1];
+    if (!slot.used || slot.generation != ((id >> kSlotBits) & kGenerationMask)) return nullptr;
+    return &slot;
+}
+
+bool SdlDevice::MakeSdlTexture(TextureSlot& slot) {
+    if (!renderer_) return false;
+    slot.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, slot.width, slot.height);
+    if (!slot.texture) return false;
+    // The game's pictures are drawn texel for texel.
+    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
+    slot.blend = SDL_BLENDMODE_INVALID;
+    return Upload(slot, 0, 0, slot.width, slot.height);
+}
+
+bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height) {
+    if (!slot.texture || width <= 0 || height <= 0) return slot.texture != nullptr;
+    uploadScratch_.resize(size_t(width) * size_t(height));
+    uint32_t* out = uploadScratch_.data();
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* in = slot.pixels.data() + size_t(y + row) * size_t(slot.width) + size_t(x);
+        for (int col = 0; col < width; ++col) *out++ = ForUpload(in[col]);
+    }
+    const SDL_Rect rect{x, y, width, height};
+    return SDL_UpdateTexture(slot.texture, &rect, uploadScratch_.data(), width * int(sizeof(uint32_t))) == 0;
+}
+
+TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
+    if (!renderer_ || width <= 0 || height <= 0 || width > kMaxTextureSize || height > kMaxTextureSize) return 0;
+    if (lost_ && pool == TexturePool::Default) return 0;
+    size_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        if (textures_.size() >= kSlotMask) return 0;
+        index = textures_.size();
+        textures_.emplace_back();
+    }
+    TextureSlot& slot = textures_[index];
+    slot.width = width;
+    slot.height = height;
+    slot.pool = pool;
+    slot.lost = false;
+    slot.pixels.assign(size_t(width) * size_t(height), 0u);
+    slot.clearTexels = int64_t(width) * height;
+    if (!MakeSdlTexture(slot)) {
+        if (slot.texture) SDL_DestroyTexture(slot.texture);
+        slot.texture = nullptr;
+        slot.pixels = {};
+        freeSlots_.push_back(uint32_t(index));
+        return 0;
+    }
+    slot.used = true;
+    return MakeId(index, slot.generation);
+}
+
+bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                              int pitch) {
+    TextureSlot* slot = Find(texture);
+    if (!slot || slot->lost || !pixels || x < 0 || y < 0 || width < 0 || height < 0 || pitch < width ||
+        width > slot->width - x || height > slot->height - y)
+        return false;
+    // Draws already batched with this texture must see its old texels.
+    if (texture == batchTexture_) Flush();
+    for (int row = 0; row < height; ++row) {
+        uint32_t* dst = slot->pixels.data() + size_t(y + row) * size_t(slot->width) + size_t(x);
+        const uint32_t* src = pixels + size_t(row) * size_t(pitch);
+        for (int col = 0; col < width; ++col) {
+            slot->clearTexels += int((src[col] >> 24) == 0) - int((dst[col] >> 24) == 0);
+            dst[col] = src[col];
+        }
+    }
+    // A lost device keeps the copy; the reset sends it.
+    return lost_ || Upload(*slot, x, y, width, height);
+}
+
+bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
+    TextureSlot* slot = Find(texture);
+    if (!slot || slot->lost) return false;
+    pixels = slot->pixels;
+    width = slot->width;
+    height = slot->height;
+    return true;
+}
+
+void SdlDevice::DestroyTexture(TextureId texture) {
+    TextureSlot* slot = Find(texture);
+    if (!slot) return;
+    if (texture == batchTexture_) Flush();
+    if (slot->texture) SDL_DestroyTexture(slot->texture);
+    slot->texture = nullptr;
+    slot->pixels = {};
+    slot->used = false;
+    slot->generation = uint16_t((slot->generation + 1) & kGenerationMask);
+    freeSlots_.push_back(uint32_t(slot - textures_.data()));
+}
+
+void SdlDevice::MarkLost() {
+    Flush();
+    lost_ = true;
+    for (TextureSlot& slot : textures_) {
+        if (!slot.used || slot.pool != TexturePool::Default) continue;
+        slot.lost = true;
+        slot.pixels = {};
+    }
+}
+
+void SdlDevice::ReleaseTextures() {
+    batch_.clear();
+    batchTexture_ = 0;
+    for (TextureSlot& slot : textures_) {
+        if (slot.texture) SDL_DestroyTexture(slot.texture);
+        slot.texture = nullptr;
+        if (slot.used && slot.pool == TexturePool::Default) {
+            slot.lost = true;
+            slot.pixels = {};
+        }
+    }
+}
+
+void SdlDevice::RestoreTextures() {
+    // The renderer may have dropped every texture: the managed ones are made
+    // again from their copies; the Default pool stays lost for its owners.
+    for (TextureSlot& slot : textures_) {
+        if (slot.texture) SDL_DestroyTexture(slot.texture);
+        slot.texture = nullptr;
+        if (!slot.used) continue;
+        if (slot.pool == TexturePool::Default) {
+            slot.lost = true;
+            slot.pixels = {};
+            continue;
+        }
+        MakeSdlTexture(slot);
+    }
+}
+
+void SdlDevice::ProbeBlendModes() {
+    blends_ = BlendModes{};
+    SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!probe) return;
+    const SDL_BlendMode oneOne =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(probe, oneOne) == 0) {
+        blends_.additive = oneOne;
+        blends_.exactAdditive = true;
+    }
+    const SDL_BlendMode keyed =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(probe, keyed) == 0) blends_.opaqueKeyed = keyed;
+    SDL_DestroyTexture(probe);
+}
+
+SDL_BlendMode SdlDevice::SdlBlendFor(const TextureSlot* slot, BlendMode blend) const {
+    switch (blend) {
+        case BlendMode::Opaque:
+            return slot && slot->clearTexels > 0 ? blends_.opaqueKeyed : SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha:
+            return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive:
+            // Untextured additive draws go through the draw colour, which
+            // custom blends do not reach on every renderer.
+            return slot ? blends_.additive : SDL_BLENDMODE_ADD;
+        case BlendMode::Modulate:
+            return SDL_BLENDMODE_MUL;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend) {
+    if (!renderer_ || lost_ || !vertices || count < 3) return;
+    if (texture != 0) {
+        const TextureSlot* slot = Find(texture);
+        if (!slot || slot->lost || !slot->texture) return;
+    }
+    if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) Flush();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    const int whole = count - count % 3;
+    for (int i = 0; i < whole; i += 3) {
+        const Vertex* t = vertices + i;
+        // The alpha test: a triangle of alpha 0 throughout draws nothing.
+        if (((t[0].argb | t[1].argb | t[2].argb) >> 24) == 0) continue;
+        for (int k = 0; k < 3; ++k)
+            batch_.push_back(SDL_Vertex{{t[k].x, t[k].y}, ToColor(t[k].argb), {t[k].u, t[k].v}});
+    }
+}
+
+void SdlDevice::Flush() {
+    if (batch_.empty()) return;
+    if (renderer_ && !lost_) {
+        TextureSlot* slot = batchTexture_ != 0 ? Find(batchTexture_) : nullptr;
+        if (batchTexture_ == 0 || (slot && slot->texture)) {
+            const SDL_BlendMode mode = SdlBlendFor(slot, batchBlend_);
+            SDL_Texture* sdlTexture = slot ? slot->texture : nullptr;
+            if (slot && slot->blend != mode) {
+                SDL_SetTextureBlendMode(sdlTexture, mode);
+                slot->blend = mode;
+            }
+            if (!slot) SDL_SetRenderDrawBlendMode(renderer_, mode);
+            SDL_RenderGeometry(renderer_, sdlTexture, batch_.data(), int(batch_.size()), nullptr, 0);
+        }
+    }
+    batch_.clear();
+}
+
+void SdlDevice::DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) {
+    if (!renderer_ || lost_) return;
+    Flush();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
+    SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,164 @@
+// Pictures decoded from memory with SDL2_image.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/sdl_platform.h"
+
+namespace platform {
+namespace {
+
+// Larger pictures are refused before decoding: no picture of the game comes
+// near this, and a damaged header must not make us ask for gigabytes.
+constexpr int kMaxSide = 8192;
+
+bool SidesOk(int w, int h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+bool IsPng(const uint8_t* data, size_t size) {
+    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::memcmp(data, kSig, 8) == 0;
+}
+
+bool IsJpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+
+// What the file's header says. `exact` is false when only decoding tells
+// (palette PNGs, where transparency decides the alpha).
+struct HeaderInfo {
+    bool known = false;
+    bool exact = false;
+    ImageInfo info;
+};
+
+HeaderInfo PngHeader(const uint8_t* data, size_t size) {
+    HeaderInfo h;
+    // Signature, then the IHDR chunk: length, "IHDR", width, height, depth, colour type.
+    if (size < 8 + 8 + 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return h;
+    h.known = true;
+    h.info.width = int(Be32(data + 16) > uint32_t(kMaxSide) ? kMaxSide + 1 : Be32(data + 16));
+    h.info.height = int(Be32(data + 20) > uint32_t(kMaxSide) ? kMaxSide + 1 : Be32(data + 20));
+    const uint8_t colourType = data[25];
+    h.info.hasAlpha = colourType == 4 || colourType == 6;
+    // A transparency chunk before the data gives the others alpha too.
+    for (size_t at = 8; at + 8 <= size;) {
+        const uint32_t length = Be32(data + at);
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0 || length > size - at - 8) break;
+        if (std::memcmp(data + at + 4, "tRNS", 4) == 0) h.info.hasAlpha = true;
+        if (size - at - 8 - length < 4) break;
+        at += 8 + size_t(length) + 4;
+    }
+    h.exact = true;
+    return h;
+}
+
+HeaderInfo JpegHeader(const uint8_t* data, size_t size) {
+    HeaderInfo h;
+    size_t i = 2;
+    while (i + 4 <= size) {
+        if (data[i] != 0xFF) return h;
+        const uint8_t marker = data[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return h;  // no frame header before the data
+        const size_t length = size_t(data[i + 2]) << 8 | data[i + 3];
+        if (length < 2) return h;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 > size) return h;
+            h.known = true;
+            h.exact = true;
+            h.info.height = int(data[i + 5]) << 8 | data[i + 6];
+            h.info.width = int(data[i + 7]) << 8 | data[i + 8];
+            h.info.hasAlpha = false;
+            return h;
+        }
+        i += 2 + length;
+    }
+    return h;
+}
+
+HeaderInfo TgaHeader(const uint8_t* data, size_t size) {
+    HeaderInfo h;
+    if (size < 18) return h;
+    h.known = true;  // sides only; the loader decides the rest
+    h.info.width = data[12] | data[13] << 8;
+    h.info.height = data[14] | data[15] << 8;
+    return h;
+}
+
+HeaderInfo ReadHeader(const uint8_t* data, size_t size, ImageType type) {
+    if (IsPng(data, size)) return PngHeader(data, size);
+    if (IsJpeg(data, size)) return JpegHeader(data, size);
+    if (type == ImageType::Tga) return TgaHeader(data, size);
+    return {};
+}
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+class SdlImageDecoder final : public ImageDecoder {
+public:
+    bool ReadInfo(const uint8_t* data, size_t size, ImageType type, ImageInfo& info) override {
+        if (!data || size == 0) return false;
+        const HeaderInfo h = ReadHeader(data, size, type);
+        if (h.known && !SidesOk(h.info.width, h.info.height)) return false;
+        if (h.exact) {
+            info = h.info;
+            return true;
+        }
+        Image image;
+        if (!Decode(data, size, type, image)) return false;
+        info = image.info;
+        return true;
+    }
+
+    bool Decode(const uint8_t* data, size_t size, ImageType type, Image& image) override {
+        if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
+        const HeaderInfo h = ReadHeader(data, size, type);
+        if (h.known && !SidesOk(h.info.width, h.info.height)) return false;
+        SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+        if (!rw) return false;
+        // PNG and JPEG are known by their bytes, whatever the name says;
+        // TGA has no signature and is taken on the caller's word.
+        const bool sniffed = IsPng(data, size) || IsJpeg(data, size);
+        SurfacePtr loaded(!sniffed && type == ImageType::Tga ? IMG_LoadTGA_RW(rw) : IMG_Load_RW(rw, 0));
+        SDL_RWclose(rw);
+        if (!loaded || !SidesOk(loaded->w, loaded->h)) return false;
+        // Transparency by colour key (palette or tRNS pictures) is alpha too:
+        // the conversion turns the key into texels of alpha 0.
+        const bool hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded.get());
+        SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!argb) return false;
+        loaded.reset();
+        image.info.width = argb->w;
+        image.info.height = argb->h;
+        image.info.hasAlpha = hasAlpha;
+        image.pixels.resize(size_t(argb->w) * size_t(argb->h));
+        const bool locked = SDL_MUSTLOCK(argb.get()) != 0;
+        if (locked && SDL_LockSurface(argb.get()) != 0) return false;
+        const auto* base = static_cast<const uint8_t*>(argb->pixels);
+        for (int y = 0; y < argb->h; ++y) {
+            uint32_t* out = image.pixels.data() + size_t(y) * size_t(argb->w);
+            std::memcpy(out, base + size_t(y) * size_t(argb->pitch), size_t(argb->w) * sizeof(uint32_t));
+        }
+        if (locked) SDL_UnlockSurface(argb.get());
+        return true;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ImageDecoder> CreateSdlImageDecoder() { return std::make_unique<SdlImageDecoder>(); }
+
+}  // namespace platform

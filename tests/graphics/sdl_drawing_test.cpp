@@ -1,0 +1,349 @@
+// Textures and triangles on the real SDL renderer, headless: frames read back.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdl_test_support.h"
+
+namespace velmora_test {
+namespace {
+
+using platform::BlendMode;
+using platform::DeviceResult;
+using platform::TextureId;
+using platform::TexturePool;
+using platform::Vertex;
+
+platform::PresentParams WindowedParams() {
+    platform::PresentParams p;
+    p.backBufferWidth = 800;
+    p.backBufferHeight = 600;
+    p.backBufferFormat = platform::fmt::X8R8G8B8;
+    p.backBufferCount = 2;
+    p.windowed = true;
+    return p;
+}
+
+std::string Hex(uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", v);
+    return text;
+}
+
+int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
+
+// Channels within `tolerance` of the expected colour (renderers round differently).
+::testing::AssertionResult Near(uint32_t got, uint32_t want, int tolerance = 2) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(Channel(got, shift) - Channel(want, shift)) > tolerance)
+            return ::testing::AssertionFailure() << "got " << Hex(got) << " want " << Hex(want);
+    return ::testing::AssertionSuccess();
+}
+
+// The renderer named by the hint for the devices made in the test.
+class RendererChoice {
+public:
+    explicit RendererChoice(const char* name) {
+        if (const char* old = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) old_ = old;
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, name, SDL_HINT_OVERRIDE);
+    }
+    ~RendererChoice() {
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        if (!old_.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, old_.c_str());
+    }
+
+private:
+    std::string old_;
+};
+
+class SdlDrawingTest : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        if (HasFatalFailure()) return;
+        graphics = host->CreateGraphics();
+        ASSERT_NE(graphics, nullptr);
+    }
+    void TearDown() override {
+        device.reset();
+        graphics.reset();
+        HostFixture::TearDown();
+    }
+    void MakeDevice() {
+        DeviceResult result = DeviceResult::OtherError;
+        device = graphics->CreateDevice(WindowedParams(), result);
+        ASSERT_NE(device, nullptr);
+    }
+    std::string RendererName() {
+        SDL_RendererInfo info{};
+        SDL_Renderer* r = SDL_GetRenderer(window);
+        return r && SDL_GetRendererInfo(r, &info) == 0 ? info.name : "";
+    }
+    // A texture of one colour.
+    TextureId Solid(int w, int h, uint32_t argb, TexturePool pool = TexturePool::Managed) {
+        const TextureId t = device->CreateTexture(w, h, pool);
+        EXPECT_NE(t, 0u);
+        const std::vector<uint32_t> px(size_t(w) * size_t(h), argb);
+        EXPECT_TRUE(device->UpdateTexture(t, 0, 0, w, h, px.data(), w));
+        return t;
+    }
+    // A quad (two triangles) from its four corners, top-left first, clockwise.
+    static void Quad(Vertex (&q)[6], const float (&x)[4], const float (&y)[4], uint32_t argb, float u0 = 0,
+                     float v0 = 0, float u1 = 1, float v1 = 1) {
+        const Vertex c[4] = {{x[0], y[0], u0, v0, argb},
+                             {x[1], y[1], u1, v0, argb},
+                             {x[2], y[2], u1, v1, argb},
+                             {x[3], y[3], u0, v1, argb}};
+        q[0] = c[0], q[1] = c[1], q[2] = c[2], q[3] = c[0], q[4] = c[2], q[5] = c[3];
+    }
+    static void Rect(Vertex (&q)[6], float l, float t, float r, float b, uint32_t argb, float u0 = 0, float v0 = 0,
+                     float u1 = 1, float v1 = 1) {
+        Quad(q, {l, r, r, l}, {t, t, b, b}, argb, u0, v0, u1, v1);
+    }
+    std::vector<uint32_t> PresentAndRead() {
+        EXPECT_EQ(device->Present(), DeviceResult::Ok);
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(device->ReadFrame(px, w, h));
+        EXPECT_EQ(w, 800);
+        return px;
+    }
+    static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * 800 + size_t(x)]; }
+
+    std::unique_ptr<platform::Graphics> graphics;
+    std::unique_ptr<platform::Device> device;
+};
+
+TEST_F(SdlDrawingTest, HeadlessRunsDrawOnOpenGlAndReportThePinnedTextureSize) {
+    MakeDevice();
+    // The software renderer only when this machine has no OpenGL through EGL.
+    const std::string name = RendererName();
+    EXPECT_TRUE(name == "opengl" || name == "software") << name;
+    if (name != "opengl") GTEST_LOG_(WARNING) << "no OpenGL renderer here: drawing in software";
+    EXPECT_EQ(device->GetCaps().maxTextureWidth, 2048);
+    EXPECT_EQ(device->GetCaps().maxTextureHeight, 2048);
+    EXPECT_NE(device->CreateTexture(2048, 2048, TexturePool::Managed), 0u);
+    EXPECT_EQ(device->CreateTexture(2049, 16, TexturePool::Managed), 0u);
+    EXPECT_EQ(device->CreateTexture(0, 16, TexturePool::Managed), 0u);
+}
+
+TEST_F(SdlDrawingTest, RotatedTintedHalfTransparentQuad) {
+    MakeDevice();
+    // Left half red, right half green: where the halves land shows the turn.
+    const TextureId t = device->CreateTexture(64, 64, TexturePool::Managed);
+    std::vector<uint32_t> px(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) px[size_t(y) * 64 + size_t(x)] = x < 32 ? 0xFFFF0000u : 0xFF00FF00u;
+    ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 64, 64, px.data(), 64));
+
+    // Turned 90 degrees clockwise about (400, 300), 200 pixels a side,
+    // tinted half grey at half alpha.
+    const float cx = 400, cy = 300, half = 100;
+    auto corner = [&](float dx, float dy, float angle, float& x, float& y) {
+        x = cx + dx * std::cos(angle) - dy * std::sin(angle);
+        y = cy + dx * std::sin(angle) + dy * std::cos(angle);
+    };
+    for (float degrees : {90.0f, 45.0f}) {
+        SCOPED_TRACE(degrees);
+        const float a = degrees * 3.14159265f / 180.0f;
+        float x[4], y[4];
+        corner(-half, -half, a, x[0], y[0]);
+        corner(half, -half, a, x[1], y[1]);
+        corner(half, half, a, x[2], y[2]);
+        corner(-half, half, a, x[3], y[3]);
+        Vertex q[6];
+        Quad(q, x, y, 0x80808080u);
+        device->Clear(0xFF0000FFu);
+        device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+        const auto frame = PresentAndRead();
+        // Half of (red x 0.5) over blue: (64, 0, 127); green likewise.
+        const uint32_t redOverBlue = 0xFF40007Fu, greenOverBlue = 0xFF00407Fu;
+        if (degrees == 90.0f) {
+            // The texture's left (red) is now on top, its right below.
+            EXPECT_TRUE(Near(At(frame, 400, 250), redOverBlue));
+            EXPECT_TRUE(Near(At(frame, 400, 350), greenOverBlue));
+            EXPECT_TRUE(Near(At(frame, 310, 210), redOverBlue));
+            EXPECT_TRUE(Near(At(frame, 520, 300), 0xFF0000FFu));  // outside
+        } else {
+            // A diamond: the unturned corners are outside, its tips inside.
+            EXPECT_TRUE(Near(At(frame, 400 + 130, 300), greenOverBlue));
+            EXPECT_TRUE(Near(At(frame, 400 - 130, 300), redOverBlue));
+            EXPECT_TRUE(Near(At(frame, 400 + 90, 300 - 90), 0xFF0000FFu));
+            EXPECT_TRUE(Near(At(frame, 400 - 90, 300 + 90), 0xFF0000FFu));
+        }
+    }
+}
+
+TEST_F(SdlDrawingTest, AlphaZeroTexelsDrawNothingInEveryMode) {
+    MakeDevice();
+    // Texel 0: alpha 0 with a bright colour; texel 1: opaque orange.
+    const TextureId t = device->CreateTexture(2, 1, TexturePool::Managed);
+    const uint32_t px[2] = {0x00FFFFFFu, 0xFFFF8000u};
+    ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 2, 1, px, 2));
+    struct Row {
+        BlendMode blend;
+        uint32_t opaqueTexel;  // what texel 1 makes of the grey background
+    };
+    const Row rows[] = {
+        {BlendMode::Opaque, 0xFFFF8000u},
+        {BlendMode::Alpha, 0xFFFF8000u},
+        {BlendMode::Additive, 0xFFFFFF80u},  // clamped
+        {BlendMode::Modulate, 0xFF804000u},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int(r.blend));
+        device->Clear(0xFF808080u);
+        Vertex q[6];
+        Rect(q, 100, 100, 300, 200, 0xFFFFFFFFu);
+        device->DrawTriangles(t, q, 6, r.blend);
+        const auto frame = PresentAndRead();
+        EXPECT_TRUE(Near(At(frame, 150, 150), 0xFF808080u));  // over texel 0
+        EXPECT_TRUE(Near(At(frame, 250, 150), r.opaqueTexel));
+    }
+    // Triangles of vertex alpha 0 draw nothing either, whatever the blend.
+    device->Clear(0xFF808080u);
+    Vertex q[6];
+    Rect(q, 100, 100, 300, 200, 0x00FFFFFFu);
+    device->DrawTriangles(t, q, 6, BlendMode::Additive);
+    device->DrawTriangles(t, q, 6, BlendMode::Opaque);
+    EXPECT_TRUE(Near(At(PresentAndRead(), 250, 150), 0xFF808080u));
+}
+
+TEST_F(SdlDrawingTest, AdditiveIsOneOneOnOpenGl) {
+    MakeDevice();
+    if (RendererName() != "opengl") GTEST_SKIP() << "no OpenGL renderer";
+    // Alpha plays no part in ONE/ONE: half alpha adds the full colour.
+    const TextureId t = Solid(8, 8, 0x80643219u);
+    device->Clear(0xFF0A141Eu);
+    Vertex q[6];
+    Rect(q, 0, 0, 100, 100, 0xFFFFFFFFu);
+    device->DrawTriangles(t, q, 6, BlendMode::Additive);
+    // And the vertex colour tints what is added.
+    Rect(q, 200, 0, 300, 100, 0xFF808080u);
+    device->DrawTriangles(t, q, 6, BlendMode::Additive);
+    const auto frame = PresentAndRead();
+    EXPECT_TRUE(Near(At(frame, 50, 50), 0xFF6E4637u));
+    EXPECT_TRUE(Near(At(frame, 250, 50), 0xFF3C2D2Bu));
+}
+
+TEST_F(SdlDrawingTest, AdditiveFallsBackToSdlsAddInSoftware) {
+    RendererChoice software("software");
+    MakeDevice();
+    ASSERT_EQ(RendererName(), "software");
+    // SDL's additive mode weighs the colour by alpha: half of it is added.
+    const TextureId t = Solid(8, 8, 0x80643219u);
+    device->Clear(0xFF0A141Eu);
+    Vertex q[6];
+    Rect(q, 0, 0, 100, 100, 0xFFFFFFFFu);
+    device->DrawTriangles(t, q, 6, BlendMode::Additive);
+    const auto frame = PresentAndRead();
+    EXPECT_TRUE(Near(At(frame, 50, 50), 0xFF3C2D2Bu, 3));
+    // The alpha test holds there too.
+    const TextureId clear = Solid(8, 8, 0x00FFFFFFu);
+    device->Clear(0xFF0A141Eu);
+    device->DrawTriangles(clear, q, 6, BlendMode::Additive);
+    device->DrawTriangles(clear, q, 6, BlendMode::Modulate);
+    device->DrawTriangles(clear, q, 6, BlendMode::Opaque);
+    EXPECT_TRUE(Near(At(PresentAndRead(), 50, 50), 0xFF0A141Eu));
+}
+
+TEST_F(SdlDrawingTest, DrawsKeepTheirOrderAcrossBatchesAndTheViewportClips) {
+    MakeDevice();
+    const TextureId red = Solid(4, 4, 0xFFFF0000u);
+    const TextureId green = Solid(4, 4, 0xFF00FF00u);
+    device->Clear(0xFF000000u);
+    Vertex q[6];
+    Rect(q, 0, 0, 100, 100, 0xFFFFFFFFu);
+    device->DrawTriangles(red, q, 6, BlendMode::Alpha);
+    device->DrawTriangles(green, q, 6, BlendMode::Alpha);
+    Rect(q, 50, 50, 150, 150, 0xFFFFFFFFu);
+    device->DrawTriangles(red, q, 6, BlendMode::Alpha);
+    // Untextured triangles in their vertex colour, then clipped to the viewport.
+    Rect(q, 200, 0, 300, 100, 0xFF0000FFu);
+    device->DrawTriangles(0, q, 6, BlendMode::Opaque);
+    device->SetViewport(platform::Viewport{0, 0, 800, 300, 0.0f, 1.0f});
+    Rect(q, 400, 250, 500, 350, 0xFFFFFFFFu);
+    device->DrawTriangles(green, q, 6, BlendMode::Opaque);
+    device->DrawLine(600, 10, 700, 10, 0xFFFFFF00u);
+    const auto frame = PresentAndRead();
+    EXPECT_TRUE(Near(At(frame, 25, 25), 0xFF00FF00u));
+    EXPECT_TRUE(Near(At(frame, 75, 75), 0xFFFF0000u));
+    EXPECT_TRUE(Near(At(frame, 250, 50), 0xFF0000FFu));
+    EXPECT_TRUE(Near(At(frame, 450, 280), 0xFF00FF00u));
+    EXPECT_TRUE(Near(At(frame, 450, 320), 0xFF000000u));
+    EXPECT_TRUE(Near(At(frame, 650, 10), 0xFFFFFF00u));
+}
+
+TEST_F(SdlDrawingTest, UpdatesReplaceTexelsAndReadBack) {
+    MakeDevice();
+    const TextureId t = Solid(4, 4, 0xFFFF0000u);
+    const uint32_t blue[2] = {0xFF0000FFu, 0xFF0000FFu};
+    ASSERT_TRUE(device->UpdateTexture(t, 2, 3, 2, 1, blue, 2));
+    EXPECT_FALSE(device->UpdateTexture(t, 3, 3, 2, 1, blue, 2));
+    EXPECT_FALSE(device->UpdateTexture(t, 0, -1, 1, 1, blue, 1));
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device->ReadTexture(t, px, w, h));
+    ASSERT_EQ(px.size(), 16u);
+    EXPECT_EQ(px[15], 0xFF0000FFu);
+    EXPECT_EQ(px[11], 0xFFFF0000u);
+    // The bottom-right texel of the texture, drawn across a whole quad.
+    device->Clear(0xFF000000u);
+    Vertex q[6];
+    Rect(q, 0, 0, 40, 40, 0xFFFFFFFFu);
+    device->DrawTriangles(t, q, 6, BlendMode::Opaque);
+    const auto frame = PresentAndRead();
+    EXPECT_TRUE(Near(At(frame, 35, 35), 0xFF0000FFu));
+    EXPECT_TRUE(Near(At(frame, 5, 35), 0xFFFF0000u));
+
+    // A destroyed texture's id stays dead even when its slot is used again.
+    device->DestroyTexture(t);
+    const TextureId again = Solid(4, 4, 0xFF00FF00u);
+    EXPECT_NE(again, t);
+    EXPECT_FALSE(device->ReadTexture(t, px, w, h));
+    EXPECT_FALSE(device->UpdateTexture(t, 0, 0, 1, 1, blue, 1));
+}
+
+TEST_F(SdlDrawingTest, ManagedTexturesSurviveADeviceResetAndDefaultOnesAreLost) {
+    MakeDevice();
+    const TextureId managed = Solid(4, 4, 0xFFFF0000u);
+    const TextureId pooled = Solid(4, 4, 0xFF00FF00u, TexturePool::Default);
+    for (Uint32 type : {Uint32(SDL_RENDER_TARGETS_RESET), Uint32(SDL_RENDER_DEVICE_RESET)}) {
+        SCOPED_TRACE(type);
+        SDL_Event e{};
+        e.type = type;
+        Push(e);
+        Drain(*host);
+        EXPECT_EQ(device->TestCooperativeLevel(), DeviceResult::DeviceNotReset);
+        const uint32_t px = 0xFFFFFFFFu;
+        EXPECT_FALSE(device->UpdateTexture(pooled, 0, 0, 1, 1, &px, 1));
+        EXPECT_EQ(device->CreateTexture(4, 4, TexturePool::Default), 0u);
+        ASSERT_EQ(device->Reset(WindowedParams()), DeviceResult::Ok);
+
+        device->Clear(0xFF000000u);
+        Vertex q[6];
+        Rect(q, 0, 0, 50, 50, 0xFFFFFFFFu);
+        device->DrawTriangles(managed, q, 6, BlendMode::Alpha);
+        Rect(q, 100, 0, 150, 50, 0xFFFFFFFFu);
+        device->DrawTriangles(pooled, q, 6, BlendMode::Alpha);
+        const auto frame = PresentAndRead();
+        EXPECT_TRUE(Near(At(frame, 25, 25), 0xFFFF0000u));
+        EXPECT_TRUE(Near(At(frame, 125, 25), 0xFF000000u));  // lost: nothing
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(device->ReadTexture(managed, pixels, w, h));
+        EXPECT_FALSE(device->ReadTexture(pooled, pixels, w, h));
+    }
+    // Its owner makes it again after the reset.
+    device->DestroyTexture(pooled);
+    EXPECT_NE(Solid(4, 4, 0xFF00FF00u, TexturePool::Default), 0u);
+}
+
+}  // namespace
+}  // namespace velmora_test

@@ -1,0 +1,190 @@
+// Pictures decoded with SDL2_image: PNG with alpha, JPEG without, TGA by
+// type, all written by the test itself; damaged bytes fail cleanly.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/sdl_platform.h"
+#include "platform/services.h"
+
+namespace {
+
+using platform::Image;
+using platform::ImageInfo;
+using platform::ImageType;
+
+// The real decoder in the services' `images` slot for one test.
+class SdlImageDecoderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = platform::GetServices();
+        platform::Services services = saved_;
+        services.images = decoder_.get();
+        platform::detail::InstallServices(services);
+    }
+    void TearDown() override { platform::detail::InstallServices(saved_); }
+    platform::ImageDecoder& Images() { return *platform::GetServices().images; }
+
+    // A w x h picture: pixel (x, y) = Pattern(x, y).
+    static uint32_t Pattern(int x, int y) {
+        return 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 60) << 8 | uint32_t((x + y) * 20);
+    }
+    static std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Surface(int w, int h, bool alpha) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t p = Pattern(x, y);
+                if (alpha) p = (p & 0x00FFFFFFu) | uint32_t(x * 50) << 24;  // column 0 fully clear
+                static_cast<uint32_t*>(s->pixels)[size_t(y) * size_t(s->pitch / 4) + size_t(x)] = p;
+            }
+        if (!alpha) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        return {s, SDL_FreeSurface};
+    }
+    // Saves through SDL_image into memory.
+    template <typename Save>
+    static std::vector<uint8_t> Saved(SDL_Surface* s, Save save) {
+        std::vector<uint8_t> buffer(1 << 20);
+        SDL_RWops* rw = SDL_RWFromMem(buffer.data(), int(buffer.size()));
+        EXPECT_EQ(save(s, rw), 0) << IMG_GetError();
+        buffer.resize(size_t(SDL_RWtell(rw)));
+        SDL_RWclose(rw);
+        return buffer;
+    }
+    // An uncompressed true-colour TGA, 24 or 32 bits, top or bottom row first.
+    static std::vector<uint8_t> Tga(int w, int h, int bits, bool topFirst) {
+        std::vector<uint8_t> out(18, 0);
+        out[2] = 2;
+        out[12] = uint8_t(w), out[13] = uint8_t(w >> 8);
+        out[14] = uint8_t(h), out[15] = uint8_t(h >> 8);
+        out[16] = uint8_t(bits);
+        out[17] = uint8_t((bits == 32 ? 8 : 0) | (topFirst ? 0x20 : 0));
+        for (int row = 0; row < h; ++row) {
+            const int y = topFirst ? row : h - 1 - row;
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = Pattern(x, y);
+                out.push_back(uint8_t(p));
+                out.push_back(uint8_t(p >> 8));
+                out.push_back(uint8_t(p >> 16));
+                if (bits == 32) out.push_back(uint8_t(x * 50));
+            }
+        }
+        return out;
+    }
+    void ExpectInfo(const std::vector<uint8_t>& bytes, ImageType type, int w, int h, bool alpha) {
+        ImageInfo info;
+        ASSERT_TRUE(Images().ReadInfo(bytes.data(), bytes.size(), type, info));
+        EXPECT_EQ(info.width, w);
+        EXPECT_EQ(info.height, h);
+        EXPECT_EQ(info.hasAlpha, alpha);
+    }
+
+private:
+    std::unique_ptr<platform::ImageDecoder> decoder_ = platform::CreateSdlImageDecoder();
+    platform::Services saved_;
+};
+
+TEST_F(SdlImageDecoderTest, PngWithAlphaKeepsEveryTexel) {
+    auto surface = Surface(5, 3, true);
+    const auto png = Saved(surface.get(), [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); });
+    ExpectInfo(png, ImageType::Png, 5, 3, true);
+    Image image;
+    // The name does not matter to a picture with a signature.
+    ASSERT_TRUE(Images().Decode(png.data(), png.size(), ImageType::Tga, image));
+    EXPECT_TRUE(image.info.hasAlpha);
+    ASSERT_EQ(image.pixels.size(), 15u);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(image.pixels[size_t(y) * 5 + size_t(x)], (Pattern(x, y) & 0x00FFFFFFu) | uint32_t(x * 50) << 24)
+                << x << "," << y;
+}
+
+TEST_F(SdlImageDecoderTest, PngWithoutAlphaIsOpaque) {
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 10, 20, 30));
+    const auto png = Saved(rgb, [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); });
+    SDL_FreeSurface(rgb);
+    ExpectInfo(png, ImageType::Auto, 4, 2, false);
+    Image image;
+    ASSERT_TRUE(Images().Decode(png.data(), png.size(), ImageType::Png, image));
+    EXPECT_FALSE(image.info.hasAlpha);
+    EXPECT_EQ(image.pixels[7], 0xFF0A141Eu);
+}
+
+TEST_F(SdlImageDecoderTest, JpegHasNoAlpha) {
+    // Flat colour blocks survive JPEG nearly unchanged.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFF204080u);
+    const auto jpg = Saved(s, [](SDL_Surface* in, SDL_RWops* rw) { return IMG_SaveJPG_RW(in, rw, 0, 100); });
+    SDL_FreeSurface(s);
+    ExpectInfo(jpg, ImageType::Jpeg, 32, 16, false);
+    Image image;
+    ASSERT_TRUE(Images().Decode(jpg.data(), jpg.size(), ImageType::Auto, image));
+    EXPECT_FALSE(image.info.hasAlpha);
+    ASSERT_EQ(image.pixels.size(), 32u * 16u);
+    const uint32_t p = image.pixels[100];
+    EXPECT_EQ(p >> 24, 0xFFu);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 0x20, 3);
+    EXPECT_NEAR(int((p >> 8) & 0xFF), 0x40, 3);
+    EXPECT_NEAR(int(p & 0xFF), 0x80, 3);
+}
+
+TEST_F(SdlImageDecoderTest, TgaIsDecodedByType) {
+    struct Row {
+        int bits;
+        bool topFirst;
+    };
+    for (const Row& r : {Row{32, true}, Row{32, false}, Row{24, true}, Row{24, false}}) {
+        SCOPED_TRACE(::testing::Message() << r.bits << (r.topFirst ? " top first" : " bottom first"));
+        const auto tga = Tga(5, 3, r.bits, r.topFirst);
+        ExpectInfo(tga, ImageType::Tga, 5, 3, r.bits == 32);
+        Image image;
+        ASSERT_TRUE(Images().Decode(tga.data(), tga.size(), ImageType::Tga, image));
+        ASSERT_EQ(image.pixels.size(), 15u);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const uint32_t alpha = r.bits == 32 ? uint32_t(x * 50) << 24 : 0xFF000000u;
+                EXPECT_EQ(image.pixels[size_t(y) * 5 + size_t(x)], (Pattern(x, y) & 0x00FFFFFFu) | alpha)
+                    << x << "," << y;
+            }
+        // Without the type, nothing tells the bytes are a picture.
+        EXPECT_FALSE(Images().Decode(tga.data(), tga.size(), ImageType::Auto, image));
+    }
+}
+
+TEST_F(SdlImageDecoderTest, DamagedBytesFailCleanly) {
+    auto surface = Surface(16, 16, true);
+    const auto png = Saved(surface.get(), [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); });
+    std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));
+    std::vector<uint8_t> huge = png;  // IHDR claims 100000 x 16
+    huge[16] = 0, huge[17] = 1, huge[18] = 0x86, huge[19] = 0xA0;
+    std::vector<uint8_t> hugeTga = Tga(2, 2, 32, true);
+    hugeTga[12] = 0xFF, hugeTga[13] = 0xFF, hugeTga[14] = 0xFF, hugeTga[15] = 0xFF;
+    const std::vector<uint8_t> garbage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    const std::vector<uint8_t> jpegStart = {0xFF, 0xD8, 0xFF, 0xE0, 0x00};
+    struct Row {
+        const char* what;
+        const std::vector<uint8_t>* bytes;
+        ImageType type;
+    };
+    const Row rows[] = {
+        {"truncated png", &truncated, ImageType::Png}, {"huge png", &huge, ImageType::Png},
+        {"huge tga", &hugeTga, ImageType::Tga},        {"garbage as tga", &garbage, ImageType::Tga},
+        {"garbage", &garbage, ImageType::Auto},        {"jpeg start", &jpegStart, ImageType::Jpeg},
+    };
+    for (const Row& r : rows) {
+        Image image;
+        EXPECT_FALSE(Images().Decode(r.bytes->data(), r.bytes->size(), r.type, image)) << r.what;
+    }
+    ImageInfo info;
+    EXPECT_FALSE(Images().ReadInfo(huge.data(), huge.size(), ImageType::Png, info));
+    EXPECT_FALSE(Images().ReadInfo(garbage.data(), garbage.size(), ImageType::Auto, info));
+    Image image;
+    EXPECT_FALSE(Images().Decode(nullptr, 0, ImageType::Png, image));
+}
+
+}  // namespace
