@@ -159,22 +159,21 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     {
         PictureBytes bytes(buffer);
         if (bytes.Empty()) return false;
-        const platform::ImageType type = platform::ImageTypeFromPath(buffer);
-        platform::ImageInfo info;
-        if (!decoder->ReadInfo(bytes.Data(), bytes.Size(), type, info)) return false;
-        // Sizes are 16-bit everywhere the picture is laid out.
-        if (info.width <= 0 || info.height <= 0 || info.width > INT16_MAX || info.height > INT16_MAX) return false;
-        imageWidth = width = int16_t(info.width);
-        imageHeight = height = int16_t(info.height);
-        sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
-        int maxWidth = 0, maxHeight = 0;
-        MaxTextureSide(maxWidth, maxHeight);
-        tileSize = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
-        if (!decoder->Decode(bytes.Data(), bytes.Size(), type, image)) return false;
-        if (image.info.width != info.width || image.info.height != info.height ||
-            image.pixels.size() != size_t(info.width) * size_t(info.height))
-            return false;
+        // One decode gives the size too; asking for the size first would
+        // decode some formats twice.
+        if (!decoder->Decode(bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), image)) return false;
     }
+    const platform::ImageInfo& info = image.info;
+    // Sizes are 16-bit everywhere the picture is laid out.
+    if (info.width <= 0 || info.height <= 0 || info.width > INT16_MAX || info.height > INT16_MAX ||
+        image.pixels.size() != size_t(info.width) * size_t(info.height))
+        return false;
+    imageWidth = width = int16_t(info.width);
+    imageHeight = height = int16_t(info.height);
+    sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
+    int maxWidth = 0, maxHeight = 0;
+    MaxTextureSide(maxWidth, maxHeight);
+    tileSize = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
 
     const int tile = tileSize;
     if (tile <= 0) return false;
