@@ -50,6 +50,15 @@ struct Rotation3 {
     }
 };
 
+// A scroll origin far off the screen (a damaged record, a huge speed) is
+// brought near it in one step; stepping by whole pictures from there would
+// take for ever or, once the picture is too small to change the float, never
+// end. Near the screen it is left to the stepping.
+float Wrapped(float value, float side) {
+    if (side > 0.0f && std::fabs(value) > 65536.0f) return std::fmod(value, side);
+    return value;
+}
+
 uint8_t ToByte(float unit) {
     return uint8_t(std::clamp(TruncToInt(unit * 255.0f), 0, 255));
 }
@@ -263,19 +272,19 @@ void CSprite::Update(float dt) {
     const float w = float(imageWidth), h = float(imageHeight);
     switch (scrollMode) {
         case 1:
-            scrollOrigin.x -= step;
+            scrollOrigin.x = Wrapped(scrollOrigin.x - step, w);
             while (w > 0 && scrollOrigin.x <= -w) scrollOrigin.x += w;
             break;
         case 2:
-            scrollOrigin.x += step;
+            scrollOrigin.x = Wrapped(scrollOrigin.x + step, w);
             while (w > 0 && scrollOrigin.x >= kScreenWidth) scrollOrigin.x -= w;
             break;
         case 3:
-            scrollOrigin.y -= step;
+            scrollOrigin.y = Wrapped(scrollOrigin.y - step, h);
             while (h > 0 && scrollOrigin.y <= -h) scrollOrigin.y += h;
             break;
         case 4:
-            scrollOrigin.y += step;
+            scrollOrigin.y = Wrapped(scrollOrigin.y + step, h);
             while (h > 0 && scrollOrigin.y >= kScreenHeight) scrollOrigin.y -= h;
             break;
         default: break;
