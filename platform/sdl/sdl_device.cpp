@@ -183,7 +183,7 @@ DeviceResult SdlDevice::Reset(const PresentParams& params) {
         lost_ = true;
         return DeviceResult::OutOfVideoMemory;
     }
-    RestoreTextures();
+    RestoreTextures(lost_);
     lost_ = false;
     viewport_ = FullViewport();
     SDL_SetRenderTarget(renderer_, targets_[drawing_]);

@@ -97,6 +97,7 @@ private:
     struct BlendModes {
         SDL_BlendMode opaqueKeyed = SDL_BLENDMODE_BLEND;  // textures with alpha-0 texels
         SDL_BlendMode additive = SDL_BLENDMODE_ADD;
+        SDL_BlendMode untexturedAdditive = SDL_BLENDMODE_ADD;
         bool exactAdditive = false;
     };
 
@@ -104,12 +105,13 @@ private:
     bool MakeSdlTexture(TextureSlot& slot);
     // Sends the texel rectangle of the slot's copy to its SDL texture.
     bool Upload(TextureSlot& slot, int x, int y, int width, int height);
+    bool SendScratch(TextureSlot& slot, int x, int y, int width, int height);
     void ProbeBlendModes();
     SDL_BlendMode SdlBlendFor(const TextureSlot* slot, BlendMode blend) const;
     // Draws the batch of triangles collected so far.
     void Flush();
     void ReleaseTextures();
-    void RestoreTextures();
+    void RestoreTextures(bool rebuildManaged);
 
     std::vector<TextureSlot> textures_;
     std::vector<uint32_t> freeSlots_;

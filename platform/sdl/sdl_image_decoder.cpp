@@ -13,8 +13,11 @@ namespace {
 // Larger pictures are refused before decoding: no picture of the game comes
 // near this, and a damaged header must not make us ask for gigabytes.
 constexpr int kMaxSide = 8192;
+constexpr int64_t kMaxPixels = int64_t(1) << 24;  // 64 MB of texels
 
-bool SidesOk(int w, int h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+bool SidesOk(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && int64_t(w) * h <= kMaxPixels;
+}
 
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
@@ -125,34 +128,47 @@ public:
 
     bool Decode(const uint8_t* data, size_t size, ImageType type, Image& image) override {
         if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
-        const HeaderInfo h = ReadHeader(data, size, type);
-        if (h.known && !SidesOk(h.info.width, h.info.height)) return false;
+        const HeaderInfo header = ReadHeader(data, size, type);
+        if (header.known && !SidesOk(header.info.width, header.info.height)) return false;
         SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
         if (!rw) return false;
         // PNG and JPEG are known by their bytes, whatever the name says;
-        // TGA has no signature and is taken on the caller's word.
-        const bool sniffed = IsPng(data, size) || IsJpeg(data, size);
-        SurfacePtr loaded(!sniffed && type == ImageType::Tga ? IMG_LoadTGA_RW(rw) : IMG_Load_RW(rw, 0));
+        // TGA has no signature and is taken on the caller's word. No other
+        // kind of file is a picture of the game.
+        SurfacePtr loaded(IsPng(data, size)         ? IMG_LoadPNG_RW(rw)
+                          : IsJpeg(data, size)      ? IMG_LoadJPG_RW(rw)
+                          : type == ImageType::Tga ? IMG_LoadTGA_RW(rw)
+                                                    : nullptr);
         SDL_RWclose(rw);
         if (!loaded || !SidesOk(loaded->w, loaded->h)) return false;
         // Transparency by colour key (palette or tRNS pictures) is alpha too:
         // the conversion turns the key into texels of alpha 0.
         const bool hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded.get());
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!argb) return false;
-        loaded.reset();
-        image.info.width = argb->w;
-        image.info.height = argb->h;
-        image.info.hasAlpha = hasAlpha;
-        image.pixels.resize(size_t(argb->w) * size_t(argb->h));
-        const bool locked = SDL_MUSTLOCK(argb.get()) != 0;
-        if (locked && SDL_LockSurface(argb.get()) != 0) return false;
-        const auto* base = static_cast<const uint8_t*>(argb->pixels);
-        for (int y = 0; y < argb->h; ++y) {
-            uint32_t* out = image.pixels.data() + size_t(y) * size_t(argb->w);
-            std::memcpy(out, base + size_t(y) * size_t(argb->pitch), size_t(argb->w) * sizeof(uint32_t));
+        const int w = loaded->w, h = loaded->h;
+        image.pixels.resize(size_t(w) * size_t(h));
+        const int pitch = w * int(sizeof(uint32_t));
+        // Straight into the caller's pixels where a plain conversion will do;
+        // palettes and colour keys go through a converted surface.
+        bool ok;
+        if (!loaded->format->palette && !SDL_HasColorKey(loaded.get())) {
+            const bool locked = SDL_MUSTLOCK(loaded.get()) != 0;
+            if (locked && SDL_LockSurface(loaded.get()) != 0) return false;
+            ok = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                   SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), pitch) == 0;
+            if (locked) SDL_UnlockSurface(loaded.get());
+        } else {
+            SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            ok = argb && SDL_LockSurface(argb.get()) == 0;
+            if (ok) {
+                ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+                                       SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), pitch) == 0;
+                SDL_UnlockSurface(argb.get());
+            }
         }
-        if (locked) SDL_UnlockSurface(argb.get());
+        if (!ok) return false;
+        image.info.width = w;
+        image.info.height = h;
+        image.info.hasAlpha = hasAlpha;
         return true;
     }
 };

@@ -101,11 +101,18 @@ void BM_QuadsStraightToSdl(benchmark::State& state) {
         quads.push_back(SDL_Vertex{{v.x, v.y},
                                    {Uint8(v.argb >> 16), Uint8(v.argb >> 8), Uint8(v.argb), Uint8(v.argb >> 24)},
                                    {v.u, v.v}});
-    for (auto _ : state) {
+    auto frame = [&] {
         screen.device->Clear(0xFF000000u);
-        for (int i = 0; i < kQuads; ++i) SDL_RenderGeometry(screen.renderer, texture, &quads[size_t(i) * 6], 6, nullptr, 0);
+        for (int i = 0; i < kQuads; ++i)
+            SDL_RenderGeometry(screen.renderer, texture, &quads[size_t(i) * 6], 6, nullptr, 0);
         benchmark::DoNotOptimize(screen.device->Present());
-    }
+    };
+    frame();
+    // Operator new below SDL: the system's OpenGL stack (Mesa's JIT is C++).
+    const long long before = AllocationCount();
+    for (auto _ : state) frame();
+    state.counters["allocs/frame"] =
+        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
     SDL_DestroyTexture(texture);
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
@@ -120,21 +127,45 @@ void BM_QuadsThroughDevice(benchmark::State& state) {
     const auto px = SpritePixels();
     device.UpdateTexture(texture, 0, 0, kTextureSize, kTextureSize, px.data(), kTextureSize);
     const auto quads = SceneQuads();
+    long long drawAllocs = 0;
     auto frame = [&] {
         device.Clear(0xFF000000u);
+        const long long start = AllocationCount();
         for (int i = 0; i < kQuads; ++i)
             device.DrawTriangles(texture, &quads[size_t(i) * 6], 6, platform::BlendMode::Alpha);
+        drawAllocs += AllocationCount() - start;
         benchmark::DoNotOptimize(device.Present());
     };
     frame();  // warm: the batch has its size
+    drawAllocs = 0;
     const long long before = AllocationCount();
     for (auto _ : state) frame();
-    state.counters["allocs/frame"] =
-        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
+    const double frames = double(state.iterations());
+    state.counters["allocs/frame"] = benchmark::Counter(double(AllocationCount() - before) / frames);
+    // Ours alone: DrawTriangles, without what the OpenGL stack does at Present.
+    state.counters["draw_allocs/frame"] = benchmark::Counter(double(drawAllocs) / frames);
     device.DestroyTexture(texture);
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
 BENCHMARK(BM_QuadsThroughDevice)->Unit(benchmark::kMicrosecond);
+
+// A movie frame copied into a Default texture and drawn, once per frame.
+void BM_VideoFrameUpdate(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Open()) return state.SkipWithError("no device");
+    state.SetLabel(screen.RendererName());
+    platform::Device& device = *screen.device;
+    const platform::TextureId texture = device.CreateTexture(800, 600, platform::TexturePool::Default);
+    std::vector<uint32_t> frame(800 * 600);
+    uint32_t n = 0;
+    for (auto _ : state) {
+        for (uint32_t& p : frame) p = 0xFF000000u | (n++ & 0xFFFFFFu);
+        benchmark::DoNotOptimize(device.UpdateTexture(texture, 0, 0, 800, 600, frame.data(), 800));
+    }
+    device.DestroyTexture(texture);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VideoFrameUpdate)->Unit(benchmark::kMicrosecond);
 
 // An 800 x 600 picture with some texture to it, as PNG (alpha) or JPEG.
 std::vector<uint8_t> Picture(bool jpeg) {

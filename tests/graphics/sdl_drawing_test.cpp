@@ -227,9 +227,13 @@ TEST_F(SdlDrawingTest, AdditiveIsOneOneOnOpenGl) {
     // And the vertex colour tints what is added.
     Rect(q, 200, 0, 300, 100, 0xFF808080u);
     device->DrawTriangles(t, q, 6, BlendMode::Additive);
+    // Untextured: the vertex colour alone is added.
+    Rect(q, 400, 0, 500, 100, 0x80643219u);
+    device->DrawTriangles(0, q, 6, BlendMode::Additive);
     const auto frame = PresentAndRead();
     EXPECT_TRUE(Near(At(frame, 50, 50), 0xFF6E4637u));
     EXPECT_TRUE(Near(At(frame, 250, 50), 0xFF3C2D2Bu));
+    EXPECT_TRUE(Near(At(frame, 450, 50), 0xFF6E4637u));
 }
 
 TEST_F(SdlDrawingTest, AdditiveFallsBackToSdlsAddInSoftware) {
@@ -343,6 +347,23 @@ TEST_F(SdlDrawingTest, ManagedTexturesSurviveADeviceResetAndDefaultOnesAreLost) 
     // Its owner makes it again after the reset.
     device->DestroyTexture(pooled);
     EXPECT_NE(Solid(4, 4, 0xFF00FF00u, TexturePool::Default), 0u);
+}
+
+TEST_F(SdlDrawingTest, AResetWithoutALossKeepsManagedTexturesAndLosesDefaultOnes) {
+    // As a fullscreen toggle does.
+    MakeDevice();
+    const TextureId managed = Solid(4, 4, 0xFFFF0000u);
+    const TextureId pooled = Solid(4, 4, 0xFF00FF00u, TexturePool::Default);
+    ASSERT_EQ(device->Reset(WindowedParams()), DeviceResult::Ok);
+    device->Clear(0xFF000000u);
+    Vertex q[6];
+    Rect(q, 0, 0, 50, 50, 0xFFFFFFFFu);
+    device->DrawTriangles(managed, q, 6, BlendMode::Alpha);
+    Rect(q, 100, 0, 150, 50, 0xFFFFFFFFu);
+    device->DrawTriangles(pooled, q, 6, BlendMode::Alpha);
+    const auto frame = PresentAndRead();
+    EXPECT_TRUE(Near(At(frame, 25, 25), 0xFFFF0000u));
+    EXPECT_TRUE(Near(At(frame, 125, 25), 0xFF000000u));
 }
 
 }  // namespace

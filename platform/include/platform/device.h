@@ -86,6 +86,10 @@ using TextureId = uint32_t;  // 0 is never a texture
 
 enum class TexturePool { Managed, Default };
 
+// Source = texel x vertex colour. Where a renderer has no ONE/ONE blend
+// (SDL's software renderer), Additive adds source colour x source alpha.
+// Opaque replaces the target exactly where texels are opaque; texels of
+// partial alpha may let some of the target through.
 enum class BlendMode : uint8_t {
     Opaque,    // source replaces the target
     Alpha,     // source alpha, inverse source alpha

@@ -1,4 +1,4 @@
-// Picture decoding: PNG, JPEG and TGA files held in memory, decoded into
+// Picture decoding: PNG, JPEG and TGA files held in memory (nothing else), decoded into
 // 32-bit 0xAARRGGBB pixels. TGA has no signature, so the caller says which
 // kind a file is (from its name); Auto sniffs PNG and JPEG by content.
 #pragma once
