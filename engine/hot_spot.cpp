@@ -1,6 +1,8 @@
 #include "engine/names.h"
 #include "engine/hot_spot.h"
 
+#include <algorithm>
+
 #include "engine/object_services.h"
 #include "engine/sound_manager.h"
 #include "engine/text_util.h"
@@ -22,7 +24,8 @@ void CHotSpot::Update(float dt) {
     CSprite::Update(dt);
     CObjectServices* services = GetObjectServices();
     if (!services || !services->CanInteract() || services->PauseShown()) return;
-    const bool over = PointInside(int16_t(gMouseX), int16_t(gMouseY), true) && HasEvent();
+    const auto pointer = [](float value) { return int16_t(std::clamp(TruncToInt(value), -32768, 32767)); };
+    const bool over = PointInside(pointer(gMouseX), pointer(gMouseY), true) && HasEvent();
     if (over && !pointerOver) {
         pointerOver = 1;
         if (CGameObject* object = FindMouseOverObject()) object->Show();

@@ -1,4 +1,5 @@
-// The game executable: the real host and sound output on SDL, then the shell.
+// The game executable: the real host, sound output and videos on SDL and
+// FFmpeg, then the shell.
 #include <memory>
 
 #include "engine/shell.h"

@@ -14,7 +14,9 @@
 #include "engine/viewport.h"
 #include "engine/window_proc.h"
 #include "platform/files.h"
+#include "platform/audio.h"
 #include "platform/host.h"
+#include "platform/movie.h"
 #include "platform/random.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
@@ -186,6 +188,8 @@ bool AppStartUp() {
 
     gSoundManager->SetMusicVolume(float(gGameState->options.musicVolume) / 10.0f);
     gSoundManager->SetEffectsVolume(float(gGameState->options.soundVolume) / 10.0f);
+    // Videos play their sound tracks on the game's sound output.
+    if (platform::MovieService* movies = platform::GetMovies()) movies->SetSoundOutput(platform::GetAudio());
 
     // The screen starts black; the first script fades it in.
     gInterface->fadeMode = 1;

@@ -50,6 +50,15 @@ struct Rotation3 {
     }
 };
 
+// A scroll origin far off the screen (a damaged record, a huge speed) is
+// brought near it in one step; stepping by whole pictures from there would
+// take for ever or, once the picture is too small to change the float, never
+// end. Near the screen it is left to the stepping.
+float Wrapped(float value, float side) {
+    if (side > 0.0f && std::fabs(value) > 65536.0f) return std::fmod(value, side);
+    return value;
+}
+
 uint8_t ToByte(float unit) {
     return uint8_t(std::clamp(TruncToInt(unit * 255.0f), 0, 255));
 }
@@ -159,22 +168,21 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     {
         PictureBytes bytes(buffer);
         if (bytes.Empty()) return false;
-        const platform::ImageType type = platform::ImageTypeFromPath(buffer);
-        platform::ImageInfo info;
-        if (!decoder->ReadInfo(bytes.Data(), bytes.Size(), type, info)) return false;
-        // Sizes are 16-bit everywhere the picture is laid out.
-        if (info.width <= 0 || info.height <= 0 || info.width > INT16_MAX || info.height > INT16_MAX) return false;
-        imageWidth = width = int16_t(info.width);
-        imageHeight = height = int16_t(info.height);
-        sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
-        int maxWidth = 0, maxHeight = 0;
-        MaxTextureSide(maxWidth, maxHeight);
-        tileSize = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
-        if (!decoder->Decode(bytes.Data(), bytes.Size(), type, image)) return false;
-        if (image.info.width != info.width || image.info.height != info.height ||
-            image.pixels.size() != size_t(info.width) * size_t(info.height))
-            return false;
+        // One decode gives the size too; asking for the size first would
+        // decode some formats twice.
+        if (!decoder->Decode(bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), image)) return false;
     }
+    const platform::ImageInfo& info = image.info;
+    // Sizes are 16-bit everywhere the picture is laid out.
+    if (info.width <= 0 || info.height <= 0 || info.width > INT16_MAX || info.height > INT16_MAX ||
+        image.pixels.size() != size_t(info.width) * size_t(info.height))
+        return false;
+    imageWidth = width = int16_t(info.width);
+    imageHeight = height = int16_t(info.height);
+    sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
+    int maxWidth = 0, maxHeight = 0;
+    MaxTextureSide(maxWidth, maxHeight);
+    tileSize = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
 
     const int tile = tileSize;
     if (tile <= 0) return false;
@@ -264,19 +272,19 @@ void CSprite::Update(float dt) {
     const float w = float(imageWidth), h = float(imageHeight);
     switch (scrollMode) {
         case 1:
-            scrollOrigin.x -= step;
+            scrollOrigin.x = Wrapped(scrollOrigin.x - step, w);
             while (w > 0 && scrollOrigin.x <= -w) scrollOrigin.x += w;
             break;
         case 2:
-            scrollOrigin.x += step;
+            scrollOrigin.x = Wrapped(scrollOrigin.x + step, w);
             while (w > 0 && scrollOrigin.x >= kScreenWidth) scrollOrigin.x -= w;
             break;
         case 3:
-            scrollOrigin.y -= step;
+            scrollOrigin.y = Wrapped(scrollOrigin.y - step, h);
             while (h > 0 && scrollOrigin.y <= -h) scrollOrigin.y += h;
             break;
         case 4:
-            scrollOrigin.y += step;
+            scrollOrigin.y = Wrapped(scrollOrigin.y + step, h);
             while (h > 0 && scrollOrigin.y >= kScreenHeight) scrollOrigin.y -= h;
             break;
         default: break;

@@ -155,6 +155,14 @@ StreamId FakeAudio::OpenStream(const std::string& path) {
     return id;
 }
 
+StreamId FakeAudio::OpenFeed(PcmFeed* feed) {
+    Record("OpenFeed");
+    if (feed == nullptr) return 0;
+    const StreamId id = nextId_++;
+    streams[id].feed = feed;
+    return id;
+}
+
 void FakeAudio::StartStream(StreamId id) {
     Record("StartStream " + std::to_string(id));
     streams.at(id).started = true;

@@ -30,6 +30,7 @@ public:
     };
     struct Stream {
         std::string path;
+        PcmFeed* feed = nullptr;  // a feed's stream: the test pulls its sound
         bool started = false;
         bool paused = false;
         float volume = 1.0f;
@@ -70,6 +71,7 @@ public:
     void PauseStream(StreamId stream, bool paused) override;
     void SetStreamVolume(StreamId stream, float volume) override;
     void CloseStream(StreamId stream) override;
+    StreamId OpenFeed(PcmFeed* feed) override;
     bool DecodeSample(const uint8_t* data, size_t size, std::vector<int16_t>* pcm) override;
     int OutputRate() override { return 22050; }
     int OutputChannels() override { return 2; }

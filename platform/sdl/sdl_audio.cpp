@@ -51,6 +51,7 @@ struct CopyRec {
 struct StreamRec {
     int channel = -1;
     std::unique_ptr<StreamDecoder> decoder;
+    PcmFeed* feed = nullptr;  // instead of a decoder
     bool started = false;
     float volume = 1.0f;
 };
@@ -61,6 +62,10 @@ void CountMixed(int, void*, int length, void* copy) {
 
 void FillStream(int, void* buffer, int length, void* decoder) {
     static_cast<StreamDecoder*>(decoder)->Fill(static_cast<uint8_t*>(buffer), length);
+}
+
+void FillFeed(int, void* buffer, int length, void* feed) {
+    static_cast<PcmFeed*>(feed)->Fill(static_cast<int16_t*>(buffer), length / 2);
 }
 
 class SdlAudio : public Audio {
@@ -246,12 +251,27 @@ public:
         return id;
     }
 
+    StreamId OpenFeed(PcmFeed* feed) override {
+        if (!open_ || feed == nullptr) return 0;
+        const int channel = AcquireChannel();
+        if (channel < 0) return 0;
+        const StreamId id = nextId_++;
+        owners_[size_t(channel)] = id;
+        StreamRec& stream = streams_[id];
+        stream.channel = channel;
+        stream.feed = feed;
+        return id;
+    }
+
     void StartStream(StreamId id) override {
         auto found = streams_.find(id);
         if (found == streams_.end() || found->second.started) return;
         StreamRec& stream = found->second;
         Mix_Volume(stream.channel, MixVolume(stream.volume));
-        Mix_RegisterEffect(stream.channel, FillStream, nullptr, stream.decoder.get());
+        if (stream.feed != nullptr)
+            Mix_RegisterEffect(stream.channel, FillFeed, nullptr, stream.feed);
+        else
+            Mix_RegisterEffect(stream.channel, FillStream, nullptr, stream.decoder.get());
         if (Mix_PlayChannel(stream.channel, silenceChunk_, -1) < 0) {
             Mix_UnregisterAllEffects(stream.channel);
             return;

@@ -105,6 +105,7 @@ private:
     bool MakeSdlTexture(TextureSlot& slot);
     // Sends the texel rectangle of the slot's copy to its SDL texture.
     bool Upload(TextureSlot& slot, int x, int y, int width, int height);
+    bool SendScratch(TextureSlot& slot, int x, int y, int width, int height);
     void ProbeBlendModes();
     SDL_BlendMode SdlBlendFor(const TextureSlot* slot, BlendMode blend) const;
     // Draws the batch of triangles collected so far.

@@ -21,6 +21,12 @@ TextureId MakeId(size_t index, uint16_t generation) {
 // that ignore alpha (ONE/ONE additive, multiply) add nothing for them.
 inline uint32_t ForUpload(uint32_t argb) { return (argb >> 24) == 0 ? 0u : argb; }
 
+int64_t CountClear(const uint32_t* texels, int count) {
+    int64_t n = 0;
+    for (int i = 0; i < count; ++i) n += (texels[i] >> 24) == 0;
+    return n;
+}
+
 inline SDL_Color ToColor(uint32_t argb) {
     return SDL_Color{Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24)};
 }
@@ -54,6 +60,10 @@ bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height) {
         const uint32_t* in = slot.pixels.data() + size_t(y + row) * size_t(slot.width) + size_t(x);
         for (int col = 0; col < width; ++col) *out++ = ForUpload(in[col]);
     }
+    return SendScratch(slot, x, y, width, height);
+}
+
+bool SdlDevice::SendScratch(TextureSlot& slot, int x, int y, int width, int height) {
     const SDL_Rect rect{x, y, width, height};
     return SDL_UpdateTexture(slot.texture, &rect, uploadScratch_.data(), width * int(sizeof(uint32_t))) == 0;
 }
@@ -96,16 +106,26 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
         return false;
     // Draws already batched with this texture must see its old texels.
     if (texture == batchTexture_) Flush();
+    // One pass fills the kept copy and what goes to SDL. A lost device only
+    // keeps the copy; the reset sends it.
+    const bool send = !lost_ && slot->texture && width > 0 && height > 0;
+    if (send) uploadScratch_.resize(size_t(width) * size_t(height));
+    uint32_t* out = uploadScratch_.data();
+    int64_t clear = slot->clearTexels;
     for (int row = 0; row < height; ++row) {
         uint32_t* dst = slot->pixels.data() + size_t(y + row) * size_t(slot->width) + size_t(x);
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        for (int col = 0; col < width; ++col) {
-            slot->clearTexels += int((src[col] >> 24) == 0) - int((dst[col] >> 24) == 0);
-            dst[col] = src[col];
+        clear -= CountClear(dst, width);
+        clear += CountClear(src, width);
+        std::memcpy(dst, src, size_t(width) * sizeof(uint32_t));
+        if (send) {
+            for (int col = 0; col < width; ++col) out[col] = ForUpload(src[col]);
+            out += width;
         }
     }
-    // A lost device keeps the copy; the reset sends it.
-    return lost_ || Upload(*slot, x, y, width, height);
+    slot->clearTexels = clear;
+    if (!send) return lost_ || (width == 0 || height == 0);
+    return SendScratch(*slot, x, y, width, height);
 }
 
 bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {

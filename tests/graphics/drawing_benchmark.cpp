@@ -149,6 +149,24 @@ void BM_QuadsThroughDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_QuadsThroughDevice)->Unit(benchmark::kMicrosecond);
 
+// A movie frame copied into a Default texture and drawn, once per frame.
+void BM_VideoFrameUpdate(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Open()) return state.SkipWithError("no device");
+    state.SetLabel(screen.RendererName());
+    platform::Device& device = *screen.device;
+    const platform::TextureId texture = device.CreateTexture(800, 600, platform::TexturePool::Default);
+    std::vector<uint32_t> frame(800 * 600);
+    uint32_t n = 0;
+    for (auto _ : state) {
+        for (uint32_t& p : frame) p = 0xFF000000u | (n++ & 0xFFFFFFu);
+        benchmark::DoNotOptimize(device.UpdateTexture(texture, 0, 0, 800, 600, frame.data(), 800));
+    }
+    device.DestroyTexture(texture);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VideoFrameUpdate)->Unit(benchmark::kMicrosecond);
+
 // An 800 x 600 picture with some texture to it, as PNG (alpha) or JPEG.
 std::vector<uint8_t> Picture(bool jpeg) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);

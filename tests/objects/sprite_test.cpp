@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,17 @@ TEST_F(SpriteTest, ScrollingMovesWholePixelsAndWraps) {
         {3, 0, -9, 0, 0},    // up: wraps at minus the height
         {4, 0, 599, 0, 590},
     };
+    // Far off the screen, the origin comes back in one update.
+    sprite.scrollMode = 1;
+    sprite.scrollOrigin = {-1e30f, 0, 0};
+    sprite.Update(0.02f);
+    EXPECT_GT(sprite.scrollOrigin.x, -800.0f);
+    EXPECT_LE(sprite.scrollOrigin.x, 0.0f);
+    sprite.scrollSpeed = 1e30f;
+    sprite.Update(0.02f);
+    EXPECT_GT(sprite.scrollOrigin.x, -800.0f);
+
+    sprite.scrollSpeed = 1000.0f;
     for (const Case& c : wraps) {
         SCOPED_TRACE(c.mode);
         sprite.scrollMode = c.mode;
@@ -315,6 +327,37 @@ TEST_F(SpriteTest, MissingOrBrokenPictureFailsAndDrawsNothing) {
     partial.Show();
     partial.Draw();
     EXPECT_EQ(TakeDraws().size(), 2u);
+}
+
+TEST_F(SpriteTest, LoosePicturesNeverComeFromOutsideTheContentFolder) {
+    WritePicture("outside.png", 8, 8, true, 0xFFFFFFFFu);
+    dir.MakeFolder("content");
+    const auto home = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path() / "content");
+    CSprite sprite;
+    EXPECT_FALSE(sprite.Create("..\\outside.png"));
+    EXPECT_FALSE(sprite.Create("../outside.png"));
+    EXPECT_FALSE(sprite.Create((dir.path() / "outside.png").c_str()));
+    std::filesystem::current_path(home);
+    EXPECT_TRUE(sprite.Create("outside.png"));
+}
+
+TEST_F(SpriteTest, TilesSurviveADeviceReset) {
+    WritePicture("a.png", 64, 64, true, 0xFFFFFFFFu);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("a.png"));
+    sprite.Show();
+    device.LoseDevice();
+    device.Present();
+    sprite.OnLostDevice();
+    ASSERT_EQ(device.Reset({}), platform::DeviceResult::Ok);
+    sprite.OnResetDevice();
+    TakeDraws();
+    sprite.Draw();
+    const auto calls = TakeDraws();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].drawn);
+    EXPECT_EQ(device.textures.misuse, 0);
 }
 
 TEST_F(SpriteTest, CreateReplacesThePictureAndPicturesComeFromArchivesFirst) {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "fake/fake_audio.h"
+#include "fake/fake_movies.h"
+#include "platform/services.h"
 #include "shell_fixture.h"
 #include "support/scoped_env.h"
 
@@ -336,6 +339,21 @@ TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
     EXPECT_THAT(queued, ElementsAre("scene splash_screen", "fade in"));
     // Start-up posts a cursor refresh so the cursor rule applies at once.
     EXPECT_GE(host.DispatchCount(Msg::SetCursor), 1);
+}
+
+TEST_F(ShellTest, StartUpHandsTheVideosTheSoundOutput) {
+    WriteOptions(kNoTitleFolder, Options(0));
+    platform::FakeAudio audio;
+    fake::FakeMovies movies;
+    platform::Services withMovies = platform::GetServices();
+    withMovies.audio = &audio;
+    withMovies.movies = &movies;
+    {
+        const platform::ScopedServices installed(withMovies);
+        frameScript = RunFrames(host, 1);
+        WinMain();
+    }
+    EXPECT_EQ(movies.soundOutput, &audio);
 }
 
 // The device lives only inside WinMain, so the frame checks read its calls

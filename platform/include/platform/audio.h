@@ -25,6 +25,15 @@ enum class CopyStatus {
     Stopped,  // never started, or halted
 };
 
+// Sound made by the program itself while it plays (a video's sound track).
+// Fill runs on the mixer's thread and must give exactly `samples` values:
+// interleaved 16-bit at the output's rate and channel count.
+class PcmFeed {
+public:
+    virtual ~PcmFeed() = default;
+    virtual void Fill(int16_t* out, int samples) = 0;
+};
+
 class Audio {
 public:
     virtual ~Audio() = default;
@@ -66,6 +75,14 @@ public:
     // 0..1, the same level on both sides.
     virtual void SetStreamVolume(StreamId stream, float volume) = 0;
     virtual void CloseStream(StreamId stream) = 0;
+
+    // A stream whose sound comes from the feed; started, paused, set and
+    // closed like a file stream, but played once started until closed.
+    // The feed must outlive the stream. 0 when there is no output.
+    virtual StreamId OpenFeed(PcmFeed* feed) {
+        (void)feed;
+        return 0;
+    }
 
     // The sound as the output would play it: interleaved 16-bit frames at
     // the output's rate and channel count. For tools and tests; needs an

@@ -11,6 +11,7 @@
 #include "platform/fonts.h"
 #include "platform/host.h"
 #include "platform/image.h"
+#include "platform/movie.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -35,7 +36,7 @@ std::unique_ptr<Audio> CreateSystemAudio();
 class SdlServices {
 public:
     SdlServices(std::unique_ptr<Host> host, std::unique_ptr<Audio> audio, std::unique_ptr<ImageDecoder> images,
-                std::unique_ptr<FontService> fonts);
+                std::unique_ptr<FontService> fonts, std::unique_ptr<MovieService> movies);
     ~SdlServices();
     SdlServices(const SdlServices&) = delete;
     SdlServices& operator=(const SdlServices&) = delete;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<ImageDecoder> images_;
     std::unique_ptr<FontService> fonts_;
+    std::unique_ptr<MovieService> movies_;
     Services previous_;
 };
 

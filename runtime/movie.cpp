@@ -1,0 +1,78 @@
+#include "runtime/movie.h"
+
+#include <cstdio>
+
+#include "engine/mem_file.h"
+#include "engine/text_util.h"
+#include "runtime/node_data.h"
+
+bool CMovie::Open(const char* movieName) {
+    const char* name = movieName ? movieName : "";
+    std::snprintf(path, sizeof path, "Movies\\%s.bik", name);
+    MemFileHook(path);
+    reported_ = false;
+    if (!video_) {
+        auto video = std::make_unique<CBinkObject>();
+        video->typeTag = kTagMovie;  // streamed from disk, never preloaded
+        if (!video->Create(path)) return false;
+        video->visible = 1;
+        video->position = {-16.0f, 72.0f, 0.0f};
+        video->loop = 0;
+        video_ = std::move(video);
+    }
+    if (!video_->Video()) {
+        video_.reset();
+        return false;
+    }
+    video_->SetVolume();
+    LoadSkipPrompt();
+    char textPath[300];
+    std::snprintf(textPath, sizeof textPath, "text\\%s.txt", name);
+    if (MemFile* file = OpenTextFile(textPath)) {
+        ReadDialogueLines(file);
+        MemClose(file);
+        subtitles_ = StartSubtitles(name);
+    }
+    return true;
+}
+
+bool CMovie::Update(float dt) {
+    bool finished = true;
+    if (video_) {
+        if (subtitles_) UpdateSubtitles(dt);
+        finished = video_->AdvanceFrame(false);
+    }
+    if (finished && !reported_) {
+        reported_ = true;
+        waiter.Report("waitfor", "movie");
+        waiter.Reset();
+    }
+    return finished;
+}
+
+void CMovie::Draw() {
+    if (video_) video_->Draw();
+}
+
+void CMovie::DrawOverlay() {
+    if (subtitles_) RenderSubtitles();
+    DrawSkipPrompt();
+}
+
+void CMovie::SetPaused(bool on) {
+    if (video_ && video_->Video()) video_->Video()->Pause(on);
+}
+
+void CMovie::OnLostDevice() {
+    if (video_) video_->OnLostDevice();
+}
+
+void CMovie::OnResetDevice() {
+    if (video_) video_->OnResetDevice();
+}
+
+void CMovie::Close() {
+    if (subtitles_) CloseSubtitles();
+    subtitles_ = false;
+    video_.reset();
+}
