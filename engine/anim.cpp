@@ -28,18 +28,17 @@ bool CAnim::LoadImage(const char* path) {
     frameCount = 0;
     char current[kObjectNameSize];
     std::snprintf(current, sizeof current, "%s", path ? path : "");
-    // The frame number is the two characters before ".ext"; a name too short
-    // to hold them is a single frame.
+    // The frame number is the two digits before ".ext". A name too short to
+    // hold them, or without digits there, is a single frame: writing numbers
+    // into it would load some other picture.
     const size_t length = std::strlen(current);
-    const bool numbered = length >= 6;
+    bool numbered = length >= 6;
     int number = 0;
     if (numbered) {
         const unsigned char tens = static_cast<unsigned char>(current[length - 6]);
         const unsigned char ones = static_cast<unsigned char>(current[length - 5]);
-        if (std::isdigit(tens)) {
-            number = tens - '0';
-            if (std::isdigit(ones)) number = number * 10 + (ones - '0');
-        }
+        numbered = std::isdigit(tens) && std::isdigit(ones);
+        if (numbered) number = (tens - '0') * 10 + (ones - '0');
     }
     for (;;) {
         auto set = std::make_unique<TileSet>();

@@ -61,6 +61,8 @@ TEST_F(AnimTest, FramesLoadFromTheFirstNumberOnUntilAGap) {
     WritePicture("a.png", 8, 8, true, 0xFFFFFFFFu);
     WritePicture("01.png", 8, 8, true, 0xFFFFFFFFu);
     WritePicture("02.png", 8, 8, true, 0xFFFFFFFFu);
+    WritePicture("torch.png", 8, 8, true, 0xFFFFFFFFu);
+    WritePicture("tor01.png", 8, 8, true, 0xFFFFFFFFu);
     struct Case {
         const char* path;
         int frames;
@@ -70,6 +72,7 @@ TEST_F(AnimTest, FramesLoadFromTheFirstNumberOnUntilAGap) {
         {"end97.png", 3},  // frame numbers stop at 99
         {"a.png", 1},      // shorter than a frame number: one frame
         {"01.png", 2},
+        {"torch.png", 1},  // no digits: "tor01.png" is some other picture
         {"none00.png", 0},
     };
     for (const Case& c : cases) {
