@@ -127,7 +127,7 @@ void CAnim::Update(float dt) {
     CSprite::Update(dt);
     if (endPending_) {
         endPending_ = false;
-        Report("play");
+        Report("play", true);
     }
     if (state == 1 || state == 2) {
         if (frameTimer > 0.0f) {
@@ -152,10 +152,12 @@ void CAnim::Finish() {
         currentFrame = -1;
     }
     if (flags & anim::kStayOnLast) currentFrame = int16_t(frameCount - 1);
-    Report("play");
 }
 
 void CAnim::AdvanceFrame() {
+    // An increment that ends with the sequence would report twice; the
+    // waiter hears once, after the frame is settled.
+    bool report = false;
     currentFrame = int16_t(currentFrame + (state == 2 ? -1 : 1));
 
     if (StartFrameSound()) {
@@ -169,7 +171,7 @@ void CAnim::AdvanceFrame() {
         if (incrementCounter == framesPerIncrement) {
             resumeState = state;
             state = 0;
-            Report("play");
+            report = true;
         }
     }
 
@@ -214,8 +216,12 @@ void CAnim::AdvanceFrame() {
         }
     }
 
-    if (state == 3) Finish();
+    if (state == 3) {
+        Finish();
+        report = true;
+    }
     SelectFrame();
+    if (report) Report("play", true);
 }
 
 bool CAnim::Load(MemFile* file) {

@@ -150,6 +150,38 @@ TEST_F(AnimTest, IncrementalStartsPlayAFewFramesEachAndTurnAtTheEnd) {
     }
 }
 
+// Hands the object to the next waiter when it hears "play", as a script whose
+// next command waits on the same object does.
+class HandOnSink : public CEventSink {
+public:
+    void EventDone(const char* word, const char*) override {
+        words.emplace_back(word);
+        if (object) object->owner = next->Ref();
+    }
+    std::vector<std::string> words;
+    CGameObject* object = nullptr;
+    CEventSink* next = nullptr;
+};
+
+TEST_F(AnimTest, AnIncrementThatEndsTheSequenceReportsOnce) {
+    using namespace anim;
+    auto a = Door(2, kPlayOnClick | kIncremental);
+    a->Start();
+    a->Update(0.1f);
+    ASSERT_EQ(a->currentFrame, 1);
+    objtest::RecordingSink later;
+    HandOnSink first;
+    first.object = a.get();
+    first.next = &later;
+    a->Start();
+    a->owner = first.Ref();
+    a->Update(0.1f);
+    EXPECT_EQ(a->GetState(), 3);
+    EXPECT_EQ(first.words, std::vector<std::string>{"play"});
+    EXPECT_TRUE(later.words.empty()) << "the next waiter does not hear this animation's end";
+    EXPECT_TRUE(a->owner.Refers(&later));
+}
+
 TEST_F(AnimTest, ContinuousPlayStartOffAndAClickThatStopsIt) {
     using namespace anim;
     auto a = Door(4, kPlayOnClick | kContinuous);
