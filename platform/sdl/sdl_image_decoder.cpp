@@ -28,6 +28,20 @@ bool IsPng(const uint8_t* data, size_t size) {
 
 bool IsJpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
 
+// Every chunk lies whole within the bytes, up to and with IEND. SDL2_image
+// does not tell libpng when the bytes run out, so libpng would read the
+// last chunk again and again, for ever, from a cut-off file.
+bool PngChunksComplete(const uint8_t* data, size_t size) {
+    size_t at = 8;
+    while (size - at >= 12) {
+        const uint32_t length = Be32(data + at);
+        if (length > 0x7FFFFFFFu || size - at - 12 < length) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
 // What the file's header says. `exact` is false when only decoding tells
 // (palette PNGs, where transparency decides the alpha).
 struct HeaderInfo {
@@ -130,6 +144,7 @@ public:
         if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
         const HeaderInfo header = ReadHeader(data, size, type);
         if (header.known && !SidesOk(header.info.width, header.info.height)) return false;
+        if (IsPng(data, size) && !PngChunksComplete(data, size)) return false;
         SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
         if (!rw) return false;
         // PNG and JPEG are known by their bytes, whatever the name says;

@@ -275,7 +275,14 @@ TEST_F(SdlDrawingTest, DrawsKeepTheirOrderAcrossBatchesAndTheViewportClips) {
     Rect(q, 400, 250, 500, 350, 0xFFFFFFFFu);
     device->DrawTriangles(green, q, 6, BlendMode::Opaque);
     device->DrawLine(600, 10, 700, 10, 0xFFFFFF00u);
+    // Nothing from an unknown texture, no vertices, or a part of a triangle.
+    device->SetViewport(platform::Viewport{0, 0, 800, 600, 0.0f, 1.0f});
+    Rect(q, 600, 400, 700, 500, 0xFFFFFFFFu);
+    device->DrawTriangles(red + 12345u, q, 6, BlendMode::Opaque);
+    device->DrawTriangles(red, nullptr, 6, BlendMode::Opaque);
+    device->DrawTriangles(red, q + 4, 2, BlendMode::Opaque);
     const auto frame = PresentAndRead();
+    EXPECT_TRUE(Near(At(frame, 690, 410), 0xFF000000u));
     EXPECT_TRUE(Near(At(frame, 25, 25), 0xFF00FF00u));
     EXPECT_TRUE(Near(At(frame, 75, 75), 0xFFFF0000u));
     EXPECT_TRUE(Near(At(frame, 250, 50), 0xFF0000FFu));

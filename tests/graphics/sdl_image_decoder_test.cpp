@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -185,6 +186,48 @@ TEST_F(SdlImageDecoderTest, DamagedBytesFailCleanly) {
     EXPECT_FALSE(Images().ReadInfo(garbage.data(), garbage.size(), ImageType::Auto, info));
     Image image;
     EXPECT_FALSE(Images().Decode(nullptr, 0, ImageType::Png, image));
+}
+
+// PNG chunks by hand: a 1 x 1 palette picture whose one colour is clear.
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+    for (int shift : {24, 16, 8, 0}) out.push_back(uint8_t(body.size() >> shift));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    const uint32_t crc = Crc32(&out[start], out.size() - start);
+    for (int shift : {24, 16, 8, 0}) out.push_back(uint8_t(crc >> shift));
+}
+
+TEST_F(SdlImageDecoderTest, PngCutOffAfterAChunkFailsInsteadOfHanging) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 3, 0, 0, 0});
+    PutChunk(png, "PLTE", {255, 0, 0});
+    PutChunk(png, "tRNS", {0});
+    const size_t cut = png.size();
+    // Filter 0 and index 0, in a stored deflate block.
+    PutChunk(png, "IDAT", {0x78, 0x01, 0x01, 0x02, 0x00, 0xFD, 0xFF, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01});
+    PutChunk(png, "IEND", {});
+    Image whole;
+    ASSERT_TRUE(Images().Decode(png.data(), png.size(), ImageType::Png, whole));
+    EXPECT_TRUE(whole.info.hasAlpha);
+    ExpectInfo(png, ImageType::Png, 1, 1, true);
+    EXPECT_EQ(whole.pixels[0] >> 24, 0u);
+    // SDL2_image reads on past the end of the bytes without noticing, and
+    // libpng meets the last chunk again and again: such files are refused.
+    for (size_t end : {cut, cut + 3, png.size() - 1}) {
+        const std::vector<uint8_t> truncated(png.begin(), png.begin() + long(end));
+        Image image;
+        EXPECT_FALSE(Images().Decode(truncated.data(), truncated.size(), ImageType::Png, image)) << end;
+    }
 }
 
 }  // namespace
