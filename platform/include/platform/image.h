@@ -1,6 +1,7 @@
-// Picture decoding: PNG, JPEG and TGA files held in memory (nothing else), decoded into
-// 32-bit 0xAARRGGBB pixels. TGA has no signature, so the caller says which
-// kind a file is (from its name); Auto sniffs PNG and JPEG by content.
+// Picture decoding: PNG, JPEG and TGA files held in memory (nothing else),
+// decoded into 32-bit 0xAARRGGBB pixels. PNG and JPEG are known by their
+// bytes whatever the type says; TGA has no signature, so it is decoded only
+// when the caller names the type (from the file's name).
 #pragma once
 
 #include <cstddef>
@@ -28,7 +29,10 @@ public:
     virtual ~ImageDecoder() = default;
     // The size and alpha of a picture without decoding it; false when the
     // bytes are not a picture of this type.
+    // (It may have to decode: callers that want the pixels anyway call
+    // Decode alone, which fills image.info too.)
     virtual bool ReadInfo(const uint8_t* data, size_t size, ImageType type, ImageInfo& info) = 0;
+    // False for damaged, cut-off or oversized files.
     virtual bool Decode(const uint8_t* data, size_t size, ImageType type, Image& image) = 0;
 };
 
