@@ -28,18 +28,17 @@ bool CAnim::LoadImage(const char* path) {
     frameCount = 0;
     char current[kObjectNameSize];
     std::snprintf(current, sizeof current, "%s", path ? path : "");
-    // The frame number is the two characters before ".ext"; a name too short
-    // to hold them is a single frame.
+    // The frame number is the two digits before ".ext". A name too short to
+    // hold them, or without digits there, is a single frame: writing numbers
+    // into it would load some other picture.
     const size_t length = std::strlen(current);
-    const bool numbered = length >= 6;
+    bool numbered = length >= 6;
     int number = 0;
     if (numbered) {
         const unsigned char tens = static_cast<unsigned char>(current[length - 6]);
         const unsigned char ones = static_cast<unsigned char>(current[length - 5]);
-        if (std::isdigit(tens)) {
-            number = tens - '0';
-            if (std::isdigit(ones)) number = number * 10 + (ones - '0');
-        }
+        numbered = std::isdigit(tens) && std::isdigit(ones);
+        if (numbered) number = (tens - '0') * 10 + (ones - '0');
     }
     for (;;) {
         auto set = std::make_unique<TileSet>();
@@ -128,7 +127,7 @@ void CAnim::Update(float dt) {
     CSprite::Update(dt);
     if (endPending_) {
         endPending_ = false;
-        Report("play");
+        Report("play", true);
     }
     if (state == 1 || state == 2) {
         if (frameTimer > 0.0f) {
@@ -153,10 +152,12 @@ void CAnim::Finish() {
         currentFrame = -1;
     }
     if (flags & anim::kStayOnLast) currentFrame = int16_t(frameCount - 1);
-    Report("play");
 }
 
 void CAnim::AdvanceFrame() {
+    // An increment that ends with the sequence would report twice; the
+    // waiter hears once, after the frame is settled.
+    bool report = false;
     currentFrame = int16_t(currentFrame + (state == 2 ? -1 : 1));
 
     if (StartFrameSound()) {
@@ -170,7 +171,7 @@ void CAnim::AdvanceFrame() {
         if (incrementCounter == framesPerIncrement) {
             resumeState = state;
             state = 0;
-            Report("play");
+            report = true;
         }
     }
 
@@ -215,8 +216,12 @@ void CAnim::AdvanceFrame() {
         }
     }
 
-    if (state == 3) Finish();
+    if (state == 3) {
+        Finish();
+        report = true;
+    }
     SelectFrame();
+    if (report) Report("play", true);
 }
 
 bool CAnim::Load(MemFile* file) {

@@ -53,11 +53,9 @@ bool CGameObject::Holds(const std::string& condition) {
     return services && services->EvalCondition(condition.c_str());
 }
 
-void CGameObject::Report(const char* word) {
-    // Forget the waiter first: the report may start the next command, which
-    // may set a new one.
+void CGameObject::Report(const char* word, bool forget) {
     SinkRef waiter = owner;
-    owner.Reset();
+    if (forget) owner.Reset();
     waiter.Report(word);
 }
 
@@ -84,47 +82,51 @@ void CGameObject::DrawAt(float x, float y, float z, int16_t drawAlpha, float ang
 
 void CGameObject::Update(float dt) {
     if (fadeMode != 0) {
+        // A step that cannot reach the end goes the whole way at once, so a
+        // script waiting for the fade is not left waiting.
+        const int step = fadeStep > 0 ? fadeStep : 255;
         fadeAccumulator += dt;
         while (fadeAccumulator >= kFadeTick) {
             fadeAccumulator -= kFadeTick;
             if (fadeMode == 1) {
-                const int next = alpha - fadeStep;
+                const int next = alpha - step;
                 alpha = int16_t(std::clamp(next, 0, 255));
                 if (next <= 0) {
                     alpha = 0;
                     Hide();
                     fadeMode = 0;
-                    Report("fade");
+                    Report("fade", false);
                     return;
                 }
             } else {
-                const int next = alpha + fadeStep;
+                const int next = alpha + step;
                 alpha = int16_t(std::clamp(next, 0, 255));
                 if (next >= 255) {
                     alpha = 255;
                     fadeMode = 0;
-                    Report("fade");
+                    Report("fade", false);
                     return;
                 }
             }
         }
     }
     if (zoomMode == 2) {
-        zoomValue += dt * zoomSpeed;
+        // Likewise a speed that cannot reach the end ends the zoom now.
+        zoomValue = zoomSpeed > 0.0f ? zoomValue + dt * zoomSpeed : 1.0f;
         if (zoomValue >= 1.0f) {
             scale.x = scale.y = 1.0f;
             zoomMode = 0;
-            Report("zoom");
+            Report("zoom", false);
         } else {
             scale.x = scale.y = zoomValue;
         }
     } else if (zoomMode == 1) {
-        zoomValue -= dt * zoomSpeed;
+        zoomValue = zoomSpeed > 0.0f ? zoomValue - dt * zoomSpeed : 0.0f;
         if (zoomValue <= 0.0f) {
             scale.x = scale.y = 1.0f;
             zoomMode = 0;
             Hide();
-            Report("zoom");
+            Report("zoom", false);
         } else {
             scale.x = scale.y = zoomValue;
         }

@@ -146,8 +146,9 @@ public:
     uint8_t trailingFlag = 0;
 
 protected:
-    // Tells the waiter and forgets it.
-    void Report(const char* word);
+    // Tells the waiter; `forget` clears it first, so that a waiter set by
+    // whatever the report starts is kept.
+    void Report(const char* word, bool forget);
     // Evaluates through the installed runtime; an empty condition holds.
     static bool Holds(const std::string& condition);
 };

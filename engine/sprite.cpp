@@ -210,10 +210,11 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     return true;
 }
 
-void CSprite::DrawTile(platform::TextureId texture, float side, float x, float y, uint32_t colour,
-                       platform::BlendMode blend) {
+void CSprite::DrawTile(platform::TextureId texture, const float (&turn)[3][3], float side, float x, float y,
+                       uint32_t colour, platform::BlendMode blend) {
     // Scaling, then rotation about the rotation centre, then the tile's place.
-    const Rotation3 r = Rotation3::FromYawPitchRoll(rotation.yaw, rotation.pitch, rotation.roll);
+    Rotation3 r;
+    std::memcpy(r.m, turn, sizeof r.m);
     const float corners[4][2] = {{0, 0}, {side, 0}, {0, side}, {side, side}};
     const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     platform::Vertex quad[4];
@@ -249,6 +250,7 @@ void CSprite::Draw() {
         default: break;
     }
     const float side = float(tileSet->tileSize);
+    const Rotation3 turn = Rotation3::FromYawPitchRoll(rotation.yaw, rotation.pitch, rotation.roll);
     size_t index = 0;
     for (int row = 0; row < tileSet->rows; ++row) {
         for (int column = 0; column < tileSet->columns; ++column, ++index) {
@@ -256,8 +258,8 @@ void CSprite::Draw() {
             const platform::TextureId texture = tileSet->tiles[index];
             const float x = origin.x + float(column) * side;
             const float y = origin.y + float(row) * side;
-            DrawTile(texture, side, x, y, colour, blend);
-            if (scrollMode != 0) DrawTile(texture, side, x + wrapX, y + wrapY, colour, blend);
+            DrawTile(texture, turn.m, side, x, y, colour, blend);
+            if (scrollMode != 0) DrawTile(texture, turn.m, side, x + wrapX, y + wrapY, colour, blend);
         }
     }
 }
@@ -336,10 +338,9 @@ bool CSprite::LoadSpriteChunk(ObjectRecord& record) {
     int16_t count = 0;
     if (!record.EnterChunk(kChunkSprite, count)) return !record.Failed();
     ChunkFields fields(count);
-    bool ok = record.ReadI16(scrollMode) && fields.Next() && record.ReadFloat(scrollSpeed) && fields.Next() &&
-              record.ReadFloat(rotation.yaw) && fields.Next() && record.ReadFloat(rotation.pitch) && fields.Next() &&
-              record.ReadFloat(rotation.roll);
-    (void)ok;
+    (void)(record.ReadI16(scrollMode) && fields.Next() && record.ReadFloat(scrollSpeed) && fields.Next() &&
+           record.ReadFloat(rotation.yaw) && fields.Next() && record.ReadFloat(rotation.pitch) && fields.Next() &&
+           record.ReadFloat(rotation.roll));
     scrollOrigin = position;
     return !record.Failed();
 }

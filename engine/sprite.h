@@ -47,8 +47,8 @@ protected:
     bool LoadSpriteChunk(ObjectRecord& record);
 
 private:
-    void DrawTile(platform::TextureId texture, float side, float x, float y, uint32_t colour,
-                  platform::BlendMode blend);
+    void DrawTile(platform::TextureId texture, const float (&turn)[3][3], float side, float x, float y,
+                  uint32_t colour, platform::BlendMode blend);
 
     std::unique_ptr<TileSet> ownTiles_;
 };

@@ -64,6 +64,8 @@ TEST_F(AnimTest, FramesLoadFromTheFirstNumberOnUntilAGap) {
     WritePicture("a.png", 8, 8, true, 0xFFFFFFFFu);
     WritePicture("01.png", 8, 8, true, 0xFFFFFFFFu);
     WritePicture("02.png", 8, 8, true, 0xFFFFFFFFu);
+    WritePicture("torch.png", 8, 8, true, 0xFFFFFFFFu);
+    WritePicture("tor01.png", 8, 8, true, 0xFFFFFFFFu);
     struct Case {
         const char* path;
         int frames;
@@ -73,6 +75,7 @@ TEST_F(AnimTest, FramesLoadFromTheFirstNumberOnUntilAGap) {
         {"end97.png", 3},  // frame numbers stop at 99
         {"a.png", 1},      // shorter than a frame number: one frame
         {"01.png", 2},
+        {"torch.png", 1},  // no digits: "tor01.png" is some other picture
         {"none00.png", 0},
     };
     for (const Case& c : cases) {
@@ -148,6 +151,38 @@ TEST_F(AnimTest, IncrementalStartsPlayAFewFramesEachAndTurnAtTheEnd) {
         a->Update(0.1f);
         EXPECT_EQ(a->currentFrame, expectFrame[start]) << "paused until the next start";
     }
+}
+
+// Hands the object to the next waiter when it hears "play", as a script whose
+// next command waits on the same object does.
+class HandOnSink : public CEventSink {
+public:
+    void EventDone(const char* word, const char*) override {
+        words.emplace_back(word);
+        if (object) object->owner = next->Ref();
+    }
+    std::vector<std::string> words;
+    CGameObject* object = nullptr;
+    CEventSink* next = nullptr;
+};
+
+TEST_F(AnimTest, AnIncrementThatEndsTheSequenceReportsOnce) {
+    using namespace anim;
+    auto a = Door(2, kPlayOnClick | kIncremental);
+    a->Start();
+    a->Update(0.1f);
+    ASSERT_EQ(a->currentFrame, 1);
+    objtest::RecordingSink later;
+    HandOnSink first;
+    first.object = a.get();
+    first.next = &later;
+    a->Start();
+    a->owner = first.Ref();
+    a->Update(0.1f);
+    EXPECT_EQ(a->GetState(), 3);
+    EXPECT_EQ(first.words, std::vector<std::string>{"play"});
+    EXPECT_TRUE(later.words.empty()) << "the next waiter does not hear this animation's end";
+    EXPECT_TRUE(a->owner.Refers(&later));
 }
 
 TEST_F(AnimTest, ContinuousPlayStartOffAndAClickThatStopsIt) {

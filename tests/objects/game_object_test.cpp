@@ -132,7 +132,7 @@ TEST_F(ObjectSoundTest, FadeOutStepsInFixedTicksReportsOnceAndStopsTheLoop) {
     EXPECT_FALSE(o.IsVisible());
     EXPECT_EQ(o.fadeMode, 0);
     EXPECT_EQ(Streams(), 0u);
-    EXPECT_FALSE(o.owner);
+    EXPECT_TRUE(o.owner.Refers(&sink)) << "kept: the loop ignores a word it does not wait for";
 }
 
 TEST_F(GameObjectTest, FadeInEndsAt255AndAFrameThatEndsAFadeDoesNoZoom) {
@@ -181,6 +181,30 @@ TEST_F(GameObjectTest, ZoomEndStates) {
         EXPECT_EQ(o.scale.z, 7.0f);
         EXPECT_EQ(o.zoomMode, 0);
         EXPECT_EQ(o.IsVisible(), c.visibleAfter);
+    }
+}
+
+TEST_F(GameObjectTest, FadesAndZoomsThatCouldNeverEndEndAtOnce) {
+    for (int16_t step : {int16_t(0), int16_t(-8)}) {
+        SCOPED_TRACE(step);
+        objtest::RecordingSink waiter;
+        CGameObject o;
+        o.StartFade(1, step, waiter.Ref());
+        o.Update(0.016f);
+        EXPECT_EQ(waiter.words, std::vector<std::string>{"fade"});
+        EXPECT_EQ(o.alpha, 0);
+        EXPECT_FALSE(o.IsVisible());
+    }
+    for (float speed : {0.0f, -5.0f}) {
+        SCOPED_TRACE(speed);
+        objtest::RecordingSink waiter;
+        CGameObject o;
+        o.zoomSpeed = speed;
+        o.StartZoom(2, waiter.Ref());
+        o.Update(0.016f);
+        EXPECT_EQ(waiter.words, std::vector<std::string>{"zoom"});
+        EXPECT_EQ(o.scale.x, 1.0f);
+        EXPECT_TRUE(o.IsVisible());
     }
 }
 

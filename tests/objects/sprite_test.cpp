@@ -373,6 +373,13 @@ TEST_F(SpriteTest, CreateReplacesThePictureAndPicturesComeFromArchivesFirst) {
     ASSERT_TRUE(sprite.Create("Pictures\\OTHER.png"));
     EXPECT_EQ(sprite.imageWidth, 20) << "loose files resolve without regard to case";
     EXPECT_EQ(device.textures.LiveCount(), 1) << "the old picture was released";
+
+    // A ".tga" the archive lacks comes as its ".png", decoded as one; the
+    // sprite keeps the name it was given.
+    ASSERT_TRUE(sprite.Create("pictures\\logo.tga"));
+    EXPECT_EQ(sprite.imageWidth, 16);
+    EXPECT_EQ(decoder.lastType, platform::ImageType::Png);
+    EXPECT_STREQ(sprite.name, "pictures\\logo.tga");
 }
 
 }  // namespace
