@@ -4,12 +4,12 @@
 #include <stdexcept>
 
 #include "engine/type_tag.h"
-#include "tools/record_writer/object_record_writer.h"
+#include "tools/record_writer/scene_file_writer.h"
 
 namespace sample {
 
 using nlohmann::json;
-using records::ObjectRecordWriter;
+using records::SceneFileWriter;
 
 namespace {
 
@@ -31,28 +31,21 @@ void Check(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error(what);
 }
 
-void FixedText(ObjectRecordWriter& out, const std::string& text, size_t size) {
-    std::vector<uint8_t> field(size, 0);
-    std::copy(text.begin(), text.end(), field.begin());
-    out.Raw(field);
-}
-
 std::string Group(const std::string& name) {
     const size_t cut = name.find('_');
     return cut == std::string::npos ? name : name.substr(0, cut);
 }
 
 // A pair list: {"if": condition, <valueKey>: value} rows.
-void PairList(ObjectRecordWriter& out, TypeTag tag, const json& rows, const char* valueKey, size_t valueMax) {
-    if (rows.empty()) return;
-    out.Tag(tag).I16(int16_t(rows.size()));
+std::vector<records::ScenePair> Pairs(const json& rows, const char* valueKey, size_t valueMax) {
+    std::vector<records::ScenePair> out;
     for (const json& row : rows) {
-        const std::string condition = Text(row, "if");
-        const std::string value = row.at(valueKey).get<std::string>();
-        Check(condition.size() <= kConditionMax, "condition too long: " + condition);
-        Check(value.size() <= valueMax, "text too long: " + value);
-        out.String(condition).String(value);
+        records::ScenePair pair{Text(row, "if"), row.at(valueKey).get<std::string>()};
+        Check(pair.condition.size() <= kConditionMax, "condition too long: " + pair.condition);
+        Check(pair.value.size() <= valueMax, "text too long: " + pair.value);
+        out.push_back(pair);
     }
+    return out;
 }
 
 std::vector<ObjectEntry> Entries(const json& rows, const char* valueKey) {
@@ -77,7 +70,7 @@ TypeTag KindTag(const std::string& kind) {
     return it->second;
 }
 
-void WriteObject(ObjectRecordWriter& out, const json& o) {
+void WriteObject(SceneFileWriter& out, const json& o) {
     const std::string kind = o.value("kind", std::string("sprite"));
     const TypeTag tag = KindTag(kind);
     records::BaseRecord r;
@@ -126,19 +119,17 @@ void WriteObject(ObjectRecordWriter& out, const json& o) {
     for (const json& p : o.value("polygon", json::array()))
         r.polygon.push_back({p.at(0).get<int>() + kContentDx, p.at(1).get<int>() + kContentDy});
 
-    out.Tag(tag);
-    records::WriteBaseRecord(out, r);
-
+    records::SpriteChunk sprite;
+    sprite.yaw = r.yaw;
+    sprite.pitch = r.pitch;
+    sprite.roll = r.roll;
     if (o.contains("scroll")) {
-        records::SpriteChunk s;
-        s.scrollMode = int16_t(o["scroll"].value("mode", 0));
-        s.scrollSpeed = o["scroll"].value("speed", 1000.0f);
-        s.yaw = r.yaw;
-        s.pitch = r.pitch;
-        s.roll = r.roll;
-        records::WriteSpriteChunk(out, s);
+        sprite.scrollMode = int16_t(o["scroll"].value("mode", 0));
+        sprite.scrollSpeed = o["scroll"].value("speed", 1000.0f);
     }
-    if (kind == "anim") {
+    if (tag == kTagSprite) {
+        out.Sprite(r, sprite);
+    } else if (tag == kTagAnim) {
         const json a = o.value("anim", json::object());
         records::AnimChunk c;
         c.flags = AnimFlags(a.value("flags", json::array({"click"})));
@@ -148,27 +139,29 @@ void WriteObject(ObjectRecordWriter& out, const json& o) {
         c.framesPerIncrement = int16_t(a.value("per_increment", 1));
         c.startFrame = int16_t(a.value("start_frame", 0));
         c.soundDirection = int16_t(a.value("sound_direction", 0));
-        records::WriteAnimChunk(out, c);
-    } else if (kind == "spot") {
+        out.Anim(r, c, sprite);
+    } else if (tag == kTagHotSpot) {
         const json h = o.value("hotspot", json::object());
         records::HotSpotChunk c;
         c.mouseOverObject = Text(h, "mouse_over");
         c.mouseOverSound = Text(h, "over_sound");
         c.clickSound = Text(h, "click_sound");
-        records::WriteHotSpotChunk(out, c);
-    } else if (kind == "item") {
+        out.HotSpot(r, c, sprite);
+    } else if (tag == kTagItem) {
         const json i = o.value("item", json::object());
         records::ItemChunk c;
         c.partOfSet = int16_t(i.value("part_of_set", 0));
         c.bonusOnly = int16_t(i.value("bonus_only", 0));
         c.required = int16_t(i.value("required", 0));
-        records::WriteItemChunk(out, c);
-    } else if (kind == "path") {
+        out.Item(r, c, sprite);
+    } else if (tag == kTagPath) {
         records::PathChunk c;
         c.pathType = int16_t(o.value("path_type", 0));
-        records::WritePathChunk(out, c);
-    } else if (kind == "video") {
-        out.Tag(MakeTypeTag("BNKX")).I16(1).U8(o.value("loop", true) ? 1 : 0);
+        out.Path(r, c, sprite);
+    } else {
+        records::BinkChunk c;
+        c.loop = o.value("loop", true) ? 1 : 0;
+        out.Bink(r, c, sprite);
     }
 }
 
@@ -205,28 +198,27 @@ std::vector<uint8_t> BuildSceneFile(const json& scene) {
     const std::string puzzle = Text(scene, "puzzle");
     Check(back.size() <= kShortFieldMax && puzzle.size() <= kShortFieldMax, "back or puzzle too long in " + name);
 
-    ObjectRecordWriter out;
-    out.Tag(MakeTypeTag("SCEN"));
-    FixedText(out, name + ".vlm", 256);
-    out.Tag(MakeTypeTag("LOAD")).I16(scene.value("preload", true) ? 1 : 0);
-    if (!back.empty()) {
-        out.Tag(MakeTypeTag("PREV"));
-        FixedText(out, back, 32);
+    SceneFileWriter out;
+    // The name field holds the file's name, as the loader finds it.
+    out.Name(name + ".vlm").Preload(scene.value("preload", true) ? 1 : 0);
+    if (!back.empty()) out.BackScene(back);
+    if (!puzzle.empty()) out.PuzzleLine(puzzle);
+    out.ScrollFlag(int16_t(scene.value("scroll", 1))).ShowInterface(showInterface ? 1 : 0);
+    const auto lists = {std::pair{"music", "play"}, std::pair{"events", "run"}, std::pair{"hints", "run"},
+                        std::pair{"skips", "run"}};
+    for (const auto& [key, valueKey] : lists) {
+        const std::vector<records::ScenePair> pairs =
+            Pairs(scene.value(key, json::array()), valueKey, std::string(key) == "music" ? kMusicMax : kScriptMax);
+        if (pairs.empty()) continue;
+        if (std::string(key) == "music") out.Music(pairs);
+        else if (std::string(key) == "events") out.Events(pairs);
+        else if (std::string(key) == "hints") out.Hints(pairs);
+        else out.Skips(pairs);
     }
-    if (!puzzle.empty()) {
-        out.Tag(MakeTypeTag("PUZZ"));
-        FixedText(out, puzzle, 32);
-    }
-    out.Tag(MakeTypeTag("SCRL")).I16(int16_t(scene.value("scroll", 1)));
-    out.Tag(MakeTypeTag("SHOW")).I16(showInterface ? 1 : 0);
-    PairList(out, MakeTypeTag("MUSC"), scene.value("music", json::array()), "play", kMusicMax);
-    PairList(out, MakeTypeTag("EVNT"), scene.value("events", json::array()), "run", kScriptMax);
-    PairList(out, MakeTypeTag("HINT"), scene.value("hints", json::array()), "run", kScriptMax);
-    PairList(out, MakeTypeTag("SKIP"), scene.value("skips", json::array()), "run", kScriptMax);
     const json objects = scene.value("objects", json::array());
     Check(objects.size() <= 1000, "more than 1000 objects in " + name);
     for (const json& object : objects) WriteObject(out, object);
-    out.Tag(MakeTypeTag("DONE"));
+    out.Done();
     return out.Bytes();
 }
 
