@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "engine/file_cache.h"
+#include "engine/names.h"
+#include "engine/sound_manager.h"
+#include "fake/fake_audio.h"
+#include "platform/testing/scoped_services.h"
 #include "objects/object_fixture.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
+#include "runtime/object_factory.h"
 #include "runtime/scene.h"
 #include "support/archive_builder.h"
 #include "tools/record_writer/scene_file_writer.h"
@@ -44,10 +49,38 @@ inline records::BaseRecord Base(const std::string& name, float z = 0.0f, int32_t
     return base;
 }
 
+// An object that logs its drawing and counts its updates.
+class Probe : public CGameObject {
+public:
+    Probe(const char* probeName, float z, std::vector<std::string>* drawLog) : log_(drawLog) {
+        CopyCut(name, sizeof name, probeName);
+        position.z = z;
+        clickRect = {0, 0, 100, 100};
+        visible = 1;
+    }
+    void Draw() override {
+        if (log_ != nullptr) log_->push_back(std::string(name) + "@" + std::to_string(alpha));
+    }
+    void Update(float) override { ++updates; }
+    int updates = 0;
+
+private:
+    std::vector<std::string>* log_;
+};
+
+// Hands the object to the scene's factory, which owns it from then on.
+template <typename T>
+T* Put(CScene& scene, T* object) {
+    if (!scene.factory) scene.factory = std::make_unique<CObjectFactory>();
+    scene.factory->objects.push_back(object);
+    return object;
+}
+
 class SceneTest : public objtest::ObjectTest {
 protected:
     SceneTest() { previousCurrent_ = gCurrentScene; gCurrentScene = nullptr; }
     ~SceneTest() override {
+        sound.reset();
         gCurrentScene = previousCurrent_;
     }
 
@@ -66,9 +99,21 @@ protected:
         return scene;
     }
 
+    void StartSound() { sound = std::make_unique<CSoundManager>(); }
+    std::vector<std::string> StreamNames() const {
+        std::vector<std::string> names;
+        for (const auto& stream : sound->Streams()) names.push_back(stream->name);
+        return names;
+    }
+
     CFileCache cache;
     CGameState gameState;
     RecordingLoop loop;
+    platform::FakeAudio audio;
+    platform::ScopedServices withAudio{platform::InstalledServicesWith(&audio)};
+    fake::FakeHost host;
+    platform::ScopedServices withHost{platform::InstalledServicesWith(&host)};
+    std::unique_ptr<CSoundManager> sound;
 
 private:
     CScene* previousCurrent_ = nullptr;
