@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/anim.h"
 #include "engine/type_tag.h"
 #include "tools/record_writer/scene_file_writer.h"
 
@@ -170,9 +171,11 @@ void WriteObject(SceneFileWriter& out, const json& o) {
 uint32_t AnimFlags(const json& flags) {
     if (flags.is_number()) return flags.get<uint32_t>();
     static const std::map<std::string, uint32_t> bits = {
-        {"click", 0x001},       {"continuous", 0x002}, {"interval", 0x004},       {"incremental", 0x008},
-        {"start_off", 0x010},   {"loop", 0x020},       {"reverse", 0x040},        {"once", 0x080},
-        {"hide_when_done", 0x100}, {"stay_on_last", 0x200},
+        {"click", anim::kPlayOnClick},       {"continuous", anim::kContinuous},
+        {"interval", anim::kAtInterval},     {"incremental", anim::kIncremental},
+        {"start_off", anim::kStartOff},      {"loop", anim::kLoop},
+        {"reverse", anim::kReverseWhenDone}, {"once", anim::kOnlyOnce},
+        {"hide_when_done", anim::kHideWhenDone}, {"stay_on_last", anim::kStayOnLast},
     };
     uint32_t value = 0;
     for (const json& word : flags) {
