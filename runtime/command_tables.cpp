@@ -6,6 +6,7 @@
 #include "runtime/command_table.h"
 
 #include "runtime/node_data.h"
+#include "runtime/scene_commands.h"
 #include "runtime/script_commands.h"
 
 namespace {
@@ -17,13 +18,6 @@ const CommandRow kAwaitingTheirArea[] = {
     {.word = "buttonbox", .blocks = true},
     {.word = "cluebox", .blocks = true, .endedAlsoBy = "buttonbox"},
     {.word = "conv", .blocks = true},
-    // 'event scene'; every other "event" was expanded when it was queued.
-    {.word = "event", .blocks = true},
-    {.word = "fade", .blocks = true, .chainsAtOnce = true},
-    {.word = "play", .blocks = true},
-    {.word = "sound", .blocks = true},
-    {.word = "waitfor", .blocks = true, .chainsAtOnce = true},
-    {.word = "zoom", .blocks = true},
 };
 
 const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
@@ -31,6 +25,9 @@ const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
 // Addresses, so the list is complete before any code runs.
 const CommandTable* const kTables[] = {
     &kScriptCommandTable,
+    &kSceneCommandTable,
+    &kGameCommandTable,
+    &kSoundCommandTable,
     &kAwaiting,
 };
 
