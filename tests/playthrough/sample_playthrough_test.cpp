@@ -58,6 +58,15 @@ void NameFirstProfile() {
 
 bool Playing(const char* sound) { return gSoundManager && gSoundManager->IsPlaying(sound); }
 
+// Whether the fountain clip's area differs between two frames.
+bool ClipAreaChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != 800u * 600u || b.size() != a.size()) return false;
+    for (int y = 300; y < 428; ++y)
+        for (int x = 420; x < 580; ++x)
+            if (a[size_t(y) * 800 + size_t(x)] != b[size_t(y) * 800 + size_t(x)]) return true;
+    return false;
+}
+
 constexpr const char* kTheme = "sounds\\music\\theme.mp3";
 constexpr const char* kWind = "sounds\\ambient_wind.wav";
 
@@ -65,7 +74,7 @@ constexpr const char* kWind = "sounds\\ambient_wind.wav";
 
 TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     Game game;
-    std::vector<uint32_t> firstFrame, splash, loading, hall, map, garden, cellar;
+    std::vector<uint32_t> firstFrame, splash, loading, hall, map, garden, gardenLater, cellar;
     std::string title;
     int16_t visited = -1, heardChime = -1, hallVisits = -1, chestOpened = -1, gardenSeen = -1, cellarLit = -1,
             cellarDark = -1;
@@ -129,6 +138,8 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
             CGameObject* clip = Find("fountain");
             clipPlaying = clip && clip->typeTag == kTagBink && clip->IsVisible();
         })
+        .Frames(20)
+        .Do("look at the clip again", [&] { gardenLater = playthrough::ReadFrame(); })
         .Click(90, 400)  // the door back to the hall
         .Until("the hall again", SettledIn("node1_hall"), kSteps)
         .Do("count the visits", [&] { hallVisits = GetNodeTag("hall_visits"); })
@@ -176,7 +187,8 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     EXPECT_EQ(gardenSeen, 1);
     EXPECT_TRUE(windInGarden);
     EXPECT_TRUE(clipPlaying);
-    EXPECT_TRUE(PixelNear(garden, 430, 245, 0x2a5a20));  // the clip's own ground, over the sky
+    EXPECT_TRUE(PixelNear(garden, 450, 400, 0x8a8a9a));  // the fountain's basin, from the clip
+    EXPECT_TRUE(ClipAreaChanged(garden, gardenLater));  // its drops move
 
     EXPECT_EQ(hallVisits, 1);  // the second entry takes the other event
     EXPECT_EQ(chestOpened, 1);
