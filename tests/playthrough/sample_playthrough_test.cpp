@@ -206,3 +206,31 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     EXPECT_EQ(0, std::memcmp(slot.data() + 48, tags, sizeof tags));
     EXPECT_EQ(slot[160], 1);  // node
 }
+
+TEST(SamplePlaythrough, ContinuingReturnsToTheSavedPlaceWithItsTags) {
+    Game game;
+    Script first;
+    first.Until("the title screen", SettledIn("splash_screen"), kSteps)
+        .Do("name the profile", NameFirstProfile)
+        .Click(400, 470)
+        .Until("the hall, after its chime", SettledIn("node1_hall"), 20 * kSteps);
+    EXPECT_EQ(game.Play(first), 0);
+
+    int16_t loaded = -1, visited = -1, hallVisits = -1;
+    Script again;
+    again.Until("the title screen", SettledIn("splash_screen"), kSteps)
+        .Do("continue", [&] {
+            // What the main menu's continue button will do.
+            loaded = gGameState->LoadProfile();
+            StartNode(-1);
+        })
+        .Until("back in the hall", SettledIn("node1_hall"), 20 * kSteps)
+        .Do("read the tags", [&] {
+            visited = GetNodeTag("visited");
+            hallVisits = GetNodeTag("hall_visits");
+        });
+    EXPECT_EQ(game.Play(again), 0);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(visited, 1);
+    EXPECT_EQ(hallVisits, 1);  // not a first visit: no chime, the other entry event
+}
