@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -207,8 +208,10 @@ bool WritePng(const Canvas& canvas, const std::filesystem::path& path) {
 
 std::string FramePath(const std::string& first, int frame) {
     std::string path = first;
-    if (path.size() < 6) return path;
-    const size_t at = path.size() - 6;
+    const size_t at = path.size() >= 6 ? path.size() - 6 : 0;
+    if (path.size() < 6 || !std::isdigit(static_cast<unsigned char>(path[at])) ||
+        !std::isdigit(static_cast<unsigned char>(path[at + 1])))
+        throw std::runtime_error("a sequence's first picture ends in two digits and an extension: " + first);
     const int start = (path[at] - '0') * 10 + (path[at + 1] - '0');
     char digits[8];
     std::snprintf(digits, sizeof digits, "%02d", (start + frame) % 100);

@@ -48,7 +48,8 @@ uint32_t ParseColour(const std::string& text);
 bool WritePng(const Canvas& canvas, const std::filesystem::path& path);
 
 // The path of frame `frame` of a sequence whose first picture is `first`:
-// the two digits before the extension count up ("lamp00.png", "lamp01.png").
+// the two digits before the extension count up ("lamp00.png", "lamp01.png");
+// throws when there are no such digits.
 std::string FramePath(const std::string& first, int frame);
 
 }  // namespace sample

@@ -41,10 +41,14 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return bool(out);
 }
 
-// A content path as the game writes it ("scenes\node1\x.png") inside `out`.
+// A content path as the game writes it ("scenes\node1\x.png") inside `out`;
+// a path that would leave the folder is refused.
 fs::path ContentFile(const fs::path& out, std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
-    return out / path;
+    const fs::path relative = fs::path(path).lexically_normal();
+    if (path.empty() || relative.is_absolute() || *relative.begin() == "..")
+        throw std::runtime_error("content path outside the content folder: " + path);
+    return out / relative;
 }
 
 json ReadJson(const fs::path& path) {
