@@ -86,6 +86,9 @@ std::vector<uint8_t> Game::ReadSlot(int slot) const {
 
 int Game::Play(Script& script, uint32_t frameMilliseconds) {
     velmora_test::UseHeadlessDrivers();
+    // Mesa writes its shader cache from a thread of its own, which the leak
+    // checker of the sanitizer build can meet at exit.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::unique_ptr<platform::SdlServices> sdl = platform::InstallSdlServices();
     if (!sdl) {
         ADD_FAILURE() << "no SDL host";
