@@ -135,8 +135,7 @@ TEST_F(LoaderTest, SwitchingToTheCurrentSceneChangesNothing) {
         SCOPED_TRACE(type);
         loop.reports.clear();
         // The wanted name lives in the very scene that is current.
-        const std::string own = deck->name;
-        loader.SwitchScene(own.c_str(), type);
+        loader.SwitchScene(deck->name.c_str(), type);
         EXPECT_EQ(gCurrentScene, deck);
         EXPECT_EQ(deck->layer, 1);
         EXPECT_FALSE(deck->fadingIn || deck->fadingOut);
@@ -196,6 +195,19 @@ TEST_F(LoaderTest, DiscardedScenesGoOnePerUpdate) {
     Run(1);
     EXPECT_EQ(Loaded(), (Strings{"n1_deck", "n1_hold", "n1_map"}));
     EXPECT_EQ(Current(), "n1_deck");
+}
+
+TEST_F(LoaderTest, ADiscardedSceneShownAgainIsKept) {
+    StartOnDeck();
+    loader.SwitchScene("n1_cabin", 1);
+    loader.SwitchScene("n1_deck", 1);
+    CScene* cabin = loader.FindScene("cabin");
+    ASSERT_TRUE(cabin != nullptr && cabin->discard);
+    // Back before the loader's next update.
+    loader.SwitchScene("n1_cabin", 1);
+    Run(2);
+    EXPECT_EQ(gCurrentScene, cabin);
+    EXPECT_EQ(Current(), "n1_cabin");
 }
 
 TEST_F(LoaderTest, ASceneThatIsNotThereStillEndsTheCommand) {
