@@ -19,6 +19,7 @@
 #include "engine/emitter_kinds.h"
 #include "engine/file_cache.h"
 #include "engine/game_object.h"
+#include "engine/sprite.h"
 #include "platform/host.h"
 #include "platform/image.h"
 #include "platform/sdl_platform.h"
@@ -154,24 +155,39 @@ void SwitchAndDraw(platform::Device& device) {
     benchmark::DoNotOptimize(device.Present());
 }
 
+// The same pictures loaded straight into sprites, without scenes: what the
+// switch costs beyond its pictures.
+void PicturesIntoSprites(const Content& content) {
+    CFileCache cache;
+    std::vector<std::unique_ptr<CSprite>> sprites;
+    for (const auto& [name, bytes] : content.pictures) {
+        sprites.push_back(std::make_unique<CSprite>());
+        sprites.back()->Create(name.c_str());
+    }
+}
+
 using Clock = std::chrono::steady_clock;
 
 void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
     Screen screen;
     if (!screen.Open()) return state.SkipWithError("no device");
     Content content;
-    double engine = 0, alone = 0;
+    double engine = 0, alone = 0, sprites = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         SwitchAndDraw(*screen.device);
         const auto middle = Clock::now();
         ReadAndDecodeAlone(content);
         const auto end = Clock::now();
+        PicturesIntoSprites(content);
+        const auto last = Clock::now();
         engine += std::chrono::duration<double, std::milli>(middle - start).count();
         alone += std::chrono::duration<double, std::milli>(end - middle).count();
+        sprites += std::chrono::duration<double, std::milli>(last - end).count();
     }
     const double n = double(state.iterations());
     state.counters["switch_ms"] = engine / n;
+    state.counters["sprites_alone_ms"] = sprites / n;
     state.counters["sdl_image_ms"] = alone / n;
     state.counters["ratio"] = alone > 0 ? engine / alone : 0;
     state.counters["png_MB"] = double(content.pictureBytes) / 1e6;
