@@ -249,3 +249,39 @@ TEST_F(LoaderTest, ShownScenesDecideTheInterfaceBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts what the loader hands on to its scenes' objects.
+class DeviceProbe : public scenetest::Probe {
+public:
+    using Probe::Probe;
+    void OnLostDevice() override { ++lost; }
+    void OnResetDevice() override { ++reset; }
+    int lost = 0;
+    int reset = 0;
+};
+
+TEST_F(LoaderTest, ScenesDrawByLayerThenLoadOrder) {
+    Strings drawn;
+    const int16_t layers[] = {3, 1, 0, 2, 1};
+    std::vector<DeviceProbe*> probes;
+    for (int i = 0; i < 5; ++i) {
+        auto* scene = new CScene();
+        scene->layer = layers[i];
+        probes.push_back(scenetest::Put(*scene, new DeviceProbe(("s" + std::to_string(i)).c_str(), 0, &drawn)));
+        loader.scenes.push_back(scene);
+    }
+    loader.RenderScenes();
+    EXPECT_EQ(drawn, (Strings{"s1@255", "s4@255", "s3@255", "s0@255"}));
+    EXPECT_EQ(loader.GetActiveScene(), loader.scenes[1]);
+    // Device loss reaches every loaded scene, shown or not.
+    loader.OnLostDevice();
+    loader.OnResetDevice();
+    for (DeviceProbe* probe : probes) {
+        EXPECT_EQ(probe->lost, 1);
+        EXPECT_EQ(probe->reset, 1);
+    }
+}
+
+}  // namespace
