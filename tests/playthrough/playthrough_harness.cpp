@@ -34,8 +34,16 @@ Script& Script::Until(std::string what, std::function<bool()> done, int maxFrame
 }
 
 Script& Script::Frames(int count) {
+    // Counts down, and starts over once done, so a script can be played again.
     auto left = std::make_shared<int>(count);
-    return Until(std::to_string(count) + " frames", [left] { return (*left)-- <= 0; }, count + 1);
+    return Until(
+        std::to_string(count) + " frames",
+        [left, count] {
+            if ((*left)-- > 0) return false;
+            *left = count;
+            return true;
+        },
+        count + 1);
 }
 
 Script& Script::Move(int x, int y) {
