@@ -5,6 +5,7 @@
 // not listed here is not used.
 #include "runtime/command_table.h"
 
+#include "runtime/inventory_commands.h"
 #include "runtime/node_data.h"
 #include "runtime/script_commands.h"
 
@@ -22,7 +23,6 @@ const CommandRow kAwaitingTheirArea[] = {
     {.word = "fade", .blocks = true, .chainsAtOnce = true},
     {.word = "play", .blocks = true},
     {.word = "sound", .blocks = true},
-    {.word = "waitfor", .blocks = true, .chainsAtOnce = true},
     {.word = "zoom", .blocks = true},
 };
 
@@ -31,6 +31,7 @@ const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
 // Addresses, so the list is complete before any code runs.
 const CommandTable* const kTables[] = {
     &kScriptCommandTable,
+    &kInventoryCommandTable,
     &kAwaiting,
 };
 

@@ -14,3 +14,6 @@ void CLoader::OnLostDevice() {}
 void CLoader::OnResetDevice() {}
 CScene* CLoader::FindScene(const char*) { return nullptr; }
 void CLoader::SwitchScene(const char*, int) {}
+CScene* CLoader::GetActiveScene() { return nullptr; }
+bool CLoader::IsInterfaceShown() { return false; }
+void CLoader::RenderSceneObjects() {}

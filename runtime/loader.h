@@ -22,4 +22,10 @@ public:
     // Changes scenes: `name` null puts up the empty movie scene; type 0
     // closes, 1 replaces at once, 2 replaces with fades, 3 overlays.
     virtual void SwitchScene(const char* name, int type);
+    // The scene on the main layer (beneath an overlay or the map), or null.
+    virtual CScene* GetActiveScene();
+    // An active scene shows the interface bar.
+    virtual bool IsInterfaceShown();
+    // The puzzles' top pass, over the interface bar.
+    virtual void RenderSceneObjects();
 };

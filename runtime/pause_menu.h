@@ -28,4 +28,6 @@ public:
 
     // A box is open or the game is paused.
     bool shown = false;
+    // The dimming over the screen while it is shown, 0..255.
+    int16_t overlayAlpha = 0;
 };

@@ -1,5 +1,7 @@
 #include "runtime/scene.h"
 
+#include "engine/sprite.h"
+
 CScene* gCurrentScene = nullptr;
 
 CScene::CScene() = default;
@@ -9,10 +11,7 @@ CScene::~CScene() {
 
 CGameObject* CScene::FindObject(const char*, int, TypeTag) { return nullptr; }
 
-bool CScene::GetHint(std::string* script) {
-    if (script != nullptr) script->clear();
-    return false;
-}
+CGameObject* CScene::PickObject(int16_t, int16_t) { return nullptr; }
 
 bool CScene::IsSceneMusic(const char*) const { return false; }
 bool CScene::TestPuzzleCondition(const char*) { return false; }
