@@ -39,6 +39,7 @@
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 #include "sound/sound_test_support.h"
+#include "support/temp_data_home.h"
 #include "support/temp_dir.h"
 
 namespace iface_test {
@@ -245,6 +246,7 @@ struct InterfaceWorld {
         ui->Update(dt);
     }
 
+    TempDataHome dataHome;
     TempDir dir;
     platform::FakeAudio audio;
     fake::FakeImageDecoder decoder;
