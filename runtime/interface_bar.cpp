@@ -9,7 +9,7 @@
 #include "engine/sprite.h"
 #include "engine/viewport.h"
 #include "engine/window_proc.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
@@ -148,7 +148,7 @@ bool CInterface::IsButtonAvailable(int button) const {
     if (fadeMode != 0 || !IsInputFree() || !IsBarShown()) return false;
     if (gEventLoop != nullptr && gEventLoop->IsBusy()) return false;
     if (OnMapLayer() && button != kMenuButton && button != kMapButton) return false;
-    CPuzzle* puzzle = gCurrentScene->puzzle;
+    CPuzzle* puzzle = gCurrentScene->puzzle.get();
     return puzzle == nullptr || !puzzle->BlocksInterface();
 }
 
@@ -180,7 +180,7 @@ int16_t CInterface::HitTestButtons(int x, int y) const {
 }
 
 void CInterface::PressButton(int button) {
-    CPuzzle* puzzle = gCurrentScene != nullptr ? gCurrentScene->puzzle : nullptr;
+    CPuzzle* puzzle = gCurrentScene != nullptr ? gCurrentScene->puzzle.get() : nullptr;
     char script[128];
     switch (button) {
         case kMenuButton:

@@ -7,7 +7,7 @@
 #include "engine/names.h"
 #include "engine/text_util.h"
 #include "engine/type_tag.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
@@ -89,7 +89,7 @@ void CInterface::OnLButtonDown(uint16_t x, uint16_t y) {
     scene = gCurrentScene;
     if (scene == nullptr) return;
 
-    CGameObject* object = scene->PickObject(int16_t(x), int16_t(y));
+    CGameObject* object = scene->PickObject(int16_t(x), int16_t(y), 0);
     bool handled = false;
     if (gInventory != nullptr && gInventory->heldItem != nullptr && scene->layer < 3) {
         UseHeldItemOn(object, y);

@@ -69,7 +69,7 @@ TEST_F(BarTest, ChargesGrowOnlyWhereTheyShould) {
         SCOPED_TRACE(c.name);
         ui->hintCharge = 5.0f;
         ui->skipCharge = 5.0f;
-        loader->interfaceShown = c.barShown;
+        scene->showInterface = c.barShown ? 1 : 0;
         scene->layer = c.layer;
         scene->skips = {{c.skipEnabled ? "" : "0", "tag skipped"}};
         ui->Update(1.5f);
@@ -149,20 +149,16 @@ struct AvailabilityCase {
 };
 
 TEST_F(BarTest, ButtonsAreAvailableOnlyWhileThePlayerIsFree) {
-    StandInPuzzle puzzle;
     const AvailabilityCase cases[] = {
         {"free", nullptr, true, true, true},
         {"fading", [](BarTest& t) { t.ui->fadeMode = 2; }, false, false, false},
         {"box", [](BarTest& t) { t.pause->shown = true; }, false, false, false},
         {"script", [](BarTest& t) { t.loop->RunScript("wait 1", nullptr); }, false, false, false},
-        {"no bar", [](BarTest& t) { t.loader->interfaceShown = false; }, false, false, false},
+        {"no bar", [](BarTest& t) { t.scene->showInterface = 0; }, false, false, false},
         {"movie scene", [](BarTest& t) { t.scene->movieOnly = true; }, false, false, false},
         {"map", [](BarTest& t) { t.scene->layer = 3; }, true, false, false},
         {"blocking puzzle",
-         [&puzzle](BarTest& t) {
-             puzzle.blocks = true;
-             t.scene->puzzle = &puzzle;
-         },
+         [](BarTest& t) { t.GivePuzzle()->blocks = true; },
          false, false, false},
     };
     for (const AvailabilityCase& c : cases) {
@@ -174,10 +170,10 @@ TEST_F(BarTest, ButtonsAreAvailableOnlyWhileThePlayerIsFree) {
         ui->fadeMode = 0;
         pause->shown = false;
         loop->Clear();
-        loader->interfaceShown = true;
+        scene->showInterface = 1;
         scene->movieOnly = false;
         scene->layer = 1;
-        scene->puzzle = nullptr;
+        scene->puzzle.reset();
     }
 }
 
@@ -264,7 +260,7 @@ TEST_F(BarTest, CursorShowsOnlyOverAPlayableScene) {
         pause->shown = false;
         scene->name = "node3_harbour";
         dialogue.shown = dialogue.choice = false;
-        gCurrentScene = scene.get();
+        gCurrentScene = scene;
     }
 }
 

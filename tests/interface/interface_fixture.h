@@ -28,13 +28,14 @@
 #include "fake/fake_host.h"
 #include "fake/fake_image.h"
 #include "platform/testing/scoped_services.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
 #include "runtime/node_data.h"
+#include "runtime/object_factory.h"
 #include "runtime/object_services.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
@@ -92,32 +93,10 @@ public:
     CGameObject* hintObject = nullptr;
 };
 
-// A scene whose pick answers the objects placed in it by rectangle.
-class StandInScene : public CScene {
-public:
-    explicit StandInScene(const char* sceneName) { name = sceneName; }
-    CGameObject* PickObject(int16_t x, int16_t y) override {
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-            if ((*it)->clickRect.left <= x && x < (*it)->clickRect.right && (*it)->clickRect.top <= y &&
-                y < (*it)->clickRect.bottom)
-                return *it;
-        return nullptr;
-    }
-    CGameObject* FindObject(const char* text, int, TypeTag) override {
-        for (CGameObject* object : objects)
-            if (NameContains(object->name, text)) return object;
-        return nullptr;
-    }
-    std::vector<CGameObject*> objects;
-};
-
+// The loader, counting the puzzles' top passes.
 class StandInLoader : public CLoader {
 public:
-    CScene* GetActiveScene() override { return active; }
-    bool IsInterfaceShown() override { return interfaceShown; }
     void RenderSceneObjects() override { ++topPasses; }
-    CScene* active = nullptr;
-    bool interfaceShown = true;
     int topPasses = 0;
 };
 
@@ -172,9 +151,8 @@ struct InterfaceWorld {
         loader = std::make_unique<StandInLoader>();
         sound = std::make_unique<CSoundManager>();
         ui = std::make_unique<CInterface>();
-        scene = std::make_unique<StandInScene>("node3_harbour");
-        gCurrentScene = scene.get();
-        loader->active = scene.get();
+        scene = AddScene("node3_harbour", 1);
+        gCurrentScene = scene;
         gMouseX = gMouseY = 400.0f;
         gCursorOutside = false;
         previousObjectServices = GetObjectServices();
@@ -184,7 +162,6 @@ struct InterfaceWorld {
         SetObjectServices(previousObjectServices);
         gCurrentScene = nullptr;
         ClearNode();
-        scene.reset();
         ui.reset();
         sound.reset();
         loader.reset();
@@ -228,9 +205,26 @@ struct InterfaceWorld {
         object->visible = 1;
         if (click != nullptr) object->eventScript = click;
         if (useCondition != nullptr) object->AddEvent(useCondition, useScript);
-        scene->objects.push_back(object.get());
-        owned.push_back(std::move(object));
-        return owned.back().get();
+        if (!scene->factory) scene->factory = std::make_unique<CObjectFactory>();
+        scene->factory->objects.push_back(object.release());
+        return scene->factory->objects.back();
+    }
+
+    // A loaded scene on a layer, showing the bar; the loader owns it.
+    CScene* AddScene(const char* name, int16_t layer) {
+        auto* added = new CScene();
+        added->name = name;
+        added->layer = layer;
+        added->showInterface = 1;
+        loader->scenes.push_back(added);
+        return added;
+    }
+
+    // A puzzle for the current scene, which owns it.
+    StandInPuzzle* GivePuzzle() {
+        auto* puzzle = new StandInPuzzle();
+        scene->puzzle.reset(puzzle);
+        return puzzle;
     }
 
     int Plays(const char* name) const {
@@ -266,8 +260,7 @@ struct InterfaceWorld {
     std::unique_ptr<StandInLoader> loader;
     std::unique_ptr<CSoundManager> sound;
     std::unique_ptr<CInterface> ui;
-    std::unique_ptr<StandInScene> scene;
-    std::vector<std::unique_ptr<CGameObject>> owned;
+    CScene* scene = nullptr;  // owned by the loader
     CObjectServices* previousObjectServices = nullptr;
 };
 

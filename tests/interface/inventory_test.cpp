@@ -89,13 +89,11 @@ TEST_F(InventoryTest, TakeWithoutShowOpensNothingAndTakeOfNoItemChangesNothing) 
     EXPECT_EQ(Plays("sounds\\inv_take.wav"), 0);
 
     // An unknown name still plays its sound and makes a puzzle show the strip.
-    StandInPuzzle puzzle;
-    scene->puzzle = &puzzle;
+    StandInPuzzle* puzzle = GivePuzzle();
     inventory->TakeItem("lamp", taking.Ref(), true);
     EXPECT_FALSE(inventory->IsTakeOpen());
     EXPECT_EQ(Plays("sounds\\inv_take.wav"), 1);
-    EXPECT_EQ(puzzle.showInterface, 1);
-    scene->puzzle = nullptr;
+    EXPECT_EQ(puzzle->showInterface, 1);
 }
 
 struct UseCase {

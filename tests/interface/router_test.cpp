@@ -27,7 +27,6 @@ struct RouterWorld : InterfaceWorld {
     }
 
     RecordingSink takeLoop;
-    StandInPuzzle puzzle;
 };
 
 class RouterTest : public ::testing::Test, public RouterWorld {};
@@ -84,16 +83,14 @@ TEST(Router, LeftPressTakesThePartsTurnByTurn) {
          550, 250, {"conv crate"}, true, 0, {}},
         {"puzzle card up: the object runs nothing and the puzzle gets the click",
          [](RouterWorld& t) {
-             auto& r = t;
-             r.puzzle.cardState = 2;
-             t.scene->puzzle = &r.puzzle;
+             t.GivePuzzle()->cardState = 2;
          },
          350, 250, {}, false, 1, {}},
         {"puzzle without a card: a handled click stays from it",
-         [](RouterWorld& t) { t.scene->puzzle = &t.puzzle; }, 350, 250,
+         [](RouterWorld& t) { t.GivePuzzle(); }, 350, 250,
          {"conv door_locked"}, false, 0, {}},
         {"puzzle gets a click on nothing",
-         [](RouterWorld& t) { t.scene->puzzle = &t.puzzle; }, 100, 400, {}, false, 1,
+         [](RouterWorld& t) { t.GivePuzzle(); }, 100, 400, {}, false, 1,
          {}},
         {"a running script takes the click only through its hook",
          [](RouterWorld& t) { t.loop->RunScript("wait 5", nullptr); }, 350, 250, {"wait 5"}, false, 0, {}},
@@ -108,14 +105,14 @@ TEST(Router, LeftPressTakesThePartsTurnByTurn) {
         if (held) {
             EXPECT_EQ(t.inventory->heldItem != nullptr, c.itemStillHeld);
         }
-        EXPECT_EQ(int(t.puzzle.clicks.size()), c.puzzleClicks);
+        auto* puzzle = static_cast<StandInPuzzle*>(t.scene->puzzle.get());
+        EXPECT_EQ(puzzle != nullptr ? int(puzzle->clicks.size()) : 0, c.puzzleClicks);
         EXPECT_EQ(t.takeLoop.reports, c.takeReports);
-        t.scene->puzzle = nullptr;
     }
 }
 
 TEST_F(RouterTest, PlainClickClearsTheQueueAndPassesTheObject) {
-    CGameObject* door = scene->objects[0];
+    CGameObject* door = scene->factory->objects[0];
     ui->OnLButtonDown(350, 250);
     EXPECT_EQ(loop->GetScriptObject(), door);
     // With an item held, the use runs without "this".
@@ -126,7 +123,7 @@ TEST_F(RouterTest, PlainClickClearsTheQueueAndPassesTheObject) {
 }
 
 TEST_F(RouterTest, ALeftPressClearsTheHint) {
-    scene->ShowHint(scene->objects[0], "");
+    scene->ShowHint(scene->factory->objects[0], "");
     ASSERT_TRUE(scene->hintRing);
     ui->OnLButtonDown(10, 500);
     EXPECT_FALSE(scene->hintRing);
@@ -162,40 +159,36 @@ TEST_F(RouterTest, BackButtonGoesToTheBackScene) {
     // On the map the back button belongs to the scene beneath, and is not
     // available there at all.
     loop->Clear();
-    StandInScene map("node3_map");
-    map.layer = 3;
-    gCurrentScene = &map;
+    gCurrentScene = AddScene("node3_map", 3);
     EXPECT_TRUE(ui->IsButtonEnabled(kBackButton));
     EXPECT_FALSE(ui->IsButtonAvailable(kBackButton));
-    gCurrentScene = scene.get();
+    gCurrentScene = scene;
 }
 
 TEST_F(RouterTest, RightPressPutsTheItemBackAndOpensTheMap) {
     Hold("key");
-    scene->puzzle = &puzzle;
+    StandInPuzzle* puzzle = GivePuzzle();
     ui->OnRButtonDown(400, 400);
     EXPECT_EQ(inventory->heldItem, nullptr);
     EXPECT_EQ(loop->Commands(), (Commands{"sounda map_show", "scene node3_map 3"}));
     // The map's script now runs: the puzzle does not get the press.
-    EXPECT_EQ(puzzle.rightClicks, 0);
-    EXPECT_EQ(puzzle.suspended, 1);
-    scene->puzzle = nullptr;
+    EXPECT_EQ(puzzle->rightClicks, 0);
+    EXPECT_EQ(puzzle->suspended, 1);
 }
 
 TEST_F(RouterTest, RightPressWhileABoxIsShownOnlyPutsTheItemBack) {
     Hold("key");
-    scene->puzzle = &puzzle;
+    StandInPuzzle* puzzle = GivePuzzle();
     pause->shown = true;
     ui->OnRButtonDown(400, 400);
     EXPECT_EQ(inventory->heldItem, nullptr);
     EXPECT_TRUE(loop->Commands().empty());
-    EXPECT_EQ(puzzle.rightClicks, 0);
-    EXPECT_EQ(puzzle.suspended, 0);
-    scene->puzzle = nullptr;
+    EXPECT_EQ(puzzle->rightClicks, 0);
+    EXPECT_EQ(puzzle->suspended, 0);
 }
 
 TEST_F(RouterTest, EscapeOpensTheMenuOnlyWhenThePlayerIsFree) {
-    scene->puzzle = &puzzle;
+    StandInPuzzle& puzzle = *GivePuzzle();
     ui->OnKeyDown(27);
     EXPECT_EQ(pause->opened, std::vector<int>{3});
     EXPECT_EQ(puzzle.keys, std::vector<int>{27});
@@ -210,7 +203,7 @@ TEST_F(RouterTest, EscapeOpensTheMenuOnlyWhenThePlayerIsFree) {
         {"box", [&] { pause->shown = true; }, [&] { pause->shown = false; }},
         {"script", [&] { loop->RunScript("wait 3", nullptr); }, [&] { loop->Clear(); }},
         {"puzzle blocks the bar", [&] { puzzle.blocks = true; }, [&] { puzzle.blocks = false; }},
-        {"no bar", [&] { loader->interfaceShown = false; }, [&] { loader->interfaceShown = true; }},
+        {"no bar", [&] { scene->showInterface = 0; }, [&] { scene->showInterface = 1; }},
     };
     for (const Blocked& b : blocked) {
         SCOPED_TRACE(b.name);
@@ -224,7 +217,6 @@ TEST_F(RouterTest, EscapeOpensTheMenuOnlyWhenThePlayerIsFree) {
     pause->opened.clear();
     ui->OnKeyDown('A');
     EXPECT_TRUE(pause->opened.empty());
-    scene->puzzle = nullptr;
 }
 
 TEST_F(RouterTest, EscapeThatEndsTheMovieWaitDoesNotOpenTheMenu) {
