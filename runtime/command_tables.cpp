@@ -7,6 +7,7 @@
 
 #include "runtime/inventory_commands.h"
 #include "runtime/node_data.h"
+#include "runtime/scene_commands.h"
 #include "runtime/script_commands.h"
 
 namespace {
@@ -18,12 +19,6 @@ const CommandRow kAwaitingTheirArea[] = {
     {.word = "buttonbox", .blocks = true},
     {.word = "cluebox", .blocks = true, .endedAlsoBy = "buttonbox"},
     {.word = "conv", .blocks = true},
-    // 'event scene'; every other "event" was expanded when it was queued.
-    {.word = "event", .blocks = true},
-    {.word = "fade", .blocks = true, .chainsAtOnce = true},
-    {.word = "play", .blocks = true},
-    {.word = "sound", .blocks = true},
-    {.word = "zoom", .blocks = true},
 };
 
 const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
@@ -32,6 +27,9 @@ const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
 const CommandTable* const kTables[] = {
     &kScriptCommandTable,
     &kInventoryCommandTable,
+    &kSceneCommandTable,
+    &kGameCommandTable,
+    &kSoundCommandTable,
     &kAwaiting,
 };
 

@@ -252,6 +252,7 @@ void CInterface::Update(float dt) {
         cursors[0]->position.x = gMouseX;
         cursors[0]->position.y = gMouseY;
     }
+    StepFade(dt);
 }
 
 void CInterface::RenderUIBar() {
@@ -294,6 +295,8 @@ void CInterface::Render() {
     if (gLoader != nullptr) gLoader->RenderSceneObjects();
     EndText();
     DrawCursor();
+    // Over the cursor, so it dims with the screen.
+    RenderFadeQuad();
 }
 
 void CInterface::DrawCursor() {

@@ -97,8 +97,9 @@ TEST_F(Playthrough, NewGameRunsTheStartEventAndSavesTheProfile) {
 
     const int result = Play(host, [&](int frame) {
         if (frame == 1) title = gWindowTitle;
-        if (frame == 5) {
-            // The first script ("scene splash_screen, fade in") has run out.
+        if (frame == 40) {
+            // The first script ("scene splash_screen, fade in") has run out:
+            // the fade from black takes 32 frames.
             firstScriptDrained = Idle();
             // What the main menu's new-game button will do: name the first
             // profile and start node 1.
@@ -106,7 +107,7 @@ TEST_F(Playthrough, NewGameRunsTheStartEventAndSavesTheProfile) {
             StartNode(1);
             startedAt = frame;
         }
-        if (frame == 6) {
+        if (frame == 41) {
             chimeStarted = gSoundManager->Play("sounds\\chime.wav", 0, -1, nullptr);
             // Only the ".wav" stream exists on disk: the ".mp3" name still plays.
             gSoundManager->Play("sounds\\music\\theme.mp3", 1, -1, nullptr);
