@@ -5,6 +5,7 @@
 // not listed here is not used.
 #include "runtime/command_table.h"
 
+#include "runtime/box_commands.h"
 #include "runtime/node_data.h"
 #include "runtime/script_commands.h"
 
@@ -14,15 +15,12 @@ namespace {
 // without a row do, but already block, chain and accept their reports as
 // the content expects.
 const CommandRow kAwaitingTheirArea[] = {
-    {.word = "buttonbox", .blocks = true},
-    {.word = "cluebox", .blocks = true, .endedAlsoBy = "buttonbox"},
     {.word = "conv", .blocks = true},
     // 'event scene'; every other "event" was expanded when it was queued.
     {.word = "event", .blocks = true},
     {.word = "fade", .blocks = true, .chainsAtOnce = true},
     {.word = "play", .blocks = true},
     {.word = "sound", .blocks = true},
-    {.word = "waitfor", .blocks = true, .chainsAtOnce = true},
     {.word = "zoom", .blocks = true},
 };
 
@@ -31,6 +29,7 @@ const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
 // Addresses, so the list is complete before any code runs.
 const CommandTable* const kTables[] = {
     &kScriptCommandTable,
+    &kBoxCommandTable,
     &kAwaiting,
 };
 

@@ -13,6 +13,8 @@
 #include "engine/event_sink.h"
 
 class CInterface;
+class CSprite;
+class CTutorialBox;
 extern CInterface* gInterface;
 
 class CInterface {
@@ -38,6 +40,17 @@ public:
     // The player may act on the scene: no screen fade, the main loop idle,
     // no box shown.
     virtual bool CanInteract() const;
+
+    // The tutorial panel of the script's "tutorial": `key` names its text,
+    // `orientation` "horz" the wide panel, `position` "x_y" its place in
+    // content coordinates (empty: centred), `arrow` a clock position.
+    virtual void ShowTutorial(const char* key, const char* orientation, const char* position, const char* arrow);
+    // The panel fades out; its end tells the main loop "waitfor tutorial".
+    virtual void CloseTutorial();
+    CTutorialBox* tutorialPanel = nullptr;
+    uint8_t tutorialClosing = 0;
+    // Picture cursors; entry 0 is the arrow.
+    CSprite* cursors[9] = {};
 
     // Seconds; full at 30 and 60.
     float hintCharge = 0.0f;

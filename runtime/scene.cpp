@@ -1,9 +1,12 @@
 #include "runtime/scene.h"
 
+#include "runtime/movie.h"
+
 CScene* gCurrentScene = nullptr;
 
 CScene::CScene() = default;
 CScene::~CScene() {
+    delete movie;
     if (gCurrentScene == this) gCurrentScene = nullptr;
 }
 
@@ -17,3 +20,4 @@ bool CScene::GetHint(std::string* script) {
 bool CScene::IsSceneMusic(const char*) const { return false; }
 bool CScene::TestPuzzleCondition(const char*) { return false; }
 void CScene::StopMovieSubtitles() {}
+void CScene::ClearHotSpotHighlights() {}

@@ -10,6 +10,7 @@
 #include "engine/type_tag.h"
 
 class CGameObject;
+class CMovie;
 class CScene;
 extern CScene* gCurrentScene;
 
@@ -30,6 +31,8 @@ public:
     virtual bool TestPuzzleCondition(const char* word);
     // Stops the subtitles of the scene's movie, when it plays one.
     virtual void StopMovieSubtitles();
+    // A box opened: no hot spot keeps its mouse-over picture.
+    virtual void ClearHotSpotHighlights();
 
     std::string name;
     // The whole text of the scene's puzzle line ("splash" draws full screen).
@@ -37,4 +40,6 @@ public:
     bool hasPuzzle = false;
     // Set while the scene chooses its entry event ("enter" holds then).
     bool entering = false;
+    // The full-screen movie the scene plays, owned; null for none.
+    CMovie* movie = nullptr;
 };
