@@ -38,20 +38,11 @@ bool Tutorial(CEventLoop&, const EventRecord& record) {
     return true;
 }
 
-// 'waitfor movie', 'waitfor take', 'waitfor tutorial': ended by a report of
-// the same argument; a skipped tutorial has nothing to wait for.
-bool WaitFor(CEventLoop&, const EventRecord& record) {
-    if (NamesEqual(record.first, "tutorial") && (TutorialsSkipped() || !gInterface || !gInterface->tutorialPanel))
-        return true;
-    return false;
-}
-
 const CommandRow kRows[] = {
     {.word = "buttonbox", .handler = ButtonBox, .blocks = true},
     {.word = "cluebox", .handler = ClueBox, .blocks = true, .endedAlsoBy = "buttonbox"},
     {.word = "killbox", .handler = KillBox},
     {.word = "tutorial", .handler = Tutorial},
-    {.word = "waitfor", .handler = WaitFor, .blocks = true, .chainsAtOnce = true},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "runtime/command_table.h"
 
 #include "runtime/box_commands.h"
+#include "runtime/inventory_commands.h"
 #include "runtime/node_data.h"
 #include "runtime/script_commands.h"
 
@@ -30,6 +31,7 @@ const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
 const CommandTable* const kTables[] = {
     &kScriptCommandTable,
     &kBoxCommandTable,
+    &kInventoryCommandTable,
     &kAwaiting,
 };
 

@@ -1,9 +1,8 @@
 #include "runtime/interface.h"
 
-#include <cstring>
-
-#include "engine/names.h"
+#include "engine/sprite.h"
 #include "runtime/event_loop.h"
+#include "runtime/game_state.h"
 #include "runtime/pause_menu.h"
 #include "runtime/tutorial_box.h"
 
@@ -13,6 +12,12 @@ CInterface::CInterface() {
     gInterface = this;
     LoadTextTable();
     LoadFonts();
+    if (gGameState != nullptr) {
+        const ProfileRecord& profile = gGameState->CurrentProfile();
+        hintCharge = float(profile.hintCharge);
+        skipCharge = float(profile.skipCharge);
+    }
+    LoadCursors();
 }
 CInterface::~CInterface() {
     delete tutorialPanel;
@@ -24,40 +29,24 @@ CInterface::~CInterface() {
     if (gInterface == this) gInterface = nullptr;
 }
 
-void CInterface::Update(float dt) {
-    if (tutorialPanel) {
-        tutorialPanel->Update(dt);
-        if (tutorialClosing && tutorialPanel->alpha == 0.0f) {
-            tutorialClosing = 0;
-            delete tutorialPanel;
-            tutorialPanel = nullptr;
-            RefOf(gEventLoop).Report("waitfor", "tutorial");
-        }
-    }
-}
-void CInterface::RenderUIBar() {}
-void CInterface::Render() {
-    if (tutorialPanel) tutorialPanel->Render();
-}
-void CInterface::OnLButtonDown(uint16_t x, uint16_t y) {
-    if (tutorialPanel) {
-        tutorialPanel->OnLButtonDown(int16_t(x), int16_t(y));
-        if (tutorialPanel->HitTestPanel(int16_t(x), int16_t(y))) return;
-        CloseTutorial();
-    }
-}
-void CInterface::OnLButtonUp(uint16_t, uint16_t) {}
-void CInterface::OnRButtonDown(uint16_t, uint16_t) {}
-void CInterface::OnRButtonUp(uint16_t, uint16_t) {}
-void CInterface::OnKeyDown(int key) {
-    if (tutorialPanel) tutorialPanel->OnChar(uint8_t(key));
-}
 void CInterface::OnLostDevice() {
     OnTextLostDevice();
+    for (auto& cursor : cursors)
+        if (cursor) cursor->OnLostDevice();
+    for (auto& button : buttons)
+        if (button.sprite) button.sprite->OnLostDevice();
+    for (auto& sprite : barSprites)
+        if (sprite) sprite->OnLostDevice();
     if (tutorialPanel) tutorialPanel->OnLostDevice();
 }
 void CInterface::OnResetDevice() {
     OnTextResetDevice();
+    for (auto& cursor : cursors)
+        if (cursor) cursor->OnResetDevice();
+    for (auto& button : buttons)
+        if (button.sprite) button.sprite->OnResetDevice();
+    for (auto& sprite : barSprites)
+        if (sprite) sprite->OnResetDevice();
     if (tutorialPanel) tutorialPanel->OnResetDevice();
 }
 
@@ -74,24 +63,4 @@ bool CInterface::CanInteract() const {
     if (fadeMode != 0) return false;
     if (gEventLoop != nullptr && gEventLoop->IsBusy()) return false;
     return gPauseMenu == nullptr || !gPauseMenu->shown;
-}
-
-void CInterface::ShowTutorial(const char* key, const char* orientation, const char* position, const char* arrow) {
-    const bool horizontal = orientation != nullptr && NamesEqual(orientation, "horz");
-    int x = -1, y = -1;
-    // Two numbers joined by an underscore; anything else is no position.
-    const char* joint = position ? std::strchr(position, '_') : nullptr;
-    if (joint != nullptr) {
-        x = ReadDecimalInt(position);
-        y = ReadDecimalInt(joint + 1);
-    }
-    const int clock = (arrow == nullptr || arrow[0] == '\0') ? -1 : ReadDecimalInt(arrow);
-    delete tutorialPanel;
-    tutorialPanel = new CTutorialBox();
-    tutorialPanel->Open(9, key, horizontal, int16_t(x), int16_t(y), int16_t(clock));
-    tutorialClosing = 0;
-}
-
-void CInterface::CloseTutorial() {
-    if (tutorialPanel) tutorialClosing = 1;
 }

@@ -47,10 +47,6 @@ bool IsMenuBox(const CButtonBox* box) { return box != nullptr && box->type == bo
 
 }  // namespace
 
-void OpenMenuBox() {
-    if (gPauseMenu) gPauseMenu->OpenBox(box_type::kMenu, nullptr, false, false);
-}
-
 CPauseMenu::CPauseMenu() { gPauseMenu = this; }
 
 CPauseMenu::~CPauseMenu() {
@@ -169,7 +165,7 @@ void CPauseMenu::Render() {
     }
     gInterface->EndText();
     // The own cursor stays above the boxes.
-    CSprite* arrow = gInterface->cursors[0];
+    CSprite* arrow = gInterface->cursors[0].get();
     if (arrow && gGameState && gGameState->options.ownCursor) arrow->DrawAt(gMouseX, gMouseY, 0.0f, -1, 0.0f);
 }
 

@@ -80,7 +80,3 @@ private:
 
     std::vector<std::unique_ptr<CButtonBox>> retired_;
 };
-
-// Entry points for the interface: Escape and the menu button open the menu
-// box.
-void OpenMenuBox();

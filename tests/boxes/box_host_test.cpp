@@ -333,9 +333,7 @@ TEST_F(BoxTest, OverlayFollowsTheBoxUntilDimAndStaysDimWithAStackedBox) {
 }
 
 TEST_F(BoxTest, CursorIsDrawnLastAboveTheBoxes) {
-    auto* arrow = new CSprite();
-    arrow->Create("interface\\cursor01.png");
-    ui->cursors[0] = arrow;
+    ASSERT_NE(ui->cursors[0], nullptr);
     state->options.ownCursor = 1;
     host->OpenBox(4, "taken", false, true);
     gMouseX = 123.0f, gMouseY = 234.0f;
@@ -352,8 +350,6 @@ TEST_F(BoxTest, CursorIsDrawnLastAboveTheBoxes) {
     host->Render();
     const auto without = device.draws.TriangleCalls();
     EXPECT_EQ(without.size(), calls.size() - 1);
-    ui->cursors[0] = nullptr;
-    delete arrow;
 }
 
 // --- script words ------------------------------------------------------
