@@ -4,6 +4,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/pause_menu.h"
+#include "runtime/tutorial_box.h"
 
 CInterface* gInterface = nullptr;
 
@@ -19,6 +20,8 @@ CInterface::CInterface() {
     LoadCursors();
 }
 CInterface::~CInterface() {
+    delete tutorialPanel;
+    tutorialPanel = nullptr;
     for (CGameFont*& font : fonts) {
         delete font;
         font = nullptr;
@@ -34,6 +37,7 @@ void CInterface::OnLostDevice() {
         if (button.sprite) button.sprite->OnLostDevice();
     for (auto& sprite : barSprites)
         if (sprite) sprite->OnLostDevice();
+    if (tutorialPanel) tutorialPanel->OnLostDevice();
 }
 void CInterface::OnResetDevice() {
     OnTextResetDevice();
@@ -43,6 +47,7 @@ void CInterface::OnResetDevice() {
         if (button.sprite) button.sprite->OnResetDevice();
     for (auto& sprite : barSprites)
         if (sprite) sprite->OnResetDevice();
+    if (tutorialPanel) tutorialPanel->OnResetDevice();
 }
 
 bool CInterface::CanInteract() const {

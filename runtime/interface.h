@@ -16,6 +16,7 @@
 class CInterface;
 class CSprite;
 class CScene;
+class CTutorialBox;
 extern CInterface* gInterface;
 
 // Bar buttons by index; 5 + n is inventory cell n.
@@ -82,6 +83,23 @@ public:
     void DrawCursor();
     // A one-pixel line between two screen points.
     void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb);
+
+    // The tutorial panel of the script's "tutorial": `key` names its text,
+    // `orientation` "horz" the wide panel, `position` "x_y" its place in
+    // content coordinates (empty: centred), `arrow` a clock position.
+    virtual void ShowTutorial(const char* key, const char* orientation, const char* position, const char* arrow);
+    // The panel fades out; its end tells the main loop "waitfor tutorial".
+    virtual void CloseTutorial();
+    // The panel's frame: its fade, and its end once it has faded out.
+    void UpdateTutorialPanel(float dt);
+    // A left press goes to the panel first; true when it was on the panel,
+    // else the panel closes and the press goes on.
+    bool TutorialPanelTakesClick(int16_t x, int16_t y);
+    void RenderTutorialPanel();
+    // Escape continues, Enter skips every later tutorial.
+    void TutorialPanelKey(int key);
+    CTutorialBox* tutorialPanel = nullptr;
+    uint8_t tutorialClosing = 0;
 
     // Seconds; full at 30 and 60.
     float hintCharge = 0.0f;

@@ -240,6 +240,8 @@ void CInterface::Update(float dt) {
         }
     }
 
+    UpdateTutorialPanel(dt);
+
     const int16_t hovered = HitTestButtons(TruncToInt(gMouseX), TruncToInt(gMouseY));
     if (hovered != hoveredButton) {
         hoveredButton = hovered;
@@ -293,6 +295,7 @@ void CInterface::Render() {
         }
     }
     if (gLoader != nullptr) gLoader->RenderSceneObjects();
+    RenderTutorialPanel();
     EndText();
     DrawCursor();
     // Over the cursor, so it dims with the screen.

@@ -73,6 +73,7 @@ bool WaitingForMovie() {
 void CInterface::OnLButtonDown(uint16_t x, uint16_t y) {
     CScene* scene = gCurrentScene;
     if (scene != nullptr) scene->ClearHint();
+    if (TutorialPanelTakesClick(int16_t(x), int16_t(y))) return;
 
     int16_t button = HitTestButtons(x, y);
     if (button != -1 && !IsButtonEnabled(button)) button = -1;
@@ -119,6 +120,7 @@ void CInterface::OnKeyDown(int key) {
     const bool endsMovieWait = key == kEscape && WaitingForMovie();
     if (gEventLoop != nullptr) gEventLoop->OnKey(key);
     if (endsMovieWait) return;
+    TutorialPanelKey(key);
     if (IsInputFree() && key == kEscape && IsButtonAvailable(kMenuButton) && IsButtonEnabled(kMenuButton)) {
         if (gCurrentScene != nullptr && gCurrentScene->puzzle != nullptr) gCurrentScene->puzzle->Suspend();
         if (gPauseMenu != nullptr) gPauseMenu->OpenBox(3, nullptr, false, false);
