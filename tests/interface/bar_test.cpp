@@ -351,3 +351,26 @@ TEST_F(BarTest, FadeQuadLiesOverTheCursorAndTakesThePauseDimmingWhenDarker) {
 
 }  // namespace
 }  // namespace iface_test
+
+namespace iface_test {
+namespace {
+
+// The interface's frame steps the screen fade: one step a frame, however
+// long the frame, and one report when black.
+TEST_F(InterfaceTest, FadeTakesAFrameAStepEvenWithSecondLongFrames) {
+    RecordingSink fadeLoop;
+    ui->StartFade(1, &fadeLoop, 8, 0.01f);
+    int frames = 0;
+    while (fadeLoop.reports.empty() && frames < 100) {
+        ui->Update(1.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 32);
+    for (int i = 0; i < 10; ++i) ui->Update(1.0f);  // held black
+    EXPECT_EQ(fadeLoop.reports, std::vector<std::string>{"fade"});
+    EXPECT_EQ(ui->fadeMode, 1);
+    EXPECT_FALSE(ui->CanInteract());
+}
+
+}  // namespace
+}  // namespace iface_test
