@@ -164,7 +164,7 @@ int64_t WndProc(const platform::Message& msg) {
             if (!gActive) {
                 Host().ClipCursor(nullptr);
                 if (gPauseMenu) {
-                    gPauseMenu->Pause();
+                    gPauseMenu->Pause(false);
                     Host().InvalidateWindow();
                 }
             } else {

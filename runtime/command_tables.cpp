@@ -5,6 +5,8 @@
 // not listed here is not used.
 #include "runtime/command_table.h"
 
+#include "runtime/box_commands.h"
+#include "runtime/inventory_commands.h"
 #include "runtime/node_data.h"
 #include "runtime/scene_commands.h"
 #include "runtime/script_commands.h"
@@ -15,8 +17,6 @@ namespace {
 // without a row do, but already block, chain and accept their reports as
 // the content expects.
 const CommandRow kAwaitingTheirArea[] = {
-    {.word = "buttonbox", .blocks = true},
-    {.word = "cluebox", .blocks = true, .endedAlsoBy = "buttonbox"},
     {.word = "conv", .blocks = true},
 };
 
@@ -25,6 +25,8 @@ const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
 // Addresses, so the list is complete before any code runs.
 const CommandTable* const kTables[] = {
     &kScriptCommandTable,
+    &kBoxCommandTable,
+    &kInventoryCommandTable,
     &kSceneCommandTable,
     &kGameCommandTable,
     &kSoundCommandTable,

@@ -21,6 +21,10 @@ public:
     virtual void OnClick(int16_t x, int16_t y);
     // Hides the conversation at once without completing anything.
     virtual void Stop();
+    // The alpha of the conversation text, 0 when none is shown.
+    virtual int16_t GetTextAlpha() const;
+    // The two-answer choice box is up.
+    virtual bool IsChoiceShown() const;
 
     // A conversation is active.
     bool shown = false;

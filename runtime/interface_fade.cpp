@@ -4,6 +4,7 @@
 #include "engine/shell.h"
 #include "runtime/event_loop.h"
 #include "runtime/interface.h"
+#include "runtime/pause_menu.h"
 
 void CInterface::StartFade(int16_t mode, CEventSink* loop, int16_t step, float interval) {
     fadeMode = mode;
@@ -34,7 +35,11 @@ void CInterface::StepFade(float dt) {
 }
 
 void CInterface::RenderFadeQuad() {
-    if (fadeMode != 0) DrawFadeQuad(int16_t(fadeAlpha), nullptr);
+    const bool pauseDims = gPauseMenu != nullptr && gPauseMenu->shown && gPauseMenu->overlayAlpha != 0;
+    if (fadeMode == 0 && !pauseDims) return;
+    int16_t alpha = int16_t(fadeAlpha);
+    if (pauseDims && gPauseMenu->overlayAlpha > alpha) alpha = gPauseMenu->overlayAlpha;
+    DrawFadeQuad(alpha, nullptr);
 }
 
 void CInterface::DrawFadeQuad(int16_t alpha, const TextRect* rect) {

@@ -86,6 +86,7 @@ CScene::~CScene() {
     ClearSkips();
     sparkle = nullptr;
     flare = nullptr;
+    hintGlow.reset();
     emitters.Clear();
 }
 
@@ -156,8 +157,17 @@ void CScene::Update(float dt) {
             sparkle->SetEmitting(true);
             sparkle->Advance(0.5f, true);
         }
+        if (gInterface != nullptr) {
+            gInterface->cursorNumber = int16_t(hover->GetCursor());
+            gInterface->useCursor =
+                gInventory != nullptr && gInventory->heldItem != nullptr && hover->GetEvent(nullptr, true);
+        }
     } else {
         sparkle->SetEmitting(false);
+        if (gInterface != nullptr) {
+            gInterface->cursorNumber = 0;
+            gInterface->useCursor = 0;
+        }
     }
 
     if (fadingOut) {
@@ -186,6 +196,7 @@ void CScene::Update(float dt) {
     const std::vector<CGameObject*>& objects = Objects();
     for (size_t i = 0; i < objects.size(); ++i) objects[i]->Update(dt);
     if (puzzle) puzzle->Update(dt);
+    UpdateHint(dt);
     // The movie tells the main loop "waitfor movie" itself, once.
     if (movie) movie->Update(dt);
 }
@@ -220,6 +231,7 @@ void CScene::Render() {
     }
     for (CGameObject* object : sorted) object->DrawOver();
     if (puzzle) puzzle->Render();
+    RenderHint();
     emitters.Render();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/emitter.h"
 #include "engine/emitter_list.h"
 #include "engine/music_claims.h"
 #include "engine/type_tag.h"
@@ -20,6 +21,7 @@ class CObjectFactory;
 class CPuzzle;
 class CBoxEmitter;
 class CCircleEmitter;
+class CSprite;
 class CScene;
 extern CScene* gCurrentScene;
 
@@ -77,6 +79,19 @@ public:
     // The script of the first hint whose condition holds, into `script` when
     // given; false when none holds.
     virtual bool GetHint(std::string* script);
+    // The same over the skips.
+    bool GetSkip(std::string* script);
+
+    // Hints and skips (hints.cpp). The hint button and the skip button.
+    void UseHint();
+    void UseSkip();
+    // The "hint" command: a ring of particles around the target and, for an
+    // item, its glow that shrinks away.
+    void ShowHint(CGameObject* target, const char* itemName);
+    void ClearHint();
+    // The glow's timer, and its drawing after the objects and the puzzle.
+    void UpdateHint(float dt);
+    void RenderHint();
     // The scene's puzzle answers an "action" condition; false without one.
     virtual bool TestPuzzleCondition(const char* word);
     // Stops the subtitles of the scene's movie, when it plays one.
@@ -118,6 +133,11 @@ public:
     CEmitterList emitters;
     CCircleEmitter* sparkle = nullptr;
     CBoxEmitter* flare = nullptr;
+    // The last hint's ring (owned by the emitter list; null once removed)
+    // and its item glow.
+    EmitterRef hintRing;
+    std::unique_ptr<CSprite> hintGlow;
+    float hintGlowTime = 0.0f;
 
 private:
     // The visible objects sorted by depth, stable; reuses its buffer.

@@ -66,6 +66,8 @@ public:
     void SetCursor(platform::CursorShape shape) override { real_.SetCursor(shape); }
     void ClipCursor(const platform::Rect* rect) override { real_.ClipCursor(rect); }
     void InvalidateWindow() override { real_.InvalidateWindow(); }
+    void SetCapture() override { real_.SetCapture(); }
+    void ReleaseCapture() override { real_.ReleaseCapture(); }
     std::unique_ptr<platform::Graphics> CreateGraphics() override { return real_.CreateGraphics(); }
 
 private:
