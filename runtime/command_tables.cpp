@@ -8,6 +8,7 @@
 #include "runtime/box_commands.h"
 #include "runtime/inventory_commands.h"
 #include "runtime/node_data.h"
+#include "runtime/scene_commands.h"
 #include "runtime/script_commands.h"
 
 namespace {
@@ -17,12 +18,6 @@ namespace {
 // the content expects.
 const CommandRow kAwaitingTheirArea[] = {
     {.word = "conv", .blocks = true},
-    // 'event scene'; every other "event" was expanded when it was queued.
-    {.word = "event", .blocks = true},
-    {.word = "fade", .blocks = true, .chainsAtOnce = true},
-    {.word = "play", .blocks = true},
-    {.word = "sound", .blocks = true},
-    {.word = "zoom", .blocks = true},
 };
 
 const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
@@ -32,6 +27,9 @@ const CommandTable* const kTables[] = {
     &kScriptCommandTable,
     &kBoxCommandTable,
     &kInventoryCommandTable,
+    &kSceneCommandTable,
+    &kGameCommandTable,
+    &kSoundCommandTable,
     &kAwaiting,
 };
 

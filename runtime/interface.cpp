@@ -50,15 +50,6 @@ void CInterface::OnResetDevice() {
     if (tutorialPanel) tutorialPanel->OnResetDevice();
 }
 
-void CInterface::StartFade(int16_t mode, CEventSink* loop, int16_t step, float interval) {
-    fadeMode = mode;
-    fadeAlpha = mode == 1 ? 0.0f : 255.0f;
-    fadeStep = int16_t(mode == 1 ? step : -step);
-    fadeInterval = interval;
-    fadeTimer = interval;
-    fadeOwner = RefOf(loop != nullptr ? loop : gEventLoop);
-}
-
 bool CInterface::CanInteract() const {
     if (fadeMode != 0) return false;
     if (gEventLoop != nullptr && gEventLoop->IsBusy()) return false;

@@ -54,6 +54,10 @@ public:
     // clear, `step` alpha units every `interval` seconds; `loop` (the main
     // loop when null) is told "fade" at its end.
     virtual void StartFade(int16_t mode, CEventSink* loop, int16_t step, float interval);
+    // One step of the screen fade at most per frame (interface_fade.cpp).
+    void StepFade(float dt);
+    // The black screen quad of the fade, over everything else.
+    void RenderFadeQuad();
     // The player may act on the scene: no screen fade, the main loop idle,
     // no box shown.
     virtual bool CanInteract() const;
@@ -165,6 +169,9 @@ public:
     int16_t MeasureTextInRect(int fontNumber, const TextRect& rect, const char* text, TextSize& out, int32_t flags);
     void BeginText();
     void EndText();
+    // A black quad of that alpha over the rectangle, or the whole screen
+    // and a pixel beyond when null; alpha 0 draws nothing.
+    void DrawFadeQuad(int16_t alpha, const TextRect* rect);
     // Null for a number outside the table or without a font row.
     CGameFont* FontAt(int fontNumber) const;
 

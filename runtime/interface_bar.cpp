@@ -254,6 +254,7 @@ void CInterface::Update(float dt) {
         cursors[0]->position.x = gMouseX;
         cursors[0]->position.y = gMouseY;
     }
+    StepFade(dt);
 }
 
 void CInterface::RenderUIBar() {
@@ -297,6 +298,7 @@ void CInterface::Render() {
     RenderTutorialPanel();
     EndText();
     DrawCursor();
+    RenderFadeQuad();
 }
 
 void CInterface::DrawCursor() {

@@ -45,18 +45,11 @@ bool Hint(CEventLoop&, const EventRecord& record) {
     return true;
 }
 
-// Waits for the report of the thing named; a tutorial the profile skips has
-// nothing to wait for.
-bool WaitFor(CEventLoop&, const EventRecord& record) {
-    return NamesEqual(record.first, "tutorial") && gGameState != nullptr && gGameState->GetTutorialsSkipped() != 0;
-}
-
 const CommandRow kRows[] = {
     {.word = "take", .handler = Take},
     {.word = "use", .handler = Use},
     {.word = "clear", .handler = ClearHeld},
     {.word = "hint", .handler = Hint},
-    {.word = "waitfor", .handler = WaitFor, .blocks = true, .chainsAtOnce = true},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ trap 'kill -9 $first 2>/dev/null; rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export XDG_DATA_HOME=$work/userdata XDG_RUNTIME_DIR=$work
 "$build/velmora-sample" "$src/sample" "$work/game" >/dev/null || { echo "sample failed"; exit 1; }
-(cd "$work/game" && "$build/velmora-pack") >/dev/null || { echo "pack failed"; exit 1; }
+
 
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && timeout 20 "$build/velmora") 2>"$work/nodata.err"

@@ -111,6 +111,8 @@ protected:
     RecordingLoop loop;
     platform::FakeAudio audio;
     platform::ScopedServices withAudio{platform::InstalledServicesWith(&audio)};
+    fake::FakeHost host;
+    platform::ScopedServices withHost{platform::InstalledServicesWith(&host)};
     std::unique_ptr<CSoundManager> sound;
 
 private:

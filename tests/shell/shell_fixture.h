@@ -53,6 +53,9 @@ public:
     void RenderLoadScreen() override { log_.Add("Loader.RenderLoadScreen"); }
     void OnLostDevice() override { log_.Add("Loader.OnLostDevice"); }
     void OnResetDevice() override { log_.Add("Loader.OnResetDevice"); }
+    // The shell tests set the current scene themselves; the first script's
+    // switch must leave it alone.
+    void SwitchScene(const char*, int) override {}
     std::vector<float> dts;
 
 private:
