@@ -56,6 +56,13 @@ Script& Script::Key(uint32_t virtualKey) {
     return Do("key " + std::to_string(virtualKey), [this, virtualKey] { host_->PostKey(virtualKey); });
 }
 
+Script& Script::LoseFocus() {
+    return Do("lose the focus", [this] {
+        host_->PostMessage({platform::Msg::ActivateApp, 0, 0});
+        host_->PostMessage({platform::Msg::ActivateApp, 1, 0});
+    });
+}
+
 Script& Script::Type(const std::string& text) {
     return Do("type " + text, [this, text] {
         for (char c : text) host_->PostChar(c);

@@ -31,6 +31,9 @@ public:
     // notices it), then presses and releases the left button.
     Script& Click(int x, int y);
     Script& Key(uint32_t virtualKey);
+    // The window loses the focus and gets it back at once (the game would
+    // otherwise wait in the message queue for it).
+    Script& LoseFocus();
     // Types the characters (a box takes them; "\r" is Enter).
     Script& Type(const std::string& text);
 

@@ -94,7 +94,8 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     bool flareOverChest = false, flareAfterOpening = true, chestAtLastFrame = false;
     bool markerShown = false, mapOnTop = false, hallBelowMap = false, clipPlaying = false;
     std::vector<uint8_t> savedInHall, options;
-    std::vector<uint32_t> nameBox, tutorial, menu;
+    std::vector<uint32_t> nameBox, tutorial, menu, pauseFrame, afterPause;
+    bool paused = false;
     std::string typed, tutorialText;
     int musicBefore = -1, musicAfter = -1;
     float musicLevel = -1.0f;
@@ -158,6 +159,16 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
         .Do("read the options file", [&] { options = game.ReadFile("options.vlm"); })
         .Click(380, 217)  // resume
         .Until("no box", NoBox, kSteps)
+        // Losing the focus in play pauses and dims; a click goes on.
+        .LoseFocus()
+        .Frames(2)
+        .Do("look at the pause", [&] {
+            paused = gPauseMenu->pauseState == 1 && gPauseMenu->dimAlpha == 192.0f;
+            pauseFrame = playthrough::ReadFrame();
+        })
+        .Click(100, 100)
+        .Until("the dimming is gone", NoBox, kSteps)
+        .Do("after the pause", [&] { afterPause = playthrough::ReadFrame(); })
         .Click(400, 376)  // the chest
         .Until("the chest opened", [] { return Settled() && GetNodeTag("chest_opened") == 1; }, kSteps)
         .Do("look at the chest", [&] {
@@ -232,6 +243,11 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     EXPECT_EQ(options[2], 7);  // effects, as they were
     EXPECT_EQ(options[4], 5);  // gamma
     EXPECT_EQ(std::vector<uint8_t>(options.begin() + 6, options.end()), std::vector<uint8_t>(26, 0));
+
+    // Dimmed to a quarter of the garden door's colour, then back.
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(PixelNear(pauseFrame, 680, 300, 0x1e1409, 8));
+    EXPECT_TRUE(PixelNear(afterPause, 680, 300, 0x7a5230));
 
     EXPECT_EQ(visited, 1);
     EXPECT_EQ(heardChime, 1);  // after "sound chime" had ended
