@@ -18,6 +18,7 @@
 #include "runtime/loader.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "runtime/tutorial_box.h"
 
 namespace {
 
@@ -298,6 +299,7 @@ void CInterface::Render() {
     RenderTutorialPanel();
     EndText();
     DrawCursor();
+    // Over the cursor, so it dims with the screen.
     RenderFadeQuad();
 }
 
@@ -316,6 +318,7 @@ void CInterface::DrawCursor() {
         if (useCursor && cursors[8]) cursors[8]->DrawAt(bx, by, 0.0f, -1, 0.0f);
         return;
     }
+    if (tutorialPanel != nullptr && tutorialPanel->HitTestPanel(int16_t(x), int16_t(y))) return;
     if (cursorNumber >= 2 && cursorNumber <= 7 && cursors[cursorNumber])
         cursors[cursorNumber]->DrawAt(bx, by, 0.0f, -1, 0.0f);
 }

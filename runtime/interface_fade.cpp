@@ -35,11 +35,10 @@ void CInterface::StepFade(float dt) {
 }
 
 void CInterface::RenderFadeQuad() {
-    // The pause host's dimming shares the quad.
-    const bool hostDims = gPauseMenu != nullptr && gPauseMenu->shown && gPauseMenu->overlayAlpha != 0;
-    if (fadeMode == 0 && !hostDims) return;
+    const bool pauseDims = gPauseMenu != nullptr && gPauseMenu->shown && gPauseMenu->overlayAlpha != 0;
+    if (fadeMode == 0 && !pauseDims) return;
     int16_t alpha = int16_t(fadeAlpha);
-    if (hostDims && gPauseMenu->overlayAlpha > alpha) alpha = gPauseMenu->overlayAlpha;
+    if (pauseDims && gPauseMenu->overlayAlpha > alpha) alpha = gPauseMenu->overlayAlpha;
     DrawFadeQuad(alpha, nullptr);
 }
 

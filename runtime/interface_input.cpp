@@ -119,8 +119,8 @@ void CInterface::OnKeyDown(int key) {
     // An Escape that ends the movie's wait is used up there.
     const bool endsMovieWait = key == kEscape && WaitingForMovie();
     if (gEventLoop != nullptr) gEventLoop->OnKey(key);
-    if (endsMovieWait) return;
     TutorialPanelKey(key);
+    if (endsMovieWait) return;
     if (IsInputFree() && key == kEscape && IsButtonAvailable(kMenuButton) && IsButtonEnabled(kMenuButton)) {
         if (gCurrentScene != nullptr && gCurrentScene->puzzle != nullptr) gCurrentScene->puzzle->Suspend();
         if (gPauseMenu != nullptr) gPauseMenu->OpenBox(3, nullptr, false, false);

@@ -10,6 +10,8 @@
 #include "engine/sprite.h"
 #include "engine/text_util.h"
 #include "runtime/event_loop.h"
+#include "runtime/interface.h"
+#include "runtime/inventory.h"
 #include "runtime/scene.h"
 
 CLoader* gLoader = nullptr;
@@ -210,6 +212,9 @@ void CLoader::Update(float dt) {
         case 2:
             LoadSceneGroup(pendingScene);
             ActivateScene(pendingScene, pendingLayer);
+            // The pictures of the close-up box and the bar, once.
+            if (gInventory != nullptr) gInventory->LoadBox();
+            if (gInterface != nullptr) gInterface->LoadUIBar();
             loadState = 3;
             return;
         case 3:

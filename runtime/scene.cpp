@@ -155,8 +155,17 @@ void CScene::Update(float dt) {
             sparkle->SetEmitting(true);
             sparkle->Advance(0.5f, true);
         }
+        if (gInterface != nullptr) {
+            gInterface->cursorNumber = int16_t(hover->GetCursor());
+            gInterface->useCursor =
+                gInventory != nullptr && gInventory->heldItem != nullptr && hover->GetEvent(nullptr, true);
+        }
     } else {
         sparkle->SetEmitting(false);
+        if (gInterface != nullptr) {
+            gInterface->cursorNumber = 0;
+            gInterface->useCursor = 0;
+        }
     }
 
     if (fadingOut) {

@@ -300,3 +300,77 @@ TEST_F(BarTest, CursorCarriesItsBadgeOrTheHeldItem) {
 
 }  // namespace
 }  // namespace iface_test
+
+namespace iface_test {
+namespace {
+
+TEST_F(InterfaceTest, BarPicturesArriveWithTheFirstLoadingScreen) {
+    EXPECT_FALSE(ui->buttons[0].sprite);
+    EXPECT_EQ(ui->HitTestButtons(20, 20), -1);  // empty rectangles
+    loader->loadState = 2;
+    CopyCut(loader->pendingScene, sizeof loader->pendingScene, "node3_nowhere");
+    loader->Update(0.016f);
+    ASSERT_TRUE(ui->buttons[0].sprite);
+    EXPECT_TRUE(inventory->box);
+    EXPECT_EQ(ui->buttons[kBackButton].top, 535);
+    // Once: a later load keeps the same pictures.
+    CSprite* menu = ui->buttons[0].sprite.get();
+    ui->LoadUIBar();
+    EXPECT_EQ(ui->buttons[0].sprite.get(), menu);
+}
+
+TEST_F(BarTest, FadeQuadLiesOverTheCursorAndTakesThePauseDimmingWhenDarker) {
+    MoveTo(400, 300);
+    ui->fadeMode = 1;
+    ui->fadeAlpha = 100.0f;
+    device.draws.Clear();
+    ui->Render();
+    auto calls = device.draws.TriangleCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().texture, 0u);
+    EXPECT_EQ(device.draws.Vertices(calls.back())[0].argb, 100u << 24);
+    EXPECT_TRUE(QuadNear(400, 300, 0.01f).found);  // the arrow, drawn before it
+
+    pause->shown = true;
+    pause->overlayAlpha = 192;
+    device.draws.Clear();
+    ui->Render();
+    calls = device.draws.TriangleCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(device.draws.Vertices(calls.back())[0].argb, 192u << 24);
+
+    // The pause host's dimming alone, without a fade.
+    ui->fadeMode = 0;
+    ui->fadeAlpha = 0.0f;
+    device.draws.Clear();
+    ui->Render();
+    calls = device.draws.TriangleCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(device.draws.Vertices(calls.back())[0].argb, 192u << 24);
+}
+
+}  // namespace
+}  // namespace iface_test
+
+namespace iface_test {
+namespace {
+
+// The interface's frame steps the screen fade: one step a frame, however
+// long the frame, and one report when black.
+TEST_F(InterfaceTest, FadeTakesAFrameAStepEvenWithSecondLongFrames) {
+    RecordingSink fadeLoop;
+    ui->StartFade(1, &fadeLoop, 8, 0.01f);
+    int frames = 0;
+    while (fadeLoop.reports.empty() && frames < 100) {
+        ui->Update(1.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 32);
+    for (int i = 0; i < 10; ++i) ui->Update(1.0f);  // held black
+    EXPECT_EQ(fadeLoop.reports, std::vector<std::string>{"fade"});
+    EXPECT_EQ(ui->fadeMode, 1);
+    EXPECT_FALSE(ui->CanInteract());
+}
+
+}  // namespace
+}  // namespace iface_test

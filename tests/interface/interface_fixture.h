@@ -129,6 +129,10 @@ struct InterfaceWorld {
                                               {"sounds\\inv_take.wav", soundtest::WavOfMs(200)},
                                               {"sounds\\hint.wav", soundtest::WavOfMs(200)},
                                           });
+        // Particle pictures come from the archives only.
+        const auto particle = FakePicture(8, 8, 0xFFFFFFFFu);
+        ::WriteArchive("scenes", {{"scenes\\particles\\circle_white.png",
+                                   std::string(particle.begin(), particle.end())}});
         Picture("interface\\cursor01.png", 16, 16);
         Picture("interface\\cursor_inv.png", 40, 40);
         Picture("interface\\cursor_look.png", 20, 20);

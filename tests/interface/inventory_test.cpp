@@ -229,6 +229,13 @@ protected:
         SetFont(6, 10);
         SetFont(10, 12);
     }
+    // The fonts go before the font service they were made on.
+    ~InventoryTextTest() override {
+        for (int number : {5, 6, 10}) {
+            delete ui->fonts[number];
+            ui->fonts[number] = nullptr;
+        }
+    }
     void SetFont(int number, int points) {
         delete ui->fonts[number];
         ui->fonts[number] = new CGameFont("Test Face", points, 0);

@@ -123,10 +123,15 @@ TEST_F(RouterTest, PlainClickClearsTheQueueAndPassesTheObject) {
 }
 
 TEST_F(RouterTest, ALeftPressClearsTheHint) {
-    scene->ShowHint(scene->factory->objects[0], "");
+    Picture("scenes\\node3\\items\\key_glow.png", 32, 32);
+    scene->ShowHint(scene->factory->objects[0], "key");
     ASSERT_TRUE(scene->hintRing);
+    ASSERT_TRUE(scene->hintGlow);
+    CBaseEmitter* ring = scene->hintRing.Get();
     ui->OnLButtonDown(10, 500);
     EXPECT_FALSE(scene->hintRing);
+    EXPECT_FALSE(scene->hintGlow);
+    EXPECT_EQ(ring->enabled, 0);
 }
 
 TEST_F(RouterTest, BarButtonsPressAndEndTheClick) {

@@ -291,8 +291,8 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     EXPECT_EQ(slot[160], 1);  // node
 
     // The whole record: what the play left, and nothing else. The hint
-    // charge counts the seconds the bar was up; the skip charge grows only
-    // where a scene offers a skip, which none has.
+    // charge counts the seconds the bar was up, the skip charge those spent
+    // where a skip is offered (the hall).
     ProfileRecord expected{};
     std::strcpy(expected.name, "Ada");
     std::strcpy(expected.lastLocation, "node2_cellar");
@@ -302,6 +302,9 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     EXPECT_GT(slot[164], 0);
     EXPECT_LE(slot[164], 30);
     expected.hintCharge = slot[164];
+    EXPECT_GT(slot[165], 0);
+    EXPECT_LE(slot[165], 60);
+    expected.skipCharge = slot[165];
     const auto* bytes = reinterpret_cast<const uint8_t*>(&expected);
     EXPECT_EQ(slot, std::vector<uint8_t>(bytes, bytes + sizeof expected));
 }
