@@ -92,6 +92,7 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
             cellarDark = -1;
     bool musicInHall = false, musicUnderMap = false, windInGarden = false, musicInCellar = true;
     bool flareOverChest = false, flareAfterOpening = true, chestAtLastFrame = false;
+    bool doorHighlighted = false, highlightGone = false;
     bool markerShown = false, mapOnTop = false, hallBelowMap = false, clipPlaying = false;
     std::vector<uint8_t> savedInHall, options;
     std::vector<uint32_t> nameBox, tutorial, menu, pauseFrame, afterPause;
@@ -169,9 +170,17 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
         .Click(100, 100)
         .Until("the dimming is gone", NoBox, kSteps)
         .Do("after the pause", [&] { afterPause = playthrough::ReadFrame(); })
+        .Move(680, 300)  // over the garden door: its highlight shows
+        .Frames(2)
+        .Do("look at the highlight", [&] {
+            CGameObject* glow = Find("door_glow");
+            doorHighlighted = glow && glow->IsVisible();
+        })
         .Click(400, 376)  // the chest
         .Until("the chest opened", [] { return Settled() && GetNodeTag("chest_opened") == 1; }, kSteps)
         .Do("look at the chest", [&] {
+            CGameObject* glow = Find("door_glow");
+            highlightGone = glow && !glow->IsVisible();
             flareAfterOpening = gCurrentScene->flare && gCurrentScene->flare->emitting;
             CGameObject* chest = Find("chest00");
             chestAtLastFrame = chest && chest->typeTag == kTagAnim && static_cast<CAnim*>(chest)->currentFrame == 4;
@@ -258,6 +267,8 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     EXPECT_STREQ(reinterpret_cast<const char*>(savedInHall.data()), "Ada");
     EXPECT_STREQ(reinterpret_cast<const char*>(savedInHall.data() + 32), "node1_hall");
 
+    EXPECT_TRUE(doorHighlighted);
+    EXPECT_TRUE(highlightGone);  // the pointer moved on to the chest
     EXPECT_FALSE(flareAfterOpening);
     EXPECT_TRUE(chestAtLastFrame);
 
