@@ -279,6 +279,12 @@ TEST_F(BoxTest, ResumeOnClickFadesOutAndSwallowsClicksMeanwhile) {
     host->OpenBox(4, "taken", false, true);
     host->Pause(false);
     // While paused no button is hit, highlighted or heard.
+    int x = 0, y = 0;
+    BoxTest::ButtonCentre(*host->currentBox, 0, x, y);
+    gMouseX = float(x), gMouseY = float(y);
+    Frame(0.01f);
+    EXPECT_EQ(host->currentBox->hoveredButton, -1);
+    EXPECT_EQ(Plays("button_over"), 0);
     ClickButton(0);
     EXPECT_EQ(host->pauseState, 2);
     EXPECT_FALSE(host->closeRequested);
@@ -310,6 +316,22 @@ TEST_F(BoxTest, TypedCharacterResumesAndTheHostGoesWhenTheDimIsGone) {
     Frame(0.002f);
     EXPECT_FALSE(host->shown);
     EXPECT_EQ(host->overlayAlpha, 0);
+}
+
+TEST_F(BoxTest, BoxClosingDuringTheResumeLeavesTheHostUntilTheDimIsGone) {
+    host->OpenBox(4, "taken", false, true);
+    host->Pause(false);
+    Type('x');
+    host->KillBox();
+    Frame(0.1f);
+    EXPECT_EQ(host->currentBox, nullptr);
+    EXPECT_EQ(loop->reports, Reports{"buttonbox"});
+    EXPECT_TRUE(host->shown);  // still updated, so the dimming can end
+    Frame(0.3f);
+    EXPECT_FALSE(host->shown);
+    EXPECT_EQ(host->pauseState, 0);
+    host->Pause(false);
+    EXPECT_EQ(host->pauseState, 1);
 }
 
 TEST_F(BoxTest, ResumeRestoresTheVolumesOfTheOptions) {
