@@ -36,6 +36,8 @@ protected:
             File("scenes\\n1\\n1_deck.vlm", SceneNamed("scenes\\n1\\n1_deck.vlm")),
             File("scenes\\n1\\n1_hold.vlm", SceneNamed("scenes\\n1\\n1_hold.vlm")),
             File("scenes\\n1\\n1_cabin.vlm", SceneNamed("scenes\\n1\\n1_cabin.vlm", 0)),
+            File("scenes\\n1\\n1_galley.vlm",
+                 SceneFileWriter().Name("scenes\\n1\\n1_galley.vlm").Preload(0).BackScene("n1_deck").Done()),
             File("scenes\\n1\\n1_map.vlm", map),
             File("scenes\\menu\\menu.vlm", SceneNamed("scenes\\menu\\menu.vlm")),
             File("scenes\\n2\\n2_pier.vlm", SceneNamed("scenes\\n2\\n2_pier.vlm", 0)),
@@ -181,6 +183,16 @@ TEST_F(LoaderTest, TheMarkerFollowsTheHotSpotLeadingThere) {
     // marker by its mouse-over object.
     EXPECT_TRUE(map->FindObject("cargo_red", 1, 0)->IsVisible());
     EXPECT_FALSE(map->FindObject("deck_red", 1, 0)->IsVisible());
+}
+
+TEST_F(LoaderTest, WithoutAMarkerOfItsOwnAPlaceShowsItsBackScenes) {
+    StartOnDeck();
+    loader.SwitchScene("n1_galley", 1);
+    loader.SwitchScene("n1_map", 3);
+    CScene* map = gCurrentScene;
+    ASSERT_EQ(Current(), "n1_map");
+    EXPECT_TRUE(map->FindObject("deck_red", 1, 0)->IsVisible());
+    EXPECT_FALSE(map->FindObject("cargo_red", 1, 0)->IsVisible());
 }
 
 TEST_F(LoaderTest, DiscardedScenesGoOnePerUpdate) {
