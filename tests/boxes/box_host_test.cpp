@@ -279,6 +279,12 @@ TEST_F(BoxTest, ResumeOnClickFadesOutAndSwallowsClicksMeanwhile) {
     host->OpenBox(4, "taken", false, true);
     host->Pause(false);
     // While paused no button is hit, highlighted or heard.
+    int x = 0, y = 0;
+    BoxTest::ButtonCentre(*host->currentBox, 0, x, y);
+    gMouseX = float(x), gMouseY = float(y);
+    Frame(0.01f);
+    EXPECT_EQ(host->currentBox->hoveredButton, -1);
+    EXPECT_EQ(Plays("button_over"), 0);
     ClickButton(0);
     EXPECT_EQ(host->pauseState, 2);
     EXPECT_FALSE(host->closeRequested);
@@ -312,6 +318,22 @@ TEST_F(BoxTest, TypedCharacterResumesAndTheHostGoesWhenTheDimIsGone) {
     EXPECT_EQ(host->overlayAlpha, 0);
 }
 
+TEST_F(BoxTest, BoxClosingDuringTheResumeLeavesTheHostUntilTheDimIsGone) {
+    host->OpenBox(4, "taken", false, true);
+    host->Pause(false);
+    Type('x');
+    host->KillBox();
+    Frame(0.1f);
+    EXPECT_EQ(host->currentBox, nullptr);
+    EXPECT_EQ(loop->reports, Reports{"buttonbox"});
+    EXPECT_TRUE(host->shown);  // still updated, so the dimming can end
+    Frame(0.3f);
+    EXPECT_FALSE(host->shown);
+    EXPECT_EQ(host->pauseState, 0);
+    host->Pause(false);
+    EXPECT_EQ(host->pauseState, 1);
+}
+
 TEST_F(BoxTest, ResumeRestoresTheVolumesOfTheOptions) {
     state->options.musicVolume = 3;
     state->options.soundVolume = 8;
@@ -330,6 +352,44 @@ TEST_F(BoxTest, OverlayFollowsTheBoxUntilDimAndStaysDimWithAStackedBox) {
     host->OpenBox(99, "taken", false, false);
     Frame(0.01f);
     EXPECT_EQ(host->overlayAlpha, 192);
+}
+
+TEST_F(BoxTest, InterfaceQuadTakesTheLargerOfFadeAndOverlay) {
+    struct Case {
+        const char* name;
+        int16_t fadeMode;
+        float fadeAlpha;
+        bool boxUp;
+        int expected;  // -1: no quad
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0.0f, false, -1},
+        {"box only", 0, 0.0f, true, 192},
+        {"fade below the box", 1, 100.0f, true, 192},
+        {"fade above the box", 1, 250.0f, true, 250},
+        {"fade only", 1, 80.0f, false, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = std::make_unique<CPauseMenu>();
+        if (c.boxUp) {
+            host->OpenBox(4, "taken", false, true);
+            Frame(0.01f);
+        }
+        ui->fadeMode = c.fadeMode;
+        ui->fadeAlpha = c.fadeAlpha;
+        device.draws.Clear();
+        ui->RenderFadeQuad();
+        const auto calls = device.draws.TriangleCalls();
+        if (c.expected < 0) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].texture, 0u);
+        EXPECT_EQ(device.draws.VerticesOf(calls[0])[0].argb >> 24, uint32_t(c.expected));
+    }
+    ui->fadeMode = 0;
 }
 
 TEST_F(BoxTest, CursorIsDrawnLastAboveTheBoxes) {
