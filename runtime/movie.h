@@ -36,13 +36,8 @@ public:
     SinkRef waiter;
 
 protected:
-    // The parts that belong to the interface text and the conversations:
-    // the prompt's text ("skipmovie"), its drawing (font 9, right-aligned
-    // and vertically centred in (0, 0, 790, 25), colour 0, alpha 255), and
-    // the subtitle conversation once its rows are read. Until those
-    // components offer them, there is no prompt and no subtitles.
-    virtual void LoadSkipPrompt() { skipPrompt[0] = '\0'; }
-    virtual void DrawSkipPrompt() {}
+    // The subtitle conversation, once its rows are read. Until the
+    // conversations offer it, a movie has no subtitles.
     virtual bool StartSubtitles(const char* movieName) {
         (void)movieName;
         return false;

@@ -111,6 +111,8 @@ void CScene::Activate(int16_t toLayer) {
     // end that fade-out on layer 0.
     fadingOut = false;
     fadingIn = false;
+    // Shown again before the loader got to delete it: it stays.
+    discard = false;
     if (toLayer == 2 || toLayer == 3) {
         fadeSpeed = toLayer == 3 ? 1000.0f : 500.0f;
         fadeAlpha = 0.0f;

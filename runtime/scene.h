@@ -31,10 +31,6 @@ struct SceneEntry {
     std::string value;
 };
 
-// Text limits of the file-backed fields, terminator excluded.
-constexpr size_t kSceneNameChars = 255;
-constexpr size_t kSceneShortChars = 31;
-
 class CScene : public CMusicClaims {
 public:
     CScene();

@@ -74,7 +74,7 @@ bool ReadPairText(MemFile* file, size_t buffer, std::string& out) {
 
 bool ReadPairList(MemFile* file, size_t valueBuffer, std::vector<SceneEntry>& list) {
     int16_t count = 0;
-    if (!ReadI16(file, count)) return false;
+    if (!ReadI16(file, count) || count < 0) return false;
     for (int16_t i = 0; i < count; ++i) {
         SceneEntry entry;
         if (!ReadPairText(file, kConditionBuffer, entry.condition) || !ReadPairText(file, valueBuffer, entry.value))

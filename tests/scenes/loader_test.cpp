@@ -135,8 +135,7 @@ TEST_F(LoaderTest, SwitchingToTheCurrentSceneChangesNothing) {
         SCOPED_TRACE(type);
         loop.reports.clear();
         // The wanted name lives in the very scene that is current.
-        const std::string own = deck->name;
-        loader.SwitchScene(own.c_str(), type);
+        loader.SwitchScene(deck->name.c_str(), type);
         EXPECT_EQ(gCurrentScene, deck);
         EXPECT_EQ(deck->layer, 1);
         EXPECT_FALSE(deck->fadingIn || deck->fadingOut);
@@ -198,6 +197,19 @@ TEST_F(LoaderTest, DiscardedScenesGoOnePerUpdate) {
     EXPECT_EQ(Current(), "n1_deck");
 }
 
+TEST_F(LoaderTest, ADiscardedSceneShownAgainIsKept) {
+    StartOnDeck();
+    loader.SwitchScene("n1_cabin", 1);
+    loader.SwitchScene("n1_deck", 1);
+    CScene* cabin = loader.FindScene("cabin");
+    ASSERT_TRUE(cabin != nullptr && cabin->discard);
+    // Back before the loader's next update.
+    loader.SwitchScene("n1_cabin", 1);
+    Run(2);
+    EXPECT_EQ(gCurrentScene, cabin);
+    EXPECT_EQ(Current(), "n1_cabin");
+}
+
 TEST_F(LoaderTest, ASceneThatIsNotThereStillEndsTheCommand) {
     StartOnDeck();
     loader.SwitchScene("n1_attic", 2);
@@ -234,6 +246,42 @@ TEST_F(LoaderTest, ShownScenesDecideTheInterfaceBar) {
     EXPECT_FALSE(loader.IsInterfaceShown());
     EXPECT_EQ(loader.FindScene("HOLD")->BaseName(), "n1_hold");
     EXPECT_EQ(loader.FindScene("attic"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts what the loader hands on to its scenes' objects.
+class DeviceProbe : public scenetest::Probe {
+public:
+    using Probe::Probe;
+    void OnLostDevice() override { ++lost; }
+    void OnResetDevice() override { ++reset; }
+    int lost = 0;
+    int reset = 0;
+};
+
+TEST_F(LoaderTest, ScenesDrawByLayerThenLoadOrder) {
+    Strings drawn;
+    const int16_t layers[] = {3, 1, 0, 2, 1};
+    std::vector<DeviceProbe*> probes;
+    for (int i = 0; i < 5; ++i) {
+        auto* scene = new CScene();
+        scene->layer = layers[i];
+        probes.push_back(scenetest::Put(*scene, new DeviceProbe(("s" + std::to_string(i)).c_str(), 0, &drawn)));
+        loader.scenes.push_back(scene);
+    }
+    loader.RenderScenes();
+    EXPECT_EQ(drawn, (Strings{"s1@255", "s4@255", "s3@255", "s0@255"}));
+    EXPECT_EQ(loader.GetActiveScene(), loader.scenes[1]);
+    // Device loss reaches every loaded scene, shown or not.
+    loader.OnLostDevice();
+    loader.OnResetDevice();
+    for (DeviceProbe* probe : probes) {
+        EXPECT_EQ(probe->lost, 1);
+        EXPECT_EQ(probe->reset, 1);
+    }
 }
 
 }  // namespace

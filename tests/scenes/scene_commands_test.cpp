@@ -38,7 +38,9 @@ class SceneCommandsTest : public scenetest::SceneTest {
 protected:
     SceneCommandsTest() {
         WriteScenes({File("scenes\\n1\\n1_deck.vlm", Room("scenes\\n1\\n1_deck.vlm")),
-                     File("scenes\\n1\\n1_hold.vlm", Room("scenes\\n1\\n1_hold.vlm"))});
+                     File("scenes\\n1\\n1_hold.vlm", Room("scenes\\n1\\n1_hold.vlm")),
+                     File("scenes\\n3\\n3_dock.vlm", Room("scenes\\n3\\n3_dock.vlm")),
+                     File("scenes\\n3\\n3_pier.vlm", Room("scenes\\n3\\n3_pier.vlm"))});
         PcmSound tone{1, 22050, std::vector<int16_t>(4410, 1000)};  // 0.2 s
         const std::vector<uint8_t> wav = EncodePcmWav(tone);
         WriteArchive("sounds", {{"sounds\\bell.wav", std::string(wav.begin(), wav.end())}});
@@ -175,12 +177,21 @@ TEST_F(SceneCommandsTest, SceneChangesAndTheirEntryEvents) {
     loop.RunScript("event scene", nullptr);
     Frames(3);
     EXPECT_NE(std::find(loop.reports.begin(), loop.reports.end(), "tag"), loop.reports.end());
+    // Behind a loading screen even type 1 waits for "scene".
+    loop.reports.clear();
+    loop.RunScript("scene n3_dock", nullptr);
+    Frames(2);
+    EXPECT_TRUE(loop.IsRunning());
+    Frames(80);
+    EXPECT_FALSE(loop.IsBusy());
+    EXPECT_EQ(gCurrentScene->BaseName(), "n3_dock");
     // A movie scene with a movie that does not open: 'waitfor movie' ends.
     loop.reports.clear();
     loop.RunScript("movie missing, waitfor movie, scene n1_deck", nullptr);
-    Frames(10);
+    Frames(80);
     EXPECT_FALSE(loop.IsBusy());
     EXPECT_EQ(gCurrentScene->BaseName(), "n1_deck");
+    EXPECT_STREQ(loader.group, "n1");
 }
 
 TEST_F(SceneCommandsTest, ObjectCommandsFindTheirObjects) {

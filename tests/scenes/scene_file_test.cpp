@@ -206,6 +206,7 @@ TEST_F(SceneFileTest, DamagedFilesStopWithFailure) {
         {"condition over its buffer", "TNIH" + Len(1) + Len(257) + std::string(257, 'c') + Len(1) + std::string(1, '\0')},
         {"music value over its buffer", "CSUM" + Len(1) + Len(1) + std::string(1, '\0') + Len(261) + std::string(261, 'm')},
         {"length past the data", "TNVE" + Len(1) + Len(1) + std::string(1, '\0') + Len(400) + "show x"},
+        {"negative count", "CSUM" + Len(-1) + "ENOD"},
         {"count past the data", "PIKS" + Len(5) + Len(2) + std::string("a\0", 2) + Len(2) + std::string("b\0", 2)},
         {"unknown tag", "XXXX" + std::string(40, '\0')},
         {"cut object record", "BOD2" + Len(29) + "door"},

@@ -8,6 +8,8 @@
 #include "engine/hot_spot.h"
 #include "engine/item.h"
 #include "engine/sprite.h"
+#include "engine/window_proc.h"
+#include "runtime/interface.h"
 #include "runtime/puzzle.h"
 #include "runtime/puzzle_words.h"
 #include "scene_fixture.h"
@@ -252,6 +254,37 @@ TEST_F(SceneLifeTest, RefreshGivesTheFlareToTheFirstParticleHotSpot) {
     spot->visibilityCondition = "hidden";  // the fake services hold nothing unlisted
     scene.RefreshObjects();
     EXPECT_FALSE(scene.flare->emitting);
+}
+
+TEST_F(SceneLifeTest, TheSparkleFollowsThePointerOverObjectsWithAScript) {
+    CInterface ui;
+    Probe* door = Put(scene, new Probe("door", 0, nullptr));
+    door->eventScript = "scene n1_hold";
+    Put(scene, new Probe("wall", -1, nullptr))->clickRect = {0, 0, 800, 600};
+    scene.Activate(1);
+    loop.Clear();
+    struct Case {
+        float x, y;
+        int16_t layer;
+        bool fade;
+        bool sparkles;
+    };
+    const Case cases[] = {
+        {50, 50, 1, false, true},    // over the door
+        {300, 300, 1, false, false},  // over the wall, which has no script
+        {50, 50, 3, false, false},   // the map gets no sparkle
+        {50, 50, 1, true, false},    // nor does a screen fading
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " layer " << c.layer);
+        gMouseX = c.x;
+        gMouseY = c.y;
+        scene.layer = c.layer;
+        ui.fadeMode = c.fade ? 1 : 0;
+        scene.Update(0.016f);
+        EXPECT_EQ(scene.sparkle->emitting != 0, c.sparkles);
+    }
+    gMouseX = gMouseY = 0;
 }
 
 TEST_F(SceneLifeTest, TheEffectsAreKeptInTheEmitterList) {
