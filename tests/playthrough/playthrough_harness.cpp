@@ -34,8 +34,16 @@ Script& Script::Until(std::string what, std::function<bool()> done, int maxFrame
 }
 
 Script& Script::Frames(int count) {
+    // Counts down, and starts over once done, so a script can be played again.
     auto left = std::make_shared<int>(count);
-    return Until(std::to_string(count) + " frames", [left] { return (*left)-- <= 0; }, count + 1);
+    return Until(
+        std::to_string(count) + " frames",
+        [left, count] {
+            if ((*left)-- > 0) return false;
+            *left = count;
+            return true;
+        },
+        count + 1);
 }
 
 Script& Script::Move(int x, int y) {
@@ -86,6 +94,9 @@ std::vector<uint8_t> Game::ReadSlot(int slot) const {
 
 int Game::Play(Script& script, uint32_t frameMilliseconds) {
     velmora_test::UseHeadlessDrivers();
+    // Mesa writes its shader cache from a thread of its own, which the leak
+    // checker of the sanitizer build can meet at exit.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::unique_ptr<platform::SdlServices> sdl = platform::InstallSdlServices();
     if (!sdl) {
         ADD_FAILURE() << "no SDL host";
