@@ -332,6 +332,44 @@ TEST_F(BoxTest, OverlayFollowsTheBoxUntilDimAndStaysDimWithAStackedBox) {
     EXPECT_EQ(host->overlayAlpha, 192);
 }
 
+TEST_F(BoxTest, InterfaceQuadTakesTheLargerOfFadeAndOverlay) {
+    struct Case {
+        const char* name;
+        int16_t fadeMode;
+        float fadeAlpha;
+        bool boxUp;
+        int expected;  // -1: no quad
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0.0f, false, -1},
+        {"box only", 0, 0.0f, true, 192},
+        {"fade below the box", 1, 100.0f, true, 192},
+        {"fade above the box", 1, 250.0f, true, 250},
+        {"fade only", 1, 80.0f, false, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = std::make_unique<CPauseMenu>();
+        if (c.boxUp) {
+            host->OpenBox(4, "taken", false, true);
+            Frame(0.01f);
+        }
+        ui->fadeMode = c.fadeMode;
+        ui->fadeAlpha = c.fadeAlpha;
+        device.draws.Clear();
+        ui->RenderFadeQuad();
+        const auto calls = device.draws.TriangleCalls();
+        if (c.expected < 0) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].texture, 0u);
+        EXPECT_EQ(device.draws.VerticesOf(calls[0])[0].argb >> 24, uint32_t(c.expected));
+    }
+    ui->fadeMode = 0;
+}
+
 TEST_F(BoxTest, CursorIsDrawnLastAboveTheBoxes) {
     ASSERT_NE(ui->cursors[0], nullptr);
     state->options.ownCursor = 1;

@@ -64,6 +64,19 @@ Script& Script::Key(uint32_t virtualKey) {
     return Do("key " + std::to_string(virtualKey), [this, virtualKey] { host_->PostKey(virtualKey); });
 }
 
+Script& Script::LoseFocus() {
+    return Do("lose the focus", [this] {
+        host_->PostMessage({platform::Msg::ActivateApp, 0, 0});
+        host_->PostMessage({platform::Msg::ActivateApp, 1, 0});
+    });
+}
+
+Script& Script::Type(const std::string& text) {
+    return Do("type " + text, [this, text] {
+        for (char c : text) host_->PostChar(c);
+    });
+}
+
 struct Game::Env {
     ScopedEnv dataHome{"XDG_DATA_HOME"};
     ScopedEnv runtimeDir{"XDG_RUNTIME_DIR"};
@@ -87,8 +100,10 @@ Game::~Game() {
 
 fs::path Game::SaveFolder() const { return folder_ / "userdata" / "Corvalde Entertainment" / "Velmora Sample"; }
 
-std::vector<uint8_t> Game::ReadSlot(int slot) const {
-    std::ifstream in(SaveFolder() / ("slot" + std::to_string(slot) + ".vlm"), std::ios::binary);
+std::vector<uint8_t> Game::ReadSlot(int slot) const { return ReadFile("slot" + std::to_string(slot) + ".vlm"); }
+
+std::vector<uint8_t> Game::ReadFile(const std::string& name) const {
+    std::ifstream in(SaveFolder() / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -31,6 +31,11 @@ public:
     // notices it), then presses and releases the left button.
     Script& Click(int x, int y);
     Script& Key(uint32_t virtualKey);
+    // The window loses the focus and gets it back at once (the game would
+    // otherwise wait in the message queue for it).
+    Script& LoseFocus();
+    // Types the characters (a box takes them; "\r" is Enter).
+    Script& Type(const std::string& text);
 
 private:
     friend class Game;
@@ -61,6 +66,8 @@ public:
     std::filesystem::path SaveFolder() const;
     // The bytes of a save slot, empty when it was never written.
     std::vector<uint8_t> ReadSlot(int slot) const;
+    // The bytes of a file of the save folder, empty when there is none.
+    std::vector<uint8_t> ReadFile(const std::string& name) const;
 
 private:
     std::filesystem::path folder_;

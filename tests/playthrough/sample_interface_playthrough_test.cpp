@@ -17,8 +17,10 @@
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
 #include "runtime/node_data.h"
+#include "runtime/button_box.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "runtime/tutorial_box.h"
 
 using playthrough::Game;
 using playthrough::PixelNear;
@@ -42,6 +44,15 @@ std::function<bool()> SettledIn(const std::string& scene) {
     return [scene] { return Settled() && SceneName() == scene; };
 }
 
+std::function<bool()> BoxUp(int16_t type) {
+    return [type] {
+        const CButtonBox* box = gPauseMenu ? gPauseMenu->currentBox : nullptr;
+        return box && box->type == type && box->alpha == 255.0f && !gPauseMenu->closeRequested;
+    };
+}
+
+bool TutorialUp() { return gInterface && gInterface->tutorialPanel && gInterface->tutorialPanel->alpha == 255.0f; }
+
 int LampState() {
     const NodeItem* lamp = gInventory ? gInventory->FindItem("lamp") : nullptr;
     return lamp ? lamp->state : -1;
@@ -57,13 +68,16 @@ TEST(SampleInterfacePlaythrough, HintTakeUseSkipAndMenu) {
     int lampTakenTag = -1, lampInProfile = -1, lampAfterUse = -1, gardenLit = -1, chestOpened = -1;
     float skipAfter = -1.0f;
     bool menuOpened = false;
+    int menuType = -1;
 
     Script script;
     script.Until("the title screen", SettledIn("splash_screen"), kSteps)
-        .Do("name the profile",
-            [] { std::snprintf(gGameState->profiles[0].name, sizeof gGameState->profiles[0].name, "Ada"); })
         .Click(400, 470)
-        .Until("the hall, after its chime", SettledIn("node1_hall"), 20 * kSteps)
+        .Until("the name box", BoxUp(box_type::kFirstName), kSteps)
+        .Type("Ada\r")
+        .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
+        .Key(platform::vk::Return)  // no more tutorials
+        .Until("the hall", SettledIn("node1_hall"), kSteps)
         .Move(400, 250)
         .Frames(2)
         .Do("look at the hall", [&] {
@@ -126,7 +140,11 @@ TEST(SampleInterfacePlaythrough, HintTakeUseSkipAndMenu) {
         })
         .Key(platform::vk::Escape)
         .Frames(2)
-        .Do("the menu box", [&] { menuOpened = gPauseMenu && gPauseMenu->shown; })
+        .Until("the menu box", BoxUp(box_type::kMenu), kSteps)
+        .Do("the menu box", [&] {
+            menuOpened = gPauseMenu->shown;
+            menuType = gPauseMenu->currentBox->type;
+        })
         .Frames(2);
     EXPECT_EQ(game.Play(script), 0);
 
@@ -167,4 +185,5 @@ TEST(SampleInterfacePlaythrough, HintTakeUseSkipAndMenu) {
     EXPECT_EQ(chestOpened, 1);
     EXPECT_LT(skipAfter, 0.1f);  // emptied by the press
     EXPECT_TRUE(menuOpened);
+    EXPECT_EQ(menuType, box_type::kMenu);
 }

@@ -1,7 +1,9 @@
 // The sample game played through the real program: real window, renderer
 // and audio, scripted clock and input. One player's way through it: the
-// title screen, node 1's hall behind the loading screen (a chime the entry
-// event waits for, music), the chest with its particles and animation, the
+// title screen and the name typed into the name box, node 1's hall behind the
+// loading screen (a chime the entry event waits for, music, a tutorial panel
+// skipped with Enter), the menu and its options with the music slider, the
+// chest with its particles and animation, the
 // map over the hall, the garden with its clip and ambience, back to the hall,
 // and down to the cellar of node 2, whose entry event depends on the chest.
 #include <gtest/gtest.h>
@@ -22,8 +24,11 @@
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "runtime/loader.h"
+#include "runtime/name_box.h"
 #include "runtime/node_data.h"
+#include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "runtime/tutorial_box.h"
 
 using playthrough::Game;
 using playthrough::PixelNear;
@@ -51,10 +56,17 @@ std::function<bool()> SettledIn(const std::string& scene) {
 
 CGameObject* Find(const char* name) { return gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr; }
 
-// What the main menu's new-game button will do: name the first profile.
-void NameFirstProfile() {
-    std::snprintf(gGameState->profiles[0].name, sizeof gGameState->profiles[0].name, "Ada");
+// The front box is of this type, fully shown and not closing.
+std::function<bool()> BoxUp(int16_t type) {
+    return [type] {
+        const CButtonBox* box = gPauseMenu ? gPauseMenu->currentBox : nullptr;
+        return box && box->type == type && box->alpha == 255.0f && !gPauseMenu->closeRequested;
+    };
 }
+
+bool NoBox() { return gPauseMenu && !gPauseMenu->shown; }
+
+bool TutorialUp() { return gInterface && gInterface->tutorialPanel && gInterface->tutorialPanel->alpha == 255.0f; }
 
 bool Playing(const char* sound) { return gSoundManager && gSoundManager->IsPlaying(sound); }
 
@@ -81,7 +93,12 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     bool musicInHall = false, musicUnderMap = false, windInGarden = false, musicInCellar = true;
     bool flareOverChest = false, flareAfterOpening = true, chestAtLastFrame = false;
     bool markerShown = false, mapOnTop = false, hallBelowMap = false, clipPlaying = false;
-    std::vector<uint8_t> savedInHall;
+    std::vector<uint8_t> savedInHall, options;
+    std::vector<uint32_t> nameBox, tutorial, menu, pauseFrame, afterPause;
+    bool paused = false;
+    std::string typed, tutorialText;
+    int musicBefore = -1, musicAfter = -1;
+    float musicLevel = -1.0f;
 
     Script script;
     script.Frames(1)
@@ -92,23 +109,66 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
         .Until("the title screen has faded in", SettledIn("splash_screen"), kSteps)
         .Frames(1)
         .Do("look at the title screen", [&] { splash = playthrough::ReadFrame(); })
-        .Do("name the profile", NameFirstProfile)
-        .Click(400, 470)  // "Begin": node 1
+        .Click(400, 470)  // "Begin": the name box, then node 1
+        .Until("the name box is up", BoxUp(box_type::kFirstName), kSteps)
+        .Frames(1)
+        .Do("look at the name box", [&] { nameBox = playthrough::ReadFrame(); })
+        .Type("  A!da")  // leading blanks and other characters are dropped
+        .Frames(1)
+        .Do("read the name typed", [&] { typed = static_cast<CNameBox*>(gPauseMenu->currentBox)->name; })
+        .Type("\r")
         .Until("the loading screen fades out", [] { return gLoader->loadState == 3; }, kSteps)
         .Frames(1)
         .Do("look at the loading screen", [&] { loading = playthrough::ReadFrame(); })
-        // The first visit waits for the chime, which plays in real time.
-        .Until("the hall, after its chime", SettledIn("node1_hall"), 20 * kSteps)
+        // The first visit waits for the chime, which plays in real time, and
+        // then for the tutorial panel.
+        .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
+        .Frames(1)
+        .Do("look at the tutorial panel", [&] {
+            tutorial = playthrough::ReadFrame();
+            heardChime = GetNodeTag("heard_chime");
+            tutorialText = gInterface->tutorialPanel->message;
+        })
+        .Key(platform::vk::Return)  // skip this and every later tutorial
+        .Until("the hall", SettledIn("node1_hall"), kSteps)
         .Frames(2)
         .Do("look at the hall", [&] {
             hall = playthrough::ReadFrame();
             visited = GetNodeTag("visited");
-            heardChime = GetNodeTag("heard_chime");
             hallVisits = GetNodeTag("hall_visits");
             musicInHall = Playing(kTheme);
             flareOverChest = gCurrentScene->flare && gCurrentScene->flare->emitting;
             savedInHall = game.ReadSlot(0);
         })
+        // The menu, its options: the music slider to 3, done; then resume.
+        .Key(platform::vk::Escape)
+        .Until("the menu box is up", BoxUp(box_type::kMenu), kSteps)
+        .Frames(1)
+        .Do("look at the menu", [&] { menu = playthrough::ReadFrame(); })
+        .Click(380, 257)  // options
+        .Until("the options box is up", BoxUp(box_type::kOptions), kSteps)
+        .Do("note the music volume", [&] { musicBefore = gGameState->options.musicVolume; })
+        .Click(292 + 66, 184)  // the music slider, three steps from its left end
+        .Frames(1)
+        .Do("read the music volume", [&] {
+            musicAfter = gGameState->options.musicVolume;
+            musicLevel = gSoundManager->MusicVolume();
+        })
+        .Click(400, 450)  // done: the options are written
+        .Until("the menu again", BoxUp(box_type::kMenu), kSteps)
+        .Do("read the options file", [&] { options = game.ReadFile("options.vlm"); })
+        .Click(380, 217)  // resume
+        .Until("no box", NoBox, kSteps)
+        // Losing the focus in play pauses and dims; a click goes on.
+        .LoseFocus()
+        .Frames(2)
+        .Do("look at the pause", [&] {
+            paused = gPauseMenu->pauseState == 1 && gPauseMenu->dimAlpha == 192.0f;
+            pauseFrame = playthrough::ReadFrame();
+        })
+        .Click(100, 100)
+        .Until("the dimming is gone", NoBox, kSteps)
+        .Do("after the pause", [&] { afterPause = playthrough::ReadFrame(); })
         .Click(400, 376)  // the chest
         .Until("the chest opened", [] { return Settled() && GetNodeTag("chest_opened") == 1; }, kSteps)
         .Do("look at the chest", [&] {
@@ -165,6 +225,30 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     // The loading picture's gold frame, at full strength.
     EXPECT_TRUE(PixelNear(loading, 241, 300, 0xd9a441, 20));
 
+    // The name box over the title screen, and what the rules let through.
+    EXPECT_TRUE(PixelNear(nameBox, 400, 195, 0x241a3a, 16));  // the box's own colour
+    EXPECT_EQ(typed, "Ada");
+    // The panel over the hall, its arrow pointing down at the chest.
+    EXPECT_EQ(tutorialText, "Click on things to look at them.");
+    EXPECT_TRUE(PixelNear(tutorial, 400, 200, 0x1b1230, 16));
+    EXPECT_TRUE(PixelNear(tutorial, 400, 400, 0xd9a441, 16));
+    // The menu box with its resume button.
+    EXPECT_TRUE(PixelNear(menu, 300, 217, 0xd9a441, 16));
+    EXPECT_EQ(musicBefore, 5);
+    EXPECT_EQ(musicAfter, 3);
+    EXPECT_FLOAT_EQ(musicLevel, 0.3f);
+    ASSERT_EQ(options.size(), 32u);
+    EXPECT_EQ(options[0], 0);  // current profile
+    EXPECT_EQ(options[1], 3);  // music
+    EXPECT_EQ(options[2], 7);  // effects, as they were
+    EXPECT_EQ(options[4], 5);  // gamma
+    EXPECT_EQ(std::vector<uint8_t>(options.begin() + 6, options.end()), std::vector<uint8_t>(26, 0));
+
+    // Dimmed to a quarter of the garden door's colour, then back.
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(PixelNear(pauseFrame, 680, 300, 0x1e1409, 8));
+    EXPECT_TRUE(PixelNear(afterPause, 680, 300, 0x7a5230));
+
     EXPECT_EQ(visited, 1);
     EXPECT_EQ(heardChime, 1);  // after "sound chime" had ended
     EXPECT_TRUE(musicInHall);
@@ -205,15 +289,36 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     const uint8_t tags[] = {1, 1, 1, 1, 1, 1, 0, 0};  // visited .. vault_seen, in node-file order
     EXPECT_EQ(0, std::memcmp(slot.data() + 48, tags, sizeof tags));
     EXPECT_EQ(slot[160], 1);  // node
+
+    // The whole record: what the play left, and nothing else. The hint
+    // charge counts the seconds the bar was up; the skip charge grows only
+    // where a scene offers a skip: the hall, until the chest was opened.
+    ProfileRecord expected{};
+    std::strcpy(expected.name, "Ada");
+    std::strcpy(expected.lastLocation, "node2_cellar");
+    for (int i = 0; i < 6; ++i) expected.tags[i] = 1;
+    expected.node = 1;
+    expected.tutorialsSkipped = 1;  // Enter on the panel
+    EXPECT_GT(slot[164], 0);
+    EXPECT_LE(slot[164], 30);
+    expected.hintCharge = slot[164];
+    EXPECT_GT(slot[165], 0);
+    EXPECT_LE(slot[165], 60);
+    expected.skipCharge = slot[165];
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&expected);
+    EXPECT_EQ(slot, std::vector<uint8_t>(bytes, bytes + sizeof expected));
 }
 
 TEST(SamplePlaythrough, ContinuingReturnsToTheSavedPlaceWithItsTags) {
     Game game;
     Script first;
     first.Until("the title screen", SettledIn("splash_screen"), kSteps)
-        .Do("name the profile", NameFirstProfile)
         .Click(400, 470)
-        .Until("the hall, after its chime", SettledIn("node1_hall"), 20 * kSteps);
+        .Until("the name box", BoxUp(box_type::kFirstName), kSteps)
+        .Type("Ada\r")
+        .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
+        .Key(platform::vk::Escape)  // continue: later tutorials still show
+        .Until("the hall", SettledIn("node1_hall"), kSteps);
     EXPECT_EQ(game.Play(first), 0);
 
     int16_t loaded = -1, visited = -1, hallVisits = -1;

@@ -13,6 +13,8 @@ void ScriptedHost::PostKey(uint32_t virtualKey) {
     real_.PostMessage({platform::Msg::KeyUp, virtualKey, 0});
 }
 
+void ScriptedHost::PostChar(char c) { real_.PostMessage({platform::Msg::Char, uint8_t(c), 1}); }
+
 bool ScriptedHost::PeekMessage(platform::Message& msg) {
     if (real_.PeekMessage(msg)) return true;
     if (!ticked_) {

@@ -23,6 +23,8 @@ public:
     // desktop packs it (x in the low 16 bits, y in the next 16).
     void PostMouse(platform::Msg type, int x, int y);
     void PostKey(uint32_t virtualKey);
+    // A typed character, as the desktop sends it after its key.
+    void PostChar(char c);
 
     int Frame() const { return frame_; }
 
