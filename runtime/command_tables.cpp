@@ -5,6 +5,7 @@
 // not listed here is not used.
 #include "runtime/command_table.h"
 
+#include "runtime/dialogue_commands.h"
 #include "runtime/node_data.h"
 #include "runtime/script_commands.h"
 
@@ -16,7 +17,6 @@ namespace {
 const CommandRow kAwaitingTheirArea[] = {
     {.word = "buttonbox", .blocks = true},
     {.word = "cluebox", .blocks = true, .endedAlsoBy = "buttonbox"},
-    {.word = "conv", .blocks = true},
     // 'event scene'; every other "event" was expanded when it was queued.
     {.word = "event", .blocks = true},
     {.word = "fade", .blocks = true, .chainsAtOnce = true},
@@ -31,6 +31,7 @@ const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
 // Addresses, so the list is complete before any code runs.
 const CommandTable* const kTables[] = {
     &kScriptCommandTable,
+    &kDialogueCommandTable,
     &kAwaiting,
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/bink_object.h"
 #include "engine/event_sink.h"
+#include "runtime/dialogue.h"
 
 class CMovie {
 public:
@@ -35,24 +36,27 @@ public:
     char skipPrompt[32] = {};
     SinkRef waiter;
 
+    // The subtitle player, while the movie has subtitles.
+    CDialogue* Subtitles() const { return subtitlePlayer_.get(); }
+    // Hides the subtitles at once (a new node starts).
+    void StopSubtitles();
+
 protected:
-    // The parts that belong to the interface text and the conversations:
-    // the prompt's text ("skipmovie"), its drawing (font 9, right-aligned
-    // and vertically centred in (0, 0, 790, 25), colour 0, alpha 255), and
-    // the subtitle conversation once its rows are read. Until those
-    // components offer them, there is no prompt and no subtitles.
+    // The parts that belong to the interface text: the prompt's text
+    // ("skipmovie") and its drawing (font 9, right-aligned and vertically
+    // centred in (0, 0, 790, 25), colour 0, alpha 255). Until the interface
+    // offers them, there is no prompt.
     virtual void LoadSkipPrompt() { skipPrompt[0] = '\0'; }
     virtual void DrawSkipPrompt() {}
-    virtual bool StartSubtitles(const char* movieName) {
-        (void)movieName;
-        return false;
-    }
-    virtual void UpdateSubtitles(float dt) { (void)dt; }
-    virtual void RenderSubtitles() {}
-    virtual void CloseSubtitles() {}
+    // The subtitles: a conversation in movie mode over the rows just read.
+    virtual bool StartSubtitles(const char* movieName);
+    virtual void UpdateSubtitles(float dt);
+    virtual void RenderSubtitles();
+    virtual void CloseSubtitles();
 
 private:
     std::unique_ptr<CBinkObject> video_;
+    std::unique_ptr<CDialogue> subtitlePlayer_;
     bool subtitles_ = false;
     bool reported_ = false;
 };
