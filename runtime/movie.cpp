@@ -74,6 +74,7 @@ void CMovie::OnResetDevice() {
 void CMovie::Close() {
     if (subtitles_) CloseSubtitles();
     subtitles_ = false;
+    subtitlePlayer_.reset();
     video_.reset();
 }
 
