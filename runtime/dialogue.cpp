@@ -75,6 +75,9 @@ bool CDialogue::StartConversation(const char* name, int variant) {
     waiting = false;
     movieTime = 0.0f;
     voicePath[0] = '\0';
+    // Answers of an earlier conversation may be rows of a node since freed.
+    firstAnswer = nullptr;
+    secondAnswer = nullptr;
 
     const char* wanted = name ? name : "";
     generic = ContainsNoCase(wanted, "gen_");
@@ -272,10 +275,13 @@ void CDialogue::OnClick(int16_t, int16_t) {
     if (!shown) return;
     if (choiceState == kChoiceUp) {
         const int16_t answer = HitTestChoice();
-        if (answer != -1) {
+        const DialogueRow* picked = answer == 0 ? firstAnswer : answer == 1 ? secondAnswer : nullptr;
+        // A strip without its answer row is not there to pick: showing no row
+        // would leave the conversation with nothing to move on from.
+        if (picked != nullptr) {
             PlayInterfaceSound("sounds\\dlg_click.wav");
             choiceState = kChoiceOut;
-            ShowLine(answer == 0 ? firstAnswer : secondAnswer);
+            ShowLine(picked);
         }
     }
     if (currentRow != nullptr && choiceState == kNoChoice && currentState == kShown && !waiting && !movieMode)

@@ -159,9 +159,12 @@ protected:
         for (float t = 0.0f; t < seconds; t += kFrame) Frame();
     }
     // Frames until `done` holds; false when `seconds` pass first.
-    bool RunUntil(const std::function<bool()>& done, float seconds = 10.0f) {
+    // `eachFrame` runs before every frame.
+    bool RunUntil(const std::function<bool()>& done, float seconds = 10.0f,
+                  const std::function<void()>& eachFrame = {}) {
         for (float t = 0.0f; t < seconds; t += kFrame) {
             if (done()) return true;
+            if (eachFrame) eachFrame();
             Frame();
         }
         return done();

@@ -188,6 +188,37 @@ INSTANTIATE_TEST_SUITE_P(Strips, ChoiceTest,
                                            ChoiceCase{"SecondStripBottom", 505.0f, "C1"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(ConversationTest, AMissingAnswerRowCannotBePickedAndAnswersDoNotOutliveTheirNode) {
+    state->options.soundVolume = 0;
+    AddRow("first", "A1", "Which?");
+    AddRow("first", "B1", "This.");
+    AddRow("first", "C1", "That.");
+    AddRow("first", "A2", "Good.");
+    loop->RunScript("conv first", nullptr);
+    UntilShown();
+    Click();
+    ASSERT_NE(dialogue->secondAnswer, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState == CDialogue::kChoiceUp; }, 1.0f));
+    ClickAt(400.0f, 350.0f);
+    ASSERT_TRUE(RunUntil([&] { return !dialogue->shown; }, 5.0f, [&] { Click(); }));
+
+    // A new node: the old rows are gone. Its question has no second answer.
+    ClearNode();
+    AddRow("second", "A1", "Sure?");
+    AddRow("second", "B1", "Yes.");
+    AddRow("second", "A2", "Then go.");
+    loop->RunScript("conv second", nullptr);
+    UntilShown();
+    Click();
+    EXPECT_NE(dialogue->firstAnswer, nullptr);
+    EXPECT_EQ(dialogue->secondAnswer, nullptr) << "no answer is kept from the freed rows";
+    ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState == CDialogue::kChoiceUp; }, 1.0f));
+    ClickAt(400.0f, 450.0f);  // the empty second strip
+    EXPECT_EQ(dialogue->choiceState, CDialogue::kChoiceUp) << "the choice waits for an answer that exists";
+    ClickAt(400.0f, 350.0f);
+    EXPECT_EQ(CurrentLine(), "B1");
+}
+
 struct HitCase {
     float x, y;
     int16_t answer;
