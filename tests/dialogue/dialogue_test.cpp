@@ -9,6 +9,7 @@
 
 #include "dialogue_fixture.h"
 #include "engine/sprite.h"
+#include "files/mem_file_bytes.h"
 #include "runtime/conditions.h"
 #include "runtime/pause_menu.h"
 
@@ -52,6 +53,39 @@ TEST_F(ConversationTest, TwoOrdinaryRowsFollowEachOtherAndTheCommandCompletesAft
     EXPECT_EQ(state->GetConvFlag(0), 1);
     EXPECT_TRUE(EvalCondition("conv plain"));
     EXPECT_FALSE(EvalCondition("!conv plain"));
+}
+
+TEST_F(ConversationTest, ConversationsReadFromANodeFileMarkTheirOwnProfileSlot) {
+    MemFile* file = MakeMemFile(
+        "dialogue\n"
+        "intro\tA1\tanna\t\"Hello, \"\"friend\"\".\"\t0\n"
+        "intro\tA2\tanna\tBye.\ttag met\n"
+        "talk\tA1\tmarek\tYes?\t0\n"
+        "tags\n"
+        "met\t0\n"
+        "\n");
+    ReadNodeStream(file);
+    MemClose(file);
+    loop->RunScript("conv talk", nullptr);
+    UntilShown();
+    ASSERT_NE(dialogue->currentRow, nullptr);
+    EXPECT_FALSE(dialogue->currentRow->script) << "\"0\" is no script";
+    Click();
+    ASSERT_TRUE(RunUntil([&] { return !dialogue->shown; }, 1.0f));
+    EXPECT_EQ(state->GetConvFlag(0), 0);
+    EXPECT_EQ(state->GetConvFlag(1), 1);
+
+    Run(0.1f);
+    loop->RunScript("conv intro", nullptr);
+    UntilShown();
+    EXPECT_EQ(dialogue->currentRow->text, "Hello, \"friend\".");
+    Click();
+    UntilShown();
+    Click();
+    ASSERT_TRUE(RunUntil([&] { return !dialogue->shown; }, 1.0f));
+    Run(0.1f);
+    EXPECT_EQ(state->GetConvFlag(0), 1);
+    EXPECT_EQ(GetNodeTag("met"), 1);
 }
 
 TEST_F(ConversationTest, AConversationWithoutRowsCompletesAtOnce) {
