@@ -376,7 +376,10 @@ int16_t CDialogue::SlotAlpha(int16_t state, float fade) const {
     }
 }
 
+bool CDialogue::IsChoiceShown() const { return shown && choiceState != kNoChoice; }
+
 int16_t CDialogue::GetTextAlpha() const {
+    if (!shown) return 0;
     if (currentState == kShown || previousState == kShown) return 255;
     if (!movieMode && currentState == kFadingIn && previousState == kFadingOut) return 255;
     return std::max(SlotAlpha(currentState, currentFade), SlotAlpha(previousState, previousFade));

@@ -37,8 +37,10 @@ public:
     virtual void OnClick(int16_t x, int16_t y);
     // Hides the conversation at once without completing anything.
     virtual void Stop();
-    // 0..255: how visible the conversation text is.
-    int16_t GetTextAlpha() const;
+    // The alpha of the conversation text, 0 when none is shown.
+    virtual int16_t GetTextAlpha() const;
+    // The two-answer choice box is up.
+    virtual bool IsChoiceShown() const;
 
     // Fade states of the two text slots.
     enum : int16_t { kHidden = 0, kShown = 1, kFadingIn = 2, kFadingOut = 3 };

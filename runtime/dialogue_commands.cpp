@@ -3,7 +3,6 @@
 #include "engine/names.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
-#include "runtime/pause_menu.h"
 
 namespace {
 
@@ -15,16 +14,8 @@ bool Conversation(CEventLoop&, const EventRecord& record) {
     return !gDialogue->StartConversation(record.first, variant);
 }
 
-// Closes the front box and hides a shown conversation, completing neither.
-bool KillBox(CEventLoop&, const EventRecord&) {
-    if (gPauseMenu != nullptr) gPauseMenu->KillBox();
-    if (gDialogue != nullptr && gDialogue->shown) gDialogue->Stop();
-    return true;
-}
-
 const CommandRow kRows[] = {
     {.word = "conv", .handler = Conversation, .blocks = true},
-    {.word = "killbox", .handler = KillBox},
 };
 
 }  // namespace

@@ -175,6 +175,7 @@ TEST_P(ChoiceTest, AQuestionOpensTheChoiceAndTheAnswerPickedLeadsBackToTheLines)
     ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState != CDialogue::kNoChoice; }, 2.0f))
         << "the question's voice ends and the choice opens";
     EXPECT_TRUE(EverPlayed("sounds\\dlg_box.wav"));
+    EXPECT_TRUE(dialogue->IsChoiceShown());
     EXPECT_EQ(dialogue->previousRow, nullptr);
     ASSERT_NE(dialogue->firstAnswer, nullptr);
     ASSERT_NE(dialogue->secondAnswer, nullptr);
@@ -202,6 +203,7 @@ TEST_P(ChoiceTest, AQuestionOpensTheChoiceAndTheAnswerPickedLeadsBackToTheLines)
     const bool second = std::strcmp(c.answer, "C1") == 0;
     EXPECT_EQ(VoicePlaying("sounds\\VO\\ask_C1.wav"), second) << "the answer speaks with its own voice";
     ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState == CDialogue::kNoChoice; }, 1.0f));
+    EXPECT_FALSE(dialogue->IsChoiceShown());
 
     if (!second) {
         UntilShown();
@@ -409,16 +411,16 @@ TEST_F(ConversationTest, AReplacedPrivateLoopTakesNoLaterReports) {
     EXPECT_EQ(CurrentLine(), "A3");
 }
 
-TEST_F(ConversationTest, KillboxHidesTheConversationWithoutCompletingIt) {
+// What "killbox" does to a shown conversation.
+TEST_F(ConversationTest, StopHidesTheConversationWithoutCompletingIt) {
     AddRow("plain", "A1", "Hello.");
     AddRow("plain", "A2", "Goodbye.");
     AddTag("after", 0);
     loop->RunScript("conv plain, tag after", nullptr);
     UntilShown();
-    CEventLoop side;
-    side.RunScript("killbox", nullptr);
-    side.Update(kFrame);
+    dialogue->Stop();
     EXPECT_FALSE(dialogue->shown);
+    EXPECT_EQ(dialogue->GetTextAlpha(), 0);
     EXPECT_EQ(dialogue->currentRow, nullptr);
     Click();
     Run(1.0f);
