@@ -374,3 +374,47 @@ TEST_F(InterfaceTest, FadeTakesAFrameAStepEvenWithSecondLongFrames) {
 
 }  // namespace
 }  // namespace iface_test
+
+namespace iface_test {
+namespace {
+
+class TalkingDialogue : public CDialogue {
+public:
+    int16_t GetTextAlpha() const override { return textAlpha; }
+    int16_t textAlpha = 0;
+};
+
+TEST_F(BarTest, BackButtonGivesWayToAConversationsText) {
+    Picture("interface\\uibutton_back.png", 63, 63);
+    ui->buttons[kBackButton].sprite = std::make_unique<CSprite>();
+    ui->buttons[kBackButton].sprite->Create("interface\\uibutton_back.png");
+    scene->backScene = "node3_pier";
+    TalkingDialogue dialogue;
+    struct Case {
+        bool talking;
+        int16_t textAlpha;
+        int drawnAlpha;  // -1: not drawn
+    };
+    for (const Case c : {Case{false, 0, 255}, Case{true, 0, 192}, Case{true, 100, 92}, Case{true, 192, -1}}) {
+        SCOPED_TRACE(c.textAlpha);
+        dialogue.shown = c.talking;
+        dialogue.textAlpha = c.textAlpha;
+        device.draws.Clear();
+        ui->Render();
+        bool found = false;
+        int alpha = -1;
+        for (const fake::DrawCall& call : device.draws.TriangleCalls()) {
+            const auto v = device.draws.Vertices(call);
+            if (v.empty() || v.front().y < 500.0f) continue;
+            found = true;
+            alpha = int(v.front().argb >> 24);
+        }
+        EXPECT_EQ(found, c.drawnAlpha != -1);
+        if (found) {
+            EXPECT_EQ(alpha, c.drawnAlpha);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace iface_test
