@@ -418,3 +418,35 @@ TEST_F(BarTest, BackButtonGivesWayToAConversationsText) {
 
 }  // namespace
 }  // namespace iface_test
+
+namespace iface_test {
+namespace {
+
+class ReleasePuzzle : public StandInPuzzle {
+public:
+    void OnLButtonUp(uint16_t x, uint16_t y) override { releases.push_back({x, y}); }
+    std::vector<std::pair<int, int>> releases;
+};
+
+TEST_F(InterfaceTest, LinesAndReleasesGoStraightThrough) {
+    ui->DrawLine(10.0f, 20.0f, 300.0f, 40.0f, 0xFF00FF00u);
+    const auto lines = device.draws.LineCalls();
+    ASSERT_EQ(lines.size(), 1u);
+    const auto v = device.draws.Vertices(lines[0]);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].x, 10.0f);
+    EXPECT_EQ(v[1].y, 40.0f);
+    EXPECT_EQ(v[0].argb, 0xFF00FF00u);
+
+    auto* puzzle = new ReleasePuzzle();
+    scene->puzzle.reset(puzzle);
+    ui->OnLButtonUp(12, 34);
+    EXPECT_EQ(puzzle->releases, (std::vector<std::pair<int, int>>{{12, 34}}));
+    gCurrentScene = nullptr;
+    ui->OnLButtonUp(1, 1);  // no scene: nothing to tell
+    EXPECT_EQ(puzzle->releases.size(), 1u);
+    gCurrentScene = scene;
+}
+
+}  // namespace
+}  // namespace iface_test
