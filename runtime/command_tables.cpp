@@ -1,11 +1,11 @@
 // The list of command tables. A new area keeps its table beside its code
 // (for example runtime/sound_commands.cpp with its handlers, declared in its
-// header like kScriptCommandTable) and is added to kTables below; its words
-// then leave kAwaitingTheirArea. Nothing registers itself: a table that is
-// not listed here is not used.
+// header like kScriptCommandTable) and is added to kTables below. Nothing
+// registers itself: a table that is not listed here is not used.
 #include "runtime/command_table.h"
 
 #include "runtime/box_commands.h"
+#include "runtime/dialogue_commands.h"
 #include "runtime/inventory_commands.h"
 #include "runtime/node_data.h"
 #include "runtime/scene_commands.h"
@@ -13,24 +13,15 @@
 
 namespace {
 
-// Words whose areas are not built yet. They complete at once, as words
-// without a row do, but already block, chain and accept their reports as
-// the content expects.
-const CommandRow kAwaitingTheirArea[] = {
-    {.word = "conv", .blocks = true},
-};
-
-const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
-
 // Addresses, so the list is complete before any code runs.
 const CommandTable* const kTables[] = {
     &kScriptCommandTable,
     &kBoxCommandTable,
+    &kDialogueCommandTable,
     &kInventoryCommandTable,
     &kSceneCommandTable,
     &kGameCommandTable,
     &kSoundCommandTable,
-    &kAwaiting,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The interface: top bar, cursor, screen fades and input routing. Only the
-// parts the shell, the game state and the script drive exist so far.
+// The interface: the top bar with its buttons, charges and the inventory
+// strip's place, the cursor, the screen fade, the tutorial panel's hosting,
+// the text services, and where mouse buttons and keys go.
 #pragma once
 
 #include <cstddef>

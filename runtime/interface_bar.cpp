@@ -33,13 +33,13 @@ constexpr const char* kBarPictures[kBarSpriteCount] = {
     "interface\\ui_hint.png", "interface\\ui_skip.png",
 };
 
-struct ButtonSpec {
+struct ButtonLayout {
     const char* picture;
     const char* labelKey;
     int32_t left, top, right, bottom;
 };
 
-constexpr ButtonSpec kButtons[kBarButtonCount] = {
+constexpr ButtonLayout kButtons[kBarButtonCount] = {
     {"interface\\uibutton_menu.png", "uibutton1", 9, 3, 72, 66},
     {"interface\\uibutton_map.png", "uibutton2", 76, 3, 139, 66},
     {"interface\\uibutton_skip.png", "uibutton3", 722, 3, 785, 66},
@@ -115,13 +115,13 @@ void CInterface::LoadUIBarImages() {
     for (int i = 0; i < kBarSpriteCount; ++i) barSprites[i] = NewSprite(kBarPictures[i]);
     for (int i = 0; i < kBarButtonCount; ++i) {
         BarButton& button = buttons[i];
-        const ButtonSpec& spec = kButtons[i];
-        GetText(spec.labelKey, button.label);
-        button.sprite = NewSprite(spec.picture);
-        button.left = spec.left;
-        button.top = spec.top;
-        button.right = spec.right;
-        button.bottom = spec.bottom;
+        const ButtonLayout& layout = kButtons[i];
+        GetText(layout.labelKey, button.label);
+        button.sprite = NewSprite(layout.picture);
+        button.left = layout.left;
+        button.top = layout.top;
+        button.right = layout.right;
+        button.bottom = layout.bottom;
     }
     hoveredButton = -1;
 }

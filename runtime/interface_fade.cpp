@@ -35,10 +35,11 @@ void CInterface::StepFade(float dt) {
 }
 
 void CInterface::RenderFadeQuad() {
-    const bool pauseDims = gPauseMenu != nullptr && gPauseMenu->shown && gPauseMenu->overlayAlpha != 0;
-    if (fadeMode == 0 && !pauseDims) return;
+    // The pause host's dimming shares the quad.
+    const bool hostDims = gPauseMenu != nullptr && gPauseMenu->shown && gPauseMenu->overlayAlpha != 0;
+    if (fadeMode == 0 && !hostDims) return;
     int16_t alpha = int16_t(fadeAlpha);
-    if (pauseDims && gPauseMenu->overlayAlpha > alpha) alpha = gPauseMenu->overlayAlpha;
+    if (hostDims && gPauseMenu->overlayAlpha > alpha) alpha = gPauseMenu->overlayAlpha;
     DrawFadeQuad(alpha, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/text_util.h"
+#include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/interface.h"
 #include "runtime/inventory.h"
@@ -212,9 +213,10 @@ void CLoader::Update(float dt) {
         case 2:
             LoadSceneGroup(pendingScene);
             ActivateScene(pendingScene, pendingLayer);
-            // The pictures of the close-up box and the bar, once.
+            // The pictures of the close-up box, the bar and the dialogue box, once.
             if (gInventory != nullptr) gInventory->LoadBox();
             if (gInterface != nullptr) gInterface->LoadUIBar();
+            if (gDialogue != nullptr) gDialogue->LoadBox();
             loadState = 3;
             return;
         case 3:

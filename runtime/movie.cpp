@@ -80,5 +80,27 @@ void CMovie::OnResetDevice() {
 void CMovie::Close() {
     if (subtitles_) CloseSubtitles();
     subtitles_ = false;
+    subtitlePlayer_.reset();
     video_.reset();
+}
+
+bool CMovie::StartSubtitles(const char* movieName) {
+    subtitlePlayer_ = std::make_unique<CDialogue>(true);
+    if (subtitlePlayer_->StartConversation(movieName, -1)) return true;
+    subtitlePlayer_.reset();
+    return false;
+}
+
+void CMovie::UpdateSubtitles(float dt) {
+    if (subtitlePlayer_) subtitlePlayer_->Update(dt);
+}
+
+void CMovie::RenderSubtitles() {
+    if (subtitlePlayer_) subtitlePlayer_->Render();
+}
+
+void CMovie::CloseSubtitles() { subtitlePlayer_.reset(); }
+
+void CMovie::StopSubtitles() {
+    if (subtitlePlayer_ && subtitlePlayer_->shown) subtitlePlayer_->Stop();
 }

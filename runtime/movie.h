@@ -7,6 +7,7 @@
 
 #include "engine/bink_object.h"
 #include "engine/event_sink.h"
+#include "runtime/dialogue.h"
 
 class CMovie {
 public:
@@ -35,19 +36,21 @@ public:
     char skipPrompt[32] = {};
     SinkRef waiter;
 
+    // The subtitle player, while the movie has subtitles.
+    CDialogue* Subtitles() const { return subtitlePlayer_.get(); }
+    // Hides the subtitles at once (a new node starts).
+    void StopSubtitles();
+
 protected:
-    // The subtitle conversation, once its rows are read. Until the
-    // conversations offer it, a movie has no subtitles.
-    virtual bool StartSubtitles(const char* movieName) {
-        (void)movieName;
-        return false;
-    }
-    virtual void UpdateSubtitles(float dt) { (void)dt; }
-    virtual void RenderSubtitles() {}
-    virtual void CloseSubtitles() {}
+    // The subtitles: a conversation in movie mode over the rows just read.
+    virtual bool StartSubtitles(const char* movieName);
+    virtual void UpdateSubtitles(float dt);
+    virtual void RenderSubtitles();
+    virtual void CloseSubtitles();
 
 private:
     std::unique_ptr<CBinkObject> video_;
+    std::unique_ptr<CDialogue> subtitlePlayer_;
     bool subtitles_ = false;
     bool reported_ = false;
 };

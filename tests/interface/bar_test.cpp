@@ -374,3 +374,79 @@ TEST_F(InterfaceTest, FadeTakesAFrameAStepEvenWithSecondLongFrames) {
 
 }  // namespace
 }  // namespace iface_test
+
+namespace iface_test {
+namespace {
+
+class TalkingDialogue : public CDialogue {
+public:
+    int16_t GetTextAlpha() const override { return textAlpha; }
+    int16_t textAlpha = 0;
+};
+
+TEST_F(BarTest, BackButtonGivesWayToAConversationsText) {
+    Picture("interface\\uibutton_back.png", 63, 63);
+    ui->buttons[kBackButton].sprite = std::make_unique<CSprite>();
+    ui->buttons[kBackButton].sprite->Create("interface\\uibutton_back.png");
+    scene->backScene = "node3_pier";
+    TalkingDialogue dialogue;
+    struct Case {
+        bool talking;
+        int16_t textAlpha;
+        int drawnAlpha;  // -1: not drawn
+    };
+    for (const Case c : {Case{false, 0, 255}, Case{true, 0, 192}, Case{true, 100, 92}, Case{true, 192, -1}}) {
+        SCOPED_TRACE(c.textAlpha);
+        dialogue.shown = c.talking;
+        dialogue.textAlpha = c.textAlpha;
+        device.draws.Clear();
+        ui->Render();
+        bool found = false;
+        int alpha = -1;
+        for (const fake::DrawCall& call : device.draws.TriangleCalls()) {
+            const auto v = device.draws.Vertices(call);
+            if (v.empty() || v.front().y < 500.0f) continue;
+            found = true;
+            alpha = int(v.front().argb >> 24);
+        }
+        EXPECT_EQ(found, c.drawnAlpha != -1);
+        if (found) {
+            EXPECT_EQ(alpha, c.drawnAlpha);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace iface_test
+
+namespace iface_test {
+namespace {
+
+class ReleasePuzzle : public StandInPuzzle {
+public:
+    void OnLButtonUp(uint16_t x, uint16_t y) override { releases.push_back({x, y}); }
+    std::vector<std::pair<int, int>> releases;
+};
+
+TEST_F(InterfaceTest, LinesAndReleasesGoStraightThrough) {
+    ui->DrawLine(10.0f, 20.0f, 300.0f, 40.0f, 0xFF00FF00u);
+    const auto lines = device.draws.LineCalls();
+    ASSERT_EQ(lines.size(), 1u);
+    const auto v = device.draws.Vertices(lines[0]);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].x, 10.0f);
+    EXPECT_EQ(v[1].y, 40.0f);
+    EXPECT_EQ(v[0].argb, 0xFF00FF00u);
+
+    auto* puzzle = new ReleasePuzzle();
+    scene->puzzle.reset(puzzle);
+    ui->OnLButtonUp(12, 34);
+    EXPECT_EQ(puzzle->releases, (std::vector<std::pair<int, int>>{{12, 34}}));
+    gCurrentScene = nullptr;
+    ui->OnLButtonUp(1, 1);  // no scene: nothing to tell
+    EXPECT_EQ(puzzle->releases.size(), 1u);
+    gCurrentScene = scene;
+}
+
+}  // namespace
+}  // namespace iface_test

@@ -302,8 +302,8 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     EXPECT_EQ(slot[160], 1);  // node
 
     // The whole record: what the play left, and nothing else. The hint
-    // charge counts the seconds the bar was up, the skip charge those spent
-    // where a skip is offered (the hall).
+    // charge counts the seconds the bar was up; the skip charge grows only
+    // where a scene offers a skip: the hall, until the chest was opened.
     ProfileRecord expected{};
     std::strcpy(expected.name, "Ada");
     std::strcpy(expected.lastLocation, "node2_cellar");

@@ -1,0 +1,6 @@
+// The commands of the conversations.
+#pragma once
+
+#include "runtime/command_table.h"
+
+extern const CommandTable kDialogueCommandTable;
