@@ -99,7 +99,7 @@ int MapGameKey(uint32_t virtualKey) {
     }
     if (virtualKey >= '0' && virtualKey <= '9') return int(virtualKey);
     if (virtualKey >= 'A' && virtualKey <= 'Z') return int(virtualKey);
-    const bool puzzle = gCurrentScene && gCurrentScene->hasPuzzle;
+    const bool puzzle = gCurrentScene && gCurrentScene->puzzle;
     if (!puzzle) return 0;
     switch (virtualKey) {
         case vk::Left:
@@ -164,7 +164,7 @@ int64_t WndProc(const platform::Message& msg) {
             if (!gActive) {
                 Host().ClipCursor(nullptr);
                 if (gPauseMenu) {
-                    gPauseMenu->Pause();
+                    gPauseMenu->Pause(false);
                     Host().InvalidateWindow();
                 }
             } else {

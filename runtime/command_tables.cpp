@@ -5,34 +5,29 @@
 // not listed here is not used.
 #include "runtime/command_table.h"
 
+#include "runtime/box_commands.h"
 #include "runtime/dialogue_commands.h"
+#include "runtime/inventory_commands.h"
 #include "runtime/node_data.h"
+#include "runtime/scene_commands.h"
 #include "runtime/script_commands.h"
 
 namespace {
 
-// Words whose areas are not built yet. They complete at once, as words
-// without a row do, but already block, chain and accept their reports as
-// the content expects.
-const CommandRow kAwaitingTheirArea[] = {
-    {.word = "buttonbox", .blocks = true},
-    {.word = "cluebox", .blocks = true, .endedAlsoBy = "buttonbox"},
-    // 'event scene'; every other "event" was expanded when it was queued.
-    {.word = "event", .blocks = true},
-    {.word = "fade", .blocks = true, .chainsAtOnce = true},
-    {.word = "play", .blocks = true},
-    {.word = "sound", .blocks = true},
-    {.word = "waitfor", .blocks = true, .chainsAtOnce = true},
-    {.word = "zoom", .blocks = true},
-};
-
-const CommandTable kAwaiting{"awaiting their area", kAwaitingTheirArea};
+// Words of an area not built yet would stand in a table kAwaitingTheirArea,
+// last in the list: completing at once, as words without a row do, but
+// already blocking, chaining and accepting their reports as the content
+// expects. Every area's words have their rows now.
 
 // Addresses, so the list is complete before any code runs.
 const CommandTable* const kTables[] = {
     &kScriptCommandTable,
+    &kBoxCommandTable,
     &kDialogueCommandTable,
-    &kAwaiting,
+    &kInventoryCommandTable,
+    &kSceneCommandTable,
+    &kGameCommandTable,
+    &kSoundCommandTable,
 };
 
 }  // namespace

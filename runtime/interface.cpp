@@ -1,7 +1,10 @@
 #include "runtime/interface.h"
 
+#include "engine/sprite.h"
 #include "runtime/event_loop.h"
+#include "runtime/game_state.h"
 #include "runtime/pause_menu.h"
+#include "runtime/tutorial_box.h"
 
 CInterface* gInterface = nullptr;
 
@@ -9,8 +12,16 @@ CInterface::CInterface() {
     gInterface = this;
     LoadTextTable();
     LoadFonts();
+    if (gGameState != nullptr) {
+        const ProfileRecord& profile = gGameState->CurrentProfile();
+        hintCharge = float(profile.hintCharge);
+        skipCharge = float(profile.skipCharge);
+    }
+    LoadCursors();
 }
 CInterface::~CInterface() {
+    delete tutorialPanel;
+    tutorialPanel = nullptr;
     for (CGameFont*& font : fonts) {
         delete font;
         font = nullptr;
@@ -18,24 +29,25 @@ CInterface::~CInterface() {
     if (gInterface == this) gInterface = nullptr;
 }
 
-void CInterface::Update(float) {}
-void CInterface::RenderUIBar() {}
-void CInterface::Render() {}
-void CInterface::OnLButtonDown(uint16_t, uint16_t) {}
-void CInterface::OnLButtonUp(uint16_t, uint16_t) {}
-void CInterface::OnRButtonDown(uint16_t, uint16_t) {}
-void CInterface::OnRButtonUp(uint16_t, uint16_t) {}
-void CInterface::OnKeyDown(int) {}
-void CInterface::OnLostDevice() { OnTextLostDevice(); }
-void CInterface::OnResetDevice() { OnTextResetDevice(); }
-
-void CInterface::StartFade(int16_t mode, CEventSink* loop, int16_t step, float interval) {
-    fadeMode = mode;
-    fadeAlpha = mode == 1 ? 0.0f : 255.0f;
-    fadeStep = int16_t(mode == 1 ? step : -step);
-    fadeInterval = interval;
-    fadeTimer = interval;
-    fadeOwner = RefOf(loop != nullptr ? loop : gEventLoop);
+void CInterface::OnLostDevice() {
+    OnTextLostDevice();
+    for (auto& cursor : cursors)
+        if (cursor) cursor->OnLostDevice();
+    for (auto& button : buttons)
+        if (button.sprite) button.sprite->OnLostDevice();
+    for (auto& sprite : barSprites)
+        if (sprite) sprite->OnLostDevice();
+    if (tutorialPanel) tutorialPanel->OnLostDevice();
+}
+void CInterface::OnResetDevice() {
+    OnTextResetDevice();
+    for (auto& cursor : cursors)
+        if (cursor) cursor->OnResetDevice();
+    for (auto& button : buttons)
+        if (button.sprite) button.sprite->OnResetDevice();
+    for (auto& sprite : barSprites)
+        if (sprite) sprite->OnResetDevice();
+    if (tutorialPanel) tutorialPanel->OnResetDevice();
 }
 
 bool CInterface::CanInteract() const {

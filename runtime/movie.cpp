@@ -4,6 +4,7 @@
 
 #include "engine/mem_file.h"
 #include "engine/text_util.h"
+#include "runtime/interface.h"
 #include "runtime/node_data.h"
 
 bool CMovie::Open(const char* movieName) {
@@ -25,7 +26,8 @@ bool CMovie::Open(const char* movieName) {
         return false;
     }
     video_->SetVolume();
-    LoadSkipPrompt();
+    skipPrompt[0] = '\0';
+    if (gInterface) gInterface->GetText("skipmovie", skipPrompt);
     char textPath[300];
     std::snprintf(textPath, sizeof textPath, "text\\%s.txt", name);
     if (MemFile* file = OpenTextFile(textPath)) {
@@ -56,7 +58,11 @@ void CMovie::Draw() {
 
 void CMovie::DrawOverlay() {
     if (subtitles_) RenderSubtitles();
-    DrawSkipPrompt();
+    if (!gInterface) return;
+    // Right-aligned and vertically centred in the top bar.
+    gInterface->BeginText();
+    gInterface->DrawTextInRect(9, CInterface::TextRect{0, 0, 790, 25}, 0, skipPrompt, 255, 0x2 | 0x4);
+    gInterface->EndText();
 }
 
 void CMovie::SetPaused(bool on) {

@@ -42,12 +42,6 @@ public:
     void StopSubtitles();
 
 protected:
-    // The parts that belong to the interface text: the prompt's text
-    // ("skipmovie") and its drawing (font 9, right-aligned and vertically
-    // centred in (0, 0, 790, 25), colour 0, alpha 255). Until the interface
-    // offers them, there is no prompt.
-    virtual void LoadSkipPrompt() { skipPrompt[0] = '\0'; }
-    virtual void DrawSkipPrompt() {}
     // The subtitles: a conversation in movie mode over the rows just read.
     virtual bool StartSubtitles(const char* movieName);
     virtual void UpdateSubtitles(float dt);

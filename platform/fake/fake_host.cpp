@@ -144,6 +144,16 @@ void FakeHost::ClipCursor(const platform::Rect* rect) {
     }
 }
 
+void FakeHost::SetCapture() {
+    captured = true;
+    calls.push_back("SetCapture");
+}
+
+void FakeHost::ReleaseCapture() {
+    captured = false;
+    calls.push_back("ReleaseCapture");
+}
+
 void FakeHost::InvalidateWindow() {
     calls.push_back("InvalidateWindow");
     if (!hasWindow_) return;

@@ -74,6 +74,7 @@ public:
     int idleCalls = 0;
     int getMessageCalls = 0;
     bool fullscreenStyle = false;
+    bool captured = false;
     FakeDevice* device = nullptr;  // the last device created (owned by the game)
     int liveGraphics = 0;          // graphics objects made and not yet deleted
     int64_t DispatchCount(platform::Msg type) const;
@@ -103,6 +104,8 @@ public:
     void SetCursor(platform::CursorShape shape) override;
     void ClipCursor(const platform::Rect* rect) override;
     void InvalidateWindow() override;
+    void SetCapture() override;
+    void ReleaseCapture() override;
     bool PeekMessage(platform::Message& msg) override;
     bool GetMessage(platform::Message& msg) override;
     void PostMessage(const platform::Message& msg) override;

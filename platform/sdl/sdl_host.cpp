@@ -205,6 +205,9 @@ public:
         ApplyCursorClip();
     }
 
+    void SetCapture() override { SDL_CaptureMouse(SDL_TRUE); }
+    void ReleaseCapture() override { SDL_CaptureMouse(SDL_FALSE); }
+
     void InvalidateWindow() override {
         if (!context_->window) return;
         // Like the desktop, repeated invalidation paints once.

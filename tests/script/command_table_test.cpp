@@ -34,7 +34,7 @@ TEST(CommandTables, LookupsFoldLettersAndMatchWholeWords) {
     ASSERT_NE(FindCommand("wait"), nullptr);
     EXPECT_EQ(FindCommand("WAIT"), FindCommand("wait"));
     EXPECT_EQ(FindCommand("Cluebox"), FindCommand("cluebox"));
-    for (const char* word : {"wai", "waits", "", "sounda", "nosuchword"}) EXPECT_EQ(FindCommand(word), nullptr) << word;
+    for (const char* word : {"wai", "waits", "", "soundb", "nosuchword"}) EXPECT_EQ(FindCommand(word), nullptr) << word;
     EXPECT_EQ(FindCommand(nullptr), nullptr);
 }
 

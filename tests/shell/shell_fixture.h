@@ -53,6 +53,9 @@ public:
     void RenderLoadScreen() override { log_.Add("Loader.RenderLoadScreen"); }
     void OnLostDevice() override { log_.Add("Loader.OnLostDevice"); }
     void OnResetDevice() override { log_.Add("Loader.OnResetDevice"); }
+    // The shell tests set the current scene themselves; the first script's
+    // switch must leave it alone.
+    void SwitchScene(const char*, int) override {}
     std::vector<float> dts;
 
 private:
@@ -112,7 +115,7 @@ public:
     }
     void OnLButtonUp(uint16_t, uint16_t) override { log_.Add("Pause.LUp"); }
     void OnChar(uint8_t c) override { log_.Add("Pause.Char " + std::to_string(c)); }
-    void Pause() override { log_.Add("Pause.Pause"); }
+    void Pause(bool fadeIn) override { log_.Add(fadeIn ? "Pause.Pause fade" : "Pause.Pause"); }
     void OnLostDevice() override { log_.Add("Pause.OnLostDevice"); }
     void OnResetDevice() override { log_.Add("Pause.OnResetDevice"); }
     // gTotalTime as the last update saw it.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "runtime/puzzle.h"
 #include "shell_fixture.h"
 
 using platform::Msg;
@@ -79,7 +80,7 @@ TEST_F(WindowProcTest, KeyMappingTable) {
         gCurrentScene = nullptr;
         if (puzzle) {
             gCurrentScene = new CScene();
-            gCurrentScene->hasPuzzle = true;
+            gCurrentScene->puzzle = std::make_unique<CPuzzle>();
         }
         for (const KeyCase& c : cases) {
             const int expected = puzzle ? c.withPuzzle : c.withoutPuzzle;
@@ -93,7 +94,7 @@ TEST_F(WindowProcTest, KeyMappingTable) {
         }
     }
     // A scene without a puzzle object does not map the arrows either.
-    gCurrentScene->hasPuzzle = false;
+    gCurrentScene->puzzle.reset();
     EXPECT_EQ(MapGameKey(vk::Left), 0);
 }
 

@@ -257,6 +257,41 @@ TEST(SdlFontService, KeepsItsOwnCopyOfTheBytes) {
     fonts->DestroyFont(font);
 }
 
+// With the family's own bold and italic faces registered, the asked style
+// is drawn from them, not made by the library from the regular face.
+TEST(SdlFontService, BoldAndItalicComeFromTheFamilysOwnFaces) {
+    const std::string folder = "/usr/share/fonts/truetype/dejavu/";
+    const std::string regular = ReadWhole(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
+    const std::string bold = ReadWhole((folder + "DejaVuSerif-Bold.ttf").c_str());
+    const std::string italic = ReadWhole((folder + "DejaVuSerif-Italic.ttf").c_str());
+    if (bold.empty() || italic.empty()) GTEST_SKIP() << "no DejaVu Serif bold and italic faces in " << folder;
+    auto add = [](platform::FontService& fonts, const std::string& bytes) {
+        return fonts.AddFontMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    auto width = [](platform::FontService& fonts, const char* face, bool b, bool i) {
+        const platform::FontId font = fonts.CreateFont(face, 32, b, i);
+        const int w = fonts.MeasureText(font, "Velmora text", 12).width;
+        fonts.DestroyFont(font);
+        return w;
+    };
+
+    std::unique_ptr<platform::FontService> onlyRegular = platform::CreateSdlFontService();
+    ASSERT_EQ(add(*onlyRegular, regular), 1);
+    const int plain = width(*onlyRegular, "DejaVu Serif", false, false);
+    const int madeBold = width(*onlyRegular, "DejaVu Serif", true, false);
+
+    std::unique_ptr<platform::FontService> family = platform::CreateSdlFontService();
+    ASSERT_EQ(add(*family, regular), 1);
+    ASSERT_EQ(add(*family, bold), 1);
+    ASSERT_EQ(add(*family, italic), 1);
+    const int realBold = width(*family, "dejavu serif", true, false);
+    EXPECT_EQ(realBold, width(*family, "DejaVu Serif Bold", false, false)) << "the bold face, drawn as it is";
+    EXPECT_NE(realBold, madeBold);
+    EXPECT_NE(realBold, plain);
+    EXPECT_EQ(width(*family, "DejaVu Serif", false, true), width(*family, "DejaVu Serif Italic", false, false));
+    EXPECT_EQ(width(*family, "DejaVu Serif", false, false), plain) << "the regular face is still the plain one";
+}
+
 TEST(SdlFontService, RefusesWhatIsNotAFontOrASize) {
     std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
     const std::string junk(4096, 'x');

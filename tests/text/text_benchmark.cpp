@@ -16,7 +16,6 @@
 #include "platform/testing/scoped_services.h"
 #include "runtime/interface.h"
 #include "support/allocation_counter.h"
-#include "platform/testing/scoped_services.h"
 
 namespace {
 
@@ -54,6 +53,7 @@ static void BM_DialoguePanelFrame(benchmark::State& state) {
     params.backBufferHeight = 600;
     params.backBufferFormat = platform::fmt::X8R8G8B8;
     params.windowed = true;
+    params.presentationInterval = platform::PresentInterval::Immediate;
     platform::DeviceResult result = platform::DeviceResult::OtherError;
     std::unique_ptr<platform::Device> device = graphics ? graphics->CreateDevice(params, result) : nullptr;
     if (!device) {

@@ -1,6 +1,12 @@
 // Full-screen movies: streamed from the movies folder, finished at their
 // last frame or at once when missing, paused by the pause host.
 #include "runtime/movie.h"
+
+#include <memory>
+
+#include "fake/fake_fonts.h"
+#include "platform/testing/scoped_services.h"
+#include "runtime/interface.h"
 #include "video_object_fixture.h"
 
 namespace {
@@ -89,34 +95,86 @@ TEST_F(MovieTest, ADeviceResetReachesTheMoviesVideo) {
     EXPECT_EQ(device.textures.misuse, 0);
 }
 
-// What the movie asks of the interface text and the conversations.
+// A movie whose subtitle conversation is recorded, as the text lines drawn
+// so far when the subtitles are rendered.
 class RecordingMovie : public CMovie {
 public:
+    explicit RecordingMovie(const fake::FakeFonts& drawn) : fonts(drawn) {}
     std::vector<std::string> calls;
 
 protected:
-    void LoadSkipPrompt() override { std::snprintf(skipPrompt, sizeof skipPrompt, "Space to skip"); }
-    void DrawSkipPrompt() override { calls.push_back(std::string("prompt ") + skipPrompt); }
     bool StartSubtitles(const char* name) override {
         calls.push_back(std::string("subtitles ") + name);
         return true;
     }
-    void RenderSubtitles() override { calls.push_back("render subtitles"); }
+    void RenderSubtitles() override { calls.push_back("render subtitles after " + std::to_string(fonts.draws.size())); }
+
+private:
+    const fake::FakeFonts& fonts;
 };
 
-TEST_F(MovieTest, SubtitlesStartWhenTheMovieHasATextFileAndDrawBeforeThePrompt) {
-    LooseClip("Movies/intro.bik", clip);
-    LooseClip("Movies/outro.bik", clip);
-    dir.Write("data/text.dat", PackedArchive({{"text\\intro.txt", "1\tline\n"}}));
-    RecordingMovie with;
+// Movies with the interface's text: the skip prompt from "skipmovie" in
+// font 9 and colour 0 at the right of the top bar.
+class MoviePromptTest : public MovieTest {
+protected:
+    MoviePromptTest() {
+        LooseClip("Movies/intro.bik", clip);
+        LooseClip("Movies/outro.bik", clip);
+    }
+
+    // The interface, made once the text archive is written.
+    void MakeInterface(const std::string& skipText) {
+        dir.Write("data/text.dat", PackedArchive({{"text\\interface.txt", "key\ttext\nskipmovie\t" + skipText + "\n"},
+                                                  {"text\\intro.txt", "1\tline\n"}}));
+        ui = std::make_unique<CInterface>();
+        ui->fonts[9] = new CGameFont("Test Face", 12, 0);  // 16 pixels high, 8 wide a character
+        ui->fontStyles[9] = 0;
+        ui->colours[0] = 0xFFFFFF00u;
+    }
+
+    fake::FakeFonts fonts;
+    platform::ScopedServices withFonts{platform::InstalledServicesWith(&fonts)};
+    std::unique_ptr<CInterface> ui;
+};
+
+TEST_F(MoviePromptTest, TheSkipPromptIsDrawnAtTheRightOfTheTopBarAfterTheSubtitles) {
+    MakeInterface("Space to skip");
+    RecordingMovie with(fonts);
     ASSERT_TRUE(with.Open("intro"));
+    EXPECT_STREQ(with.skipPrompt, "Space to skip");
     with.DrawOverlay();
-    EXPECT_EQ(with.calls,
-              (std::vector<std::string>{"subtitles intro", "render subtitles", "prompt Space to skip"}));
-    RecordingMovie without;
+    EXPECT_EQ(with.calls, (std::vector<std::string>{"subtitles intro", "render subtitles after 0"}));
+    ASSERT_EQ(fonts.draws.size(), 1u);
+    const fake::TextDraw& prompt = fonts.draws[0];
+    EXPECT_EQ(prompt.text, "Space to skip");
+    EXPECT_EQ(prompt.argb, 0xFFFFFF00u);
+    EXPECT_EQ(prompt.x, 790 - 13 * 8) << "right-aligned";
+    EXPECT_EQ(prompt.y, (25 - 16) / 2) << "vertically centred";
+    EXPECT_EQ(fonts.Font(prompt.font)->pixelHeight, 16);
+
+    fonts.draws.clear();
+    RecordingMovie without(fonts);
     ASSERT_TRUE(without.Open("outro"));
     without.DrawOverlay();
-    EXPECT_EQ(without.calls, (std::vector<std::string>{"prompt Space to skip"}));
+    EXPECT_TRUE(without.calls.empty()) << "no text file, no subtitles";
+    ASSERT_EQ(fonts.draws.size(), 1u);
+    EXPECT_EQ(fonts.draws[0].text, "Space to skip");
+}
+
+TEST_F(MoviePromptTest, ALongPromptIsCutToItsField) {
+    MakeInterface(std::string(40, 'p'));
+    CMovie movie;
+    ASSERT_TRUE(movie.Open("intro"));
+    EXPECT_EQ(std::string(movie.skipPrompt), std::string(31, 'p'));
+}
+
+TEST_F(MovieTest, WithoutAnInterfaceThereIsNoPrompt) {
+    LooseClip("Movies/intro.bik", clip);
+    CMovie movie;
+    ASSERT_TRUE(movie.Open("intro"));
+    EXPECT_STREQ(movie.skipPrompt, "");
+    movie.DrawOverlay();
+    EXPECT_TRUE(device.draws.TriangleCalls().empty());
 }
 
 }  // namespace

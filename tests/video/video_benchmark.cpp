@@ -1,10 +1,14 @@
-// Decoding and uploading an 800 x 600 clip, one thread. The "realtime"
-// counter is how many times faster than the clip's own duration it runs.
+// Decoding and uploading an 800 x 600 clip, one decoding thread, into the
+// tiles of the recording device (a copy in memory) or of the headless real
+// renderer. The "realtime" counter is how many times faster than the clip's
+// own duration it runs.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "fake/fake_host.h"
+#include "platform/host.h"
 #include "platform/movie.h"
 #include "platform/sdl_platform.h"
 #include "support/temp_dir.h"
@@ -14,7 +18,35 @@ namespace {
 
 constexpr int kTile = 256;
 
-void DecodeAndUpload(benchmark::State& state, const char* codec) {
+int64_t IgnoreMessages(const platform::Message&) { return 0; }
+
+// A window and a device on the headless real renderer.
+struct RealScreen {
+    std::unique_ptr<platform::Host> host;
+    std::unique_ptr<platform::Graphics> graphics;
+    std::unique_ptr<platform::Device> device;
+
+    platform::Device* Open() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        host = platform::CreateSdlHost();
+        platform::WindowDesc desc;
+        desc.title = "Velmora video benchmark";
+        if (!host->RegisterWindowClass("VelmoraClass", &IgnoreMessages, 117) || !host->CreateMainWindow(desc))
+            return nullptr;
+        graphics = host->CreateGraphics();
+        platform::PresentParams params;
+        params.backBufferWidth = 800;
+        params.backBufferHeight = 600;
+        params.windowed = true;
+        params.presentationInterval = platform::PresentInterval::Immediate;
+        platform::DeviceResult result = platform::DeviceResult::OtherError;
+        device = graphics ? graphics->CreateDevice(params, result) : nullptr;
+        return device.get();
+    }
+};
+
+void DecodeAndUpload(benchmark::State& state, const char* codec, bool realDevice) {
     const std::filesystem::path folder = MakeTempFolder();
     const std::string path = (folder / "bench.bik").string();
     ClipShape shape;
@@ -31,8 +63,15 @@ void DecodeAndUpload(benchmark::State& state, const char* codec) {
     const std::vector<uint8_t> bytes = ReadBytes(path);
     std::filesystem::remove_all(folder);
     auto movies = platform::CreateSystemMovies([] { return uint64_t(0); });
-    fake::FakeDevice device(nullptr, {}, {2048, 2048, 64.0f, false});
-    device.record = false;
+    fake::FakeDevice fakeDevice(nullptr, {}, {2048, 2048, 64.0f, false});
+    fakeDevice.record = false;
+    RealScreen screen;
+    platform::Device* target = &fakeDevice;
+    if (realDevice && (target = screen.Open()) == nullptr) {
+        state.SkipWithError("no device on the headless renderer");
+        return;
+    }
+    platform::Device& device = *target;
     std::vector<platform::TextureId> tiles;
     const int columns = (shape.width + kTile - 1) / kTile;
     const int rows = (shape.height + kTile - 1) / kTile;
@@ -53,16 +92,22 @@ void DecodeAndUpload(benchmark::State& state, const char* codec) {
             ++frames;
         }
     }
+    for (platform::TextureId tile : tiles) device.DestroyTexture(tile);
     const double clipSeconds = double(video->FrameCount()) / shape.fps;
     state.counters["realtime"] =
         benchmark::Counter(clipSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 
-void BM_DecodeUploadFfv1(benchmark::State& state) { DecodeAndUpload(state, "-pix_fmt bgr0 -c:v ffv1"); }
-void BM_DecodeUploadMpeg4(benchmark::State& state) { DecodeAndUpload(state, "-pix_fmt yuv420p -c:v mpeg4 -q:v 4"); }
-BENCHMARK(BM_DecodeUploadFfv1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodeUploadMpeg4)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: 0 the recording device, 1 the headless real renderer.
+void BM_DecodeUploadFfv1(benchmark::State& state) {
+    DecodeAndUpload(state, "-pix_fmt bgr0 -c:v ffv1", state.range(0) != 0);
+}
+void BM_DecodeUploadMpeg4(benchmark::State& state) {
+    DecodeAndUpload(state, "-pix_fmt yuv420p -c:v mpeg4 -q:v 4", state.range(0) != 0);
+}
+BENCHMARK(BM_DecodeUploadFfv1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeUploadMpeg4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -54,6 +54,27 @@ inline std::vector<uint32_t> ClipFrame(const std::string& path, const ClipShape&
     return pixels;
 }
 
+// Every frame of a clip as ffmpeg decodes it, in order; empty when ffmpeg failed.
+inline std::vector<std::vector<uint32_t>> AllClipFrames(const std::string& path, const ClipShape& shape) {
+    const std::string raw = path + ".frames.raw";
+    const std::string cmd = "ffmpeg -nostdin -loglevel error -y -i '" + path + "' -f rawvideo -pix_fmt bgra '" + raw + "'";
+    std::vector<std::vector<uint32_t>> frames;
+    if (std::system(cmd.c_str()) != 0) return frames;
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(raw.c_str());
+    const size_t frameBytes = size_t(shape.width) * size_t(shape.height) * 4;
+    if (bytes.size() != frameBytes * size_t(shape.frames)) return frames;
+    for (size_t start = 0; start < bytes.size(); start += frameBytes) {
+        std::vector<uint32_t>& pixels = frames.emplace_back(frameBytes / 4);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const auto* p = reinterpret_cast<const uint8_t*>(&bytes[start + i * 4]);
+            pixels[i] = uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+    }
+    return frames;
+}
+
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,13 +1,18 @@
-// Makes the sample game's content folder from its sources: the written files
-// under <sources>/content are copied as they stand, and the sounds listed in
-// <sources>/sounds.txt are synthesised. Packing is velmora-pack's job.
+// Makes the sample game's content folder from its sources:
+//   content/        text tables, node files and fonts, copied as they stand;
+//   sounds.txt      the sounds to synthesise;
+//   pictures.json   pictures that no scene object names (interface, particles);
+//   scenes/*.json   one scene each: the scene file, and the pictures and clips
+//                   its objects describe.
+// Then the interface, scenes, sounds and text folders are packed into data/
+// and removed, except the music and ambience streams the game plays from
+// loose files.
 //
 //   velmora-sample <sources> <content folder>
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,53 +20,116 @@
 #include <string>
 #include <vector>
 
-#include "tools/lib/pcm_wav.h"
+#include <nlohmann/json.hpp>
+
+#include "clip_encoding.h"
+#include "engine/names.h"
+#include "picture_drawing.h"
+#include "scene_building.h"
+#include "sound_synthesis.h"
+#include "tools/lib/archive_writer.h"
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 namespace {
-
-constexpr int kRate = 22050;
-
-// 16-bit stereo PCM at the output rate.
-std::vector<uint8_t> MakeWav(const std::vector<int16_t>& mono) {
-    PcmSound stereo{2, kRate, {}};
-    stereo.samples.reserve(mono.size() * 2);
-    for (int16_t s : mono) {
-        stereo.samples.push_back(s);
-        stereo.samples.push_back(s);
-    }
-    return EncodePcmWav(stereo);
-}
-
-// kind "tone": a sine with a short fade at both ends; "chime": two partials
-// decaying; "pad": a slow three-note chord for loops.
-std::vector<int16_t> Synthesise(const std::string& kind, double hz, double seconds, double volume) {
-    const size_t n = size_t(seconds * kRate);
-    std::vector<int16_t> out(n);
-    const double twoPi = 6.283185307179586;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = double(i) / kRate;
-        double v = 0.0;
-        if (kind == "chime") {
-            v = (std::sin(twoPi * hz * t) + 0.5 * std::sin(twoPi * hz * 2.01 * t)) * std::exp(-4.0 * t) / 1.5;
-        } else if (kind == "pad") {
-            v = (std::sin(twoPi * hz * t) + std::sin(twoPi * hz * 1.25 * t) + std::sin(twoPi * hz * 1.5 * t)) / 3.0;
-            v *= 0.75 + 0.25 * std::sin(twoPi * 0.25 * t);
-        } else {
-            v = std::sin(twoPi * hz * t);
-        }
-        const double edge = std::min({1.0, t / 0.01, (seconds - t) / 0.01});
-        out[i] = int16_t(std::lround(std::clamp(v * edge * volume, -1.0, 1.0) * 32767.0));
-    }
-    return out;
-}
 
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
+}
+
+// A content path as the game writes it ("scenes\node1\x.png") inside `out`;
+// a path that would leave the folder is refused.
+fs::path ContentFile(const fs::path& out, std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const fs::path relative = fs::path(path).lexically_normal();
+    if (path.empty() || relative.is_absolute() || *relative.begin() == "..")
+        throw std::runtime_error("content path outside the content folder: " + path);
+    return out / relative;
+}
+
+json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    try {
+        return json::parse(in, nullptr, true, true);
+    } catch (const json::exception& e) {
+        throw std::runtime_error(path.string() + ": " + e.what());
+    }
+}
+
+void DrawPicture(sample::PictureDrawer& drawer, const json& description, const fs::path& first) {
+    const int frames = sample::PictureDrawer::FrameCount(description);
+    for (int f = 0; f < frames; ++f) {
+        const fs::path path = frames == 1 ? first : fs::path(sample::FramePath(first.string(), f));
+        if (!sample::WritePng(drawer.Draw(description, f), path))
+            throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+int MakeSounds(const fs::path& list, const fs::path& out) {
+    // <content path> <kind> <hz> <seconds> <volume>
+    std::ifstream in(list);
+    std::string line;
+    int made = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        std::string path, kind;
+        double hz = 0, seconds = 0, volume = 0;
+        if (!(row >> path >> kind >> hz >> seconds >> volume)) throw std::runtime_error("bad sound row: " + line);
+        const std::vector<uint8_t> wav = sample::SynthesiseWav(kind, hz, seconds, volume);
+        if (wav.empty()) throw std::runtime_error("unknown sound kind: " + line);
+        if (!WriteFile(ContentFile(out, path), wav)) throw std::runtime_error("cannot write " + path);
+        ++made;
+    }
+    return made;
+}
+
+int MakeScenes(sample::PictureDrawer& drawer, const fs::path& folder, const fs::path& out) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const json scene = ReadJson(file);
+        std::vector<uint8_t> bytes;
+        try {
+            bytes = sample::BuildSceneFile(scene);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(file.string() + ": " + e.what());
+        }
+        if (!WriteFile(out / sample::SceneFilePath(scene), bytes))
+            throw std::runtime_error("cannot write the scene file of " + file.string());
+        for (const json& object : scene.value("objects", json::array())) {
+            const fs::path target = ContentFile(out, object.at("name").get<std::string>());
+            if (object.contains("draw")) DrawPicture(drawer, object["draw"], target);
+            if (object.contains("clip")) {
+                const std::string error = sample::EncodeClip(drawer, object["clip"], target);
+                if (!error.empty()) throw std::runtime_error(error);
+            }
+        }
+    }
+    return int(files.size());
+}
+
+// Sounds the game streams from loose files: music and ambience.
+bool IsStream(const fs::path& path) {
+    const std::string name = path.filename().string();
+    return NameContains(name, "music") || NameContains(name, "ambient");
+}
+
+// After packing only what the game reads from loose files stays.
+void RemovePackedFolders(const fs::path& out) {
+    for (const char* folder : {"interface", "scenes", "text"}) fs::remove_all(out / folder);
+    std::vector<fs::path> packed;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out / "sounds"))
+        if (entry.is_regular_file() && !IsStream(entry.path()) && !IsStream(entry.path().parent_path()))
+            packed.push_back(entry.path());
+    for (const fs::path& path : packed) fs::remove(path);
 }
 
 }  // namespace
@@ -71,37 +139,34 @@ int main(int argc, char** argv) {
         std::cerr << "usage: velmora-sample <sources> <content folder>\n";
         return 2;
     }
-    const fs::path sources = argv[1];
-    const fs::path out = argv[2];
-    std::error_code ec;
-    fs::remove_all(out, ec);
-    fs::create_directories(out / "data");
+    const fs::path sources = fs::absolute(argv[1]);
+    const fs::path out = fs::absolute(argv[2]);
+    try {
+        std::error_code ec;
+        fs::remove_all(out, ec);
+        fs::create_directories(out / "data");
+        fs::copy(sources / "content", out, fs::copy_options::recursive);
 
-    fs::copy(sources / "content", out, fs::copy_options::recursive, ec);
-    if (ec) {
-        std::cerr << "velmora-sample: cannot copy " << (sources / "content") << ": " << ec.message() << "\n";
+        const int sounds = MakeSounds(sources / "sounds.txt", out);
+        sample::PictureDrawer drawer(sources / "content" / "interface" / "fonts" / "DejaVuSerif.ttf");
+        int pictures = 0;
+        for (const json& picture : ReadJson(sources / "pictures.json")) {
+            DrawPicture(drawer, picture, ContentFile(out, picture.at("path").get<std::string>()));
+            ++pictures;
+        }
+        const int scenes = MakeScenes(drawer, sources / "scenes", out);
+
+        const fs::path here = fs::current_path();
+        fs::current_path(out);
+        const bool packed = BuildArchives();
+        fs::current_path(here);
+        if (!packed) throw std::runtime_error("cannot pack the archives");
+        RemovePackedFolders(out);
+        std::cout << "velmora-sample: content in " << out.string() << " (" << scenes << " scenes, " << pictures
+                  << " pictures, " << sounds << " sounds)\n";
+    } catch (const std::exception& e) {
+        std::cerr << "velmora-sample: " << e.what() << "\n";
         return 1;
     }
-
-    // sounds.txt: <content path> <kind> <hz> <seconds> <volume>
-    std::ifstream list(sources / "sounds.txt");
-    std::string line;
-    int made = 0;
-    while (std::getline(list, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream row(line);
-        std::string path, kind;
-        double hz = 0, seconds = 0, volume = 0;
-        if (!(row >> path >> kind >> hz >> seconds >> volume)) {
-            std::cerr << "velmora-sample: bad sound row: " << line << "\n";
-            return 1;
-        }
-        if (!WriteFile(out / path, MakeWav(Synthesise(kind, hz, seconds, volume)))) {
-            std::cerr << "velmora-sample: cannot write " << (out / path) << "\n";
-            return 1;
-        }
-        ++made;
-    }
-    std::cout << "velmora-sample: content in " << out << " (" << made << " sounds made)\n";
     return 0;
 }

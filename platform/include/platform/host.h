@@ -84,6 +84,10 @@ public:
     // Null releases the clip.
     virtual void ClipCursor(const Rect* rect) = 0;
     virtual void InvalidateWindow() = 0;
+    // Mouse capture: button releases arrive even with the pointer outside
+    // the window.
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
 
     // The message queue.
     virtual bool PeekMessage(Message& msg) = 0;

@@ -1,0 +1,72 @@
+#include "runtime/puzzle_words.h"
+
+#include <string>
+
+#include "engine/bink_object.h"
+#include "engine/names.h"
+#include "engine/text_util.h"
+#include "runtime/puzzle.h"
+#include "runtime/scene.h"
+
+namespace {
+
+// The puzzle classes plug in here as they are built.
+const PuzzleWord kPuzzleWords[] = {
+    {"hog", nullptr},           {"splash", nullptr},        {"mainmenu", nullptr},
+    {"credits", nullptr},       {"cratelock", nullptr},     {"maze", nullptr},
+    {"fsp_cards", nullptr},     {"fsp_shelf", nullptr},     {"fsp_dressup", nullptr},
+    {"fsp_ball", nullptr},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},
+    {"fsp_shuffle", nullptr},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
+    {"wii_shaker", nullptr},    {"fsp_window1", nullptr},   {"fsp_window2", nullptr},
+    {"wii_knock", nullptr},     {"fsp_toss", nullptr},      {"drink_cart", nullptr},
+    {"bilge_pump", nullptr},    {"wii_pong", nullptr},      {"crane_control", nullptr},
+    {"wii_pineapple", nullptr}, {"fsp_clock", nullptr},     {"wii_shovel", nullptr},
+    {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", nullptr},
+    {"wii_fire", nullptr},      {"fsp_wine", nullptr},      {"wii_sand", nullptr},
+    {"fsp_peggle", nullptr},    {"fsp_oil", nullptr},       {"wii_unravel", nullptr},
+    {"wii_slash", nullptr},     {"fsp_course", nullptr},
+};
+static_assert(std::size(kPuzzleWords) == 38);
+
+// Scenes whose video object waits, rewound, for a script to start it.
+void RewindAndPause(CScene& scene, const char* objectName) {
+    CGameObject* object = scene.FindObject(objectName, 1, 0);
+    if (object == nullptr || object->typeTag != kTagBink) return;
+    auto* video = static_cast<CBinkObject*>(object);
+    video->Rewind();
+    video->Pause();
+}
+
+}  // namespace
+
+std::span<const PuzzleWord> PuzzleWords() { return kPuzzleWords; }
+
+const PuzzleWord* FindPuzzleWord(const char* word) {
+    for (const PuzzleWord& row : kPuzzleWords)
+        if (NamesEqual(row.word, word)) return &row;
+    return nullptr;
+}
+
+void CScene::CreatePuzzle() {
+    if (puzzleLine.empty()) return;
+    std::string word, first;
+    SplitFields(puzzleLine.c_str(), " ", &word, &first, nullptr, nullptr, nullptr);
+    if (puzzle || word.empty()) {
+        if (puzzle) puzzle->OnSceneReenter();
+        return;
+    }
+    if (NamesEqual(word, "fsp_mirror")) {
+        RewindAndPause(*this, "mirror_opening");
+        return;
+    }
+    if (NamesEqual(word, "fsp_olsteam")) {
+        RewindAndPause(*this, "overlook_door");
+        return;
+    }
+    const PuzzleWord* row = FindPuzzleWord(word.c_str());
+    if (row == nullptr || row->make == nullptr) return;
+    puzzle.reset(row->make());
+    if (!puzzle) return;
+    const bool hiddenObject = NamesEqual(word, "hog");
+    puzzle->Init(hiddenObject ? first.c_str() : word.c_str(), this);
+}

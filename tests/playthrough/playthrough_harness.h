@@ -1,0 +1,79 @@
+// Plays the real program the way a player does: the sample game's content is
+// made with the real tools, then WinMain runs on the real SDL platform
+// (headless window, OpenGL renderer, audio on the dummy driver) with a
+// scripted clock and input. A script is a list of steps taken at the idle
+// passes of the message loop: actions (input, checks) run at once, waits hold
+// the script until their condition is true, failing the test when it takes
+// longer than their frame budget.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/messages.h"
+
+namespace playthrough {
+
+class ScriptedHost;
+
+class Script {
+public:
+    Script& Do(std::string what, std::function<void()> action);
+    // Holds the script until `done` is true, at most `maxFrames` frames.
+    Script& Until(std::string what, std::function<bool()> done, int maxFrames);
+    Script& Frames(int count);
+    Script& Move(int x, int y);
+    // Moves to the point, lets two frames pass (so what is under the pointer
+    // notices it), then presses and releases the left button.
+    Script& Click(int x, int y);
+    Script& Key(uint32_t virtualKey);
+
+private:
+    friend class Game;
+    struct Step {
+        std::string what;
+        std::function<void()> action;  // an action step when set
+        std::function<bool()> done;    // else a wait
+        int maxFrames = 0;
+    };
+    std::vector<Step> steps_;
+    ScriptedHost* host_ = nullptr;  // while the game plays
+};
+
+class Game {
+public:
+    // Makes the sample game's content in a new temporary folder, which
+    // becomes the working directory; the save folder is below it.
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Runs the program until the script has ended (then its window is
+    // closed) or a step has failed. Returns WinMain's result.
+    int Play(Script& script, uint32_t frameMilliseconds = 16);
+
+    const std::filesystem::path& Folder() const { return folder_; }
+    std::filesystem::path SaveFolder() const;
+    // The bytes of a save slot, empty when it was never written.
+    std::vector<uint8_t> ReadSlot(int slot) const;
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path oldWorkingDir_;
+    struct Env;
+    std::unique_ptr<Env> env_;
+};
+
+// The last frame shown, read back from the renderer (0xAARRGGBB, 800 x 600);
+// empty when it cannot be read.
+std::vector<uint32_t> ReadFrame();
+// Whether a pixel of a frame is within `tolerance` of an RGB colour in every
+// channel.
+bool PixelNear(const std::vector<uint32_t>& frame, int x, int y, uint32_t rgb, int tolerance = 12);
+
+}  // namespace playthrough

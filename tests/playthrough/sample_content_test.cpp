@@ -1,0 +1,105 @@
+// The content velmora-sample makes: every scene file reads back whole, the
+// descriptions' screen coordinates come out where the game puts them, and
+// only the streams stay beside the archives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/anim.h"
+#include "engine/bink_object.h"
+#include "engine/file_cache.h"
+#include "engine/game_object.h"
+#include "engine/hot_spot.h"
+#include "engine/type_tag.h"
+#include "playthrough_harness.h"
+#include "runtime/scene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleContentTest : public ::testing::Test {
+protected:
+    std::unique_ptr<CScene> Load(const char* path) {
+        auto scene = std::make_unique<CScene>();
+        EXPECT_TRUE(scene->LoadFile(path, true)) << path;
+        return scene;
+    }
+
+    playthrough::Game game;
+    CFileCache cache;
+};
+
+TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
+    struct Case {
+        const char* path;
+        const char* name;
+        size_t objects;
+    };
+    const Case cases[] = {
+        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 2}, {"scenes\\node1\\node1_hall.vlm", "node1_hall", 8},
+        {"scenes\\node1\\node1_garden.vlm", "node1_garden", 4},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
+        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 2},
+    };
+    for (const Case& c : cases) {
+        const auto scene = Load(c.path);
+        EXPECT_EQ(scene->BaseName(), c.name);
+        EXPECT_EQ(scene->Objects().size(), c.objects) << c.path;
+    }
+    // The vault is left out of its group's load and read when entered.
+    CScene vault;
+    EXPECT_FALSE(vault.LoadFile("scenes\\node2\\node2_vault.vlm", false));
+}
+
+TEST_F(SampleContentTest, ScreenCoordinatesAndObjectSettingsComeOutAsDescribed) {
+    const auto hall = Load("scenes\\node1\\node1_hall.vlm");
+    EXPECT_EQ(hall->puzzleLine, "");
+    ASSERT_EQ(hall->music.size(), 1u);
+    EXPECT_EQ(hall->music[0].value, "sounds\\music\\theme.mp3");
+    ASSERT_EQ(hall->events.size(), 2u);
+    EXPECT_EQ(hall->events[0].condition, "!tag visited");
+
+    CGameObject* background = hall->FindObject("hall_bg", 1, 0);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->position.x, 0.0f);  // the top left of the scene band
+    EXPECT_EQ(background->position.y, 72.0f);
+
+    CGameObject* chest = hall->FindObject("chest_spot", 1, kTagHotSpot);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->clickRect.left, 340);
+    EXPECT_EQ(chest->clickRect.top, 340);
+    EXPECT_EQ(chest->clickRect.right, 460);
+    EXPECT_EQ(chest->clickRect.bottom, 412);
+    EXPECT_EQ(chest->visibilityCondition, "!tag chest_opened");
+    EXPECT_EQ(static_cast<CHotSpot*>(chest)->mouseOverObject, "particles");
+    EXPECT_EQ(hall->FindObject("chest", 1, 0), hall->FindObject("chest00", 1, kTagAnim));  // "play chest" finds the anim
+
+    auto* flame = static_cast<CAnim*>(hall->FindObject("flame00", 1, kTagAnim));
+    ASSERT_NE(flame, nullptr);
+    EXPECT_EQ(flame->flags, anim::kContinuous);
+
+    const auto garden = Load("scenes\\node1\\node1_garden.vlm");
+    auto* clip = static_cast<CBinkObject*>(garden->FindObject("fountain", 1, kTagBink));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->loop, 1);
+
+    const auto splash = Load("scenes\\splash\\splash_screen.vlm");
+    EXPECT_EQ(splash->puzzleLine, "splash");
+    EXPECT_EQ(splash->showInterface, 0);
+}
+
+TEST_F(SampleContentTest, OnlyTheStreamsStayLoose) {
+    const fs::path folder = fs::current_path();
+    for (const char* archive : {"interface", "scenes", "sounds", "text"})
+        EXPECT_TRUE(fs::exists(folder / "data" / (std::string(archive) + ".dat"))) << archive;
+    EXPECT_TRUE(fs::exists(folder / "sounds" / "music" / "theme.wav"));
+    EXPECT_TRUE(fs::exists(folder / "sounds" / "ambient_wind.wav"));
+    EXPECT_FALSE(fs::exists(folder / "sounds" / "chime.wav"));
+    EXPECT_FALSE(fs::exists(folder / "scenes"));
+    EXPECT_TRUE(cache.FileExists("sounds\\chime.wav"));
+    EXPECT_TRUE(cache.FileExists("interface\\loading.png"));
+    EXPECT_TRUE(cache.FileExists("scenes\\node1\\hall\\chest04.png"));
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// Switching to a scene group of five scenes of 40 objects each, with 20 MB
+// of PNG pictures, on the headless real renderer: from the "scene" switch to
+// the first frame drawn, against reading the same bytes and decoding the
+// same pictures with SDL2_image alone in the same run. And one steady frame
+// of a busy scene, counting its allocations.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/display_device.h"
+#include "engine/emitter_kinds.h"
+#include "engine/file_cache.h"
+#include "engine/game_object.h"
+#include "engine/sprite.h"
+#include "platform/host.h"
+#include "platform/image.h"
+#include "platform/sdl_platform.h"
+#include "platform/services.h"
+#include "runtime/loader.h"
+#include "runtime/scene.h"
+#include "support/allocation_counter.h"
+#include "support/archive_builder.h"
+#include "support/temp_dir.h"
+#include "tools/record_writer/scene_file_writer.h"
+
+namespace {
+
+constexpr int kScenes = 5;
+constexpr int kObjectsPerScene = 40;
+constexpr int kPictureSide = 160;  // noise: about 100 KB of PNG each
+
+std::string ReadWhole(const char* path) {
+    std::string bytes;
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return bytes;
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, got);
+    std::fclose(f);
+    return bytes;
+}
+
+int64_t IgnoreMessages(const platform::Message&) { return 0; }
+
+struct Screen {
+    std::unique_ptr<platform::Host> host;
+    std::unique_ptr<platform::Graphics> graphics;
+    std::unique_ptr<platform::Device> device;
+    std::unique_ptr<platform::ImageDecoder> decoder;
+
+    bool Open() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        host = platform::CreateSdlHost();
+        platform::WindowDesc desc;
+        desc.title = "Velmora scene benchmark";
+        if (!host->RegisterWindowClass("VelmoraClass", &IgnoreMessages, 117) || !host->CreateMainWindow(desc))
+            return false;
+        graphics = host->CreateGraphics();
+        platform::PresentParams params;
+        params.backBufferWidth = 800;
+        params.backBufferHeight = 600;
+        params.windowed = true;
+        params.presentationInterval = platform::PresentInterval::Immediate;
+        platform::DeviceResult result = platform::DeviceResult::OtherError;
+        device = graphics ? graphics->CreateDevice(params, result) : nullptr;
+        if (!device) return false;
+        decoder = platform::CreateSdlImageDecoder();
+        platform::Services services = platform::GetServices();
+        services.host = host.get();
+        services.images = decoder.get();
+        platform::detail::InstallServices(services);
+        gDevice = device.get();
+        gMaxTextureWidth = gMaxTextureHeight = 2048;
+        return true;
+    }
+    ~Screen() {
+        gDevice = nullptr;
+        platform::detail::InstallServices(platform::Services{});
+    }
+};
+
+std::string NoisePng(std::mt19937& random) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPictureSide, kPictureSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* pixels = static_cast<uint32_t*>(s->pixels);
+    for (int i = 0; i < kPictureSide * kPictureSide; ++i) pixels[i] = uint32_t(random()) | 0x80000000u;
+    SDL_RWops* out = SDL_RWFromFile("noise.tmp", "wb");
+    IMG_SavePNG_RW(s, out, 1);
+    SDL_FreeSurface(s);
+    return ReadWhole("noise.tmp");
+}
+
+// The group "g": five scene files of 40 sprites, each with a picture of its own.
+struct Content {
+    TempDir dir;
+    ArchiveFiles pictures;
+    ArchiveFiles scenes;
+    size_t pictureBytes = 0;
+
+    Content() {
+        std::mt19937 random(7);
+        for (int s = 0; s < kScenes; ++s) {
+            records::SceneFileWriter w;
+            const std::string name = "g_s" + std::to_string(s);
+            w.Name("scenes\\g\\" + name + ".vlm");
+            for (int o = 0; o < kObjectsPerScene; ++o) {
+                const std::string picture = "pics\\p" + std::to_string(s) + "_" + std::to_string(o) + ".png";
+                pictures.emplace_back(picture, NoisePng(random));
+                pictureBytes += pictures.back().second.size();
+                records::BaseRecord base;
+                base.name = picture;
+                base.x = float(16 + (o % 8) * 90);
+                base.y = float(-72 + (o / 8) * 90);
+                base.z = float(o % 5);
+                w.Sprite(base);
+            }
+            w.Done();
+            scenes.emplace_back("scenes\\g\\" + name + ".vlm", w.Text());
+        }
+        WriteArchive("pics", pictures);
+        WriteArchive("scenes", scenes);
+    }
+};
+
+// Reads the archives whole and decodes every picture with SDL2_image.
+void ReadAndDecodeAlone(const Content& content) {
+    for (const char* archive : {"data/scenes.dat", "data/pics.dat"}) {
+        const std::string bytes = ReadWhole(archive);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    for (const auto& [name, bytes] : content.pictures) {
+        SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        benchmark::DoNotOptimize(s);
+        SDL_FreeSurface(s);
+    }
+}
+
+// From the switch to the first frame drawn. The loading screen runs on a
+// fixed frame time, so its half seconds cost updates, not wall time.
+void SwitchAndDraw(platform::Device& device) {
+    CFileCache cache;
+    CLoader loader;
+    loader.SwitchScene("g_s0", 1);
+    for (int i = 0; i < 200 && loader.loadState != 0; ++i) loader.Update(0.016f);
+    device.Clear(0xFF000000u);
+    loader.RenderScenes();
+    benchmark::DoNotOptimize(device.Present());
+}
+
+// The same pictures loaded straight into sprites, without scenes: what the
+// switch costs beyond its pictures.
+void PicturesIntoSprites(const Content& content) {
+    CFileCache cache;
+    std::vector<std::unique_ptr<CSprite>> sprites;
+    for (const auto& [name, bytes] : content.pictures) {
+        sprites.push_back(std::make_unique<CSprite>());
+        sprites.back()->Create(name.c_str());
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Open()) return state.SkipWithError("no device");
+    Content content;
+    double engine = 0, alone = 0, sprites = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        SwitchAndDraw(*screen.device);
+        const auto middle = Clock::now();
+        ReadAndDecodeAlone(content);
+        const auto end = Clock::now();
+        PicturesIntoSprites(content);
+        const auto last = Clock::now();
+        engine += std::chrono::duration<double, std::milli>(middle - start).count();
+        alone += std::chrono::duration<double, std::milli>(end - middle).count();
+        sprites += std::chrono::duration<double, std::milli>(last - end).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["switch_ms"] = engine / n;
+    state.counters["sprites_alone_ms"] = sprites / n;
+    state.counters["sdl_image_ms"] = alone / n;
+    state.counters["ratio"] = alone > 0 ? engine / alone : 0;
+    state.counters["png_MB"] = double(content.pictureBytes) / 1e6;
+}
+BENCHMARK(BM_SceneGroupSwitchAgainstSdlImage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A busy scene: the group's first scene with its 40 pictures, plus the flare
+// and sparkle effects running; a steady frame updates and draws it.
+void BM_BusySceneFrame(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Open()) return state.SkipWithError("no device");
+    Content content;
+    CFileCache cache;
+    CLoader loader;
+    loader.SwitchScene("g_s0", 1);
+    for (int i = 0; i < 200 && loader.loadState != 0; ++i) loader.Update(0.016f);
+    if (gCurrentScene == nullptr) return state.SkipWithError("no scene");
+    gCurrentScene->flare->SetEmitting(true);
+    auto frame = [&] {
+        loader.Update(0.016f);
+        screen.device->Clear(0xFF000000u);
+        loader.RenderScenes();
+        benchmark::DoNotOptimize(screen.device->Present());
+    };
+    for (int i = 0; i < 60; ++i) frame();  // warm: buffers have their sizes
+    const long long before = AllocationCount();
+    for (auto _ : state) frame();
+    state.counters["allocs/frame"] =
+        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_BusySceneFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

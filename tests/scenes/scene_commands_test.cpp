@@ -1,0 +1,245 @@
+// Every word the scenes, the game and the sounds carry out: whether it
+// completes at once or waits, which report ends it and which loop hears it,
+// run against the real components on the fakes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim.h"
+#include "engine/game_object.h"
+#include "engine/sound_manager.h"
+#include "runtime/conditions.h"
+#include "runtime/interface.h"
+#include "runtime/loader.h"
+#include "runtime/puzzle.h"
+#include "scene_fixture.h"
+#include "tools/lib/pcm_wav.h"
+
+namespace {
+
+using records::SceneFileWriter;
+using scenetest::Base;
+using scenetest::RecordingLoop;
+
+SceneFileWriter Room(const std::string& path) {
+    SceneFileWriter w;
+    records::BaseRecord lamp = Base("lamp");
+    records::BaseRecord door = Base("door_anim");
+    records::AnimChunk anim;
+    anim.frameRate = 20.0f;
+    w.Name(path).Sprite(lamp).Anim(door, anim).Bink(Base("clip")).Events({{"!enter", "tag replayed"}});
+    if (path.find("hold") != std::string::npos) w.Hints({{"0", "never"}, {"scene deck", "conv look"}});
+    w.Done();
+    return w;
+}
+
+class SceneCommandsTest : public scenetest::SceneTest {
+protected:
+    SceneCommandsTest() {
+        WriteScenes({File("scenes\\n1\\n1_deck.vlm", Room("scenes\\n1\\n1_deck.vlm")),
+                     File("scenes\\n1\\n1_hold.vlm", Room("scenes\\n1\\n1_hold.vlm")),
+                     File("scenes\\n3\\n3_dock.vlm", Room("scenes\\n3\\n3_dock.vlm")),
+                     File("scenes\\n3\\n3_pier.vlm", Room("scenes\\n3\\n3_pier.vlm"))});
+        PcmSound tone{1, 22050, std::vector<int16_t>(4410, 1000)};  // 0.2 s
+        const std::vector<uint8_t> wav = EncodePcmWav(tone);
+        WriteArchive("sounds", {{"sounds\\bell.wav", std::string(wav.begin(), wav.end())}});
+        dir.Write("sounds/music/theme.mp3", "stream");
+        StartSound();
+        // Through the group's loading screen: about 64 frames.
+        loader.SwitchScene("n1_deck", 1);
+        Frames(80);
+        loop.reports.clear();
+    }
+
+    // Frames of 16 ms through every component that reports.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            audio.Advance(16);
+            sound->Update(0.016f);
+            ui.Update(0.016f);
+            loader.Update(0.016f);
+            loop.Update(0.016f);
+            side.Update(0.016f);
+        }
+    }
+
+    CInterface ui;
+    CLoader loader;
+    RecordingLoop side;
+};
+
+struct CommandCase {
+    const char* script;
+    bool waits;
+    const char* endedBy;  // the report that ends it; null when at once
+    bool mainLoopHears;   // the report goes to the main loop, not the loop that ran it
+    const char* before = nullptr;  // run on the main loop first
+};
+
+TEST_F(SceneCommandsTest, EveryWordCompletesAtOnceOrWaitsForItsReport) {
+    const CommandCase cases[] = {
+        {"acount", false, nullptr, false},
+        {"bcount", false, nullptr, false},
+        {"action solve lever", false, nullptr, false},
+        {"event scene", false, nullptr, false},
+        {"fade in", false, nullptr, false},
+        {"fade out", true, "fade", false},
+        {"fadea out", false, nullptr, false},
+        {"fade out lamp", true, "fade", false},
+        {"fadea in lamp", false, nullptr, false},
+        {"gamma", false, nullptr, false},
+        {"hide lamp", false, nullptr, false},
+        {"show lamp", false, nullptr, false},
+        {"musica theme", false, nullptr, false},
+        {"node set 3", false, nullptr, false},
+        {"pause clip", false, nullptr, false},
+        {"resume clip", false, nullptr, false},
+        {"play door_anim", true, "play", false},
+        {"playa door_anim", false, nullptr, false},
+        {"quit", false, nullptr, false},
+        {"reset", false, nullptr, false},
+        {"scene n1_hold", false, nullptr, false},
+        {"scene n1_hold 2", true, "scene", true},
+        {"sound bell", true, "sound", false},
+        {"sounda bell", false, nullptr, false},
+        {"stop bell", false, nullptr, false},
+        {"update", false, nullptr, false},
+        {"updatemusic", false, nullptr, false},
+        {"wait .1", true, "wait", false},
+        {"zoom in lamp", true, "zoom", false},
+        {"zooma out lamp", false, nullptr, false},
+        {"movie intro", false, nullptr, false},
+        {"waitfor movie", true, "waitfor movie", true, "movie intro"},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        // The screen clear, the deck current and on show.
+        ui.fadeMode = 0;
+        ui.fadeAlpha = 0.0f;
+        loader.SwitchScene("n1_deck", 1);
+        Frames(40);
+        loop.Clear();
+        side.Clear();
+        if (c.before != nullptr) loop.RunScript(c.before, nullptr);
+        loop.reports.clear();
+        side.reports.clear();
+
+        side.RunScript(c.script, nullptr);
+        side.Update(0.016f);
+        // A command that completes at once is done within the frame it
+        // starts in.
+        if (!c.waits) {
+            EXPECT_FALSE(side.IsBusy());
+            continue;
+        }
+        ASSERT_TRUE(side.IsRunning());
+        const std::string word = side.GetCurrentEvent()->word;
+        side.Update(0.016f);
+        ASSERT_TRUE(side.IsRunning());
+        EXPECT_EQ(word, side.GetCurrentEvent()->word);
+        Frames(120);
+        RecordingLoop& hearer = c.mainLoopHears ? loop : side;
+        std::vector<std::string>& heard = hearer.reports;
+        EXPECT_NE(std::find(heard.begin(), heard.end(), c.endedBy), heard.end()) << "not heard";
+        // Reports for the main loop leave a command on another loop waiting.
+        EXPECT_EQ(side.IsBusy(), c.mainLoopHears);
+    }
+}
+
+TEST_F(SceneCommandsTest, CountersAndNodeStayWithinWhatASaveAccepts) {
+    ProfileRecord& profile = gameState.CurrentProfile();
+    profile.counterA = 24;
+    profile.counterB = 25;
+    loop.RunScript("acount, acount, bcount", nullptr);
+    Frames(5);
+    EXPECT_EQ(profile.counterA, 25);
+    EXPECT_EQ(profile.counterB, 25);
+    profile.node = 4;
+    loop.RunScript("node set 21, node set 300, node set -1", nullptr);
+    Frames(5);
+    EXPECT_EQ(profile.node, 4);
+    loop.RunScript("node set 20", nullptr);
+    Frames(3);
+    EXPECT_EQ(profile.node, 20);
+    EXPECT_FALSE(gameState.ProfileInvalid());
+}
+
+TEST_F(SceneCommandsTest, SceneChangesAndTheirEntryEvents) {
+    gameState.SetLastLocation("n1_hold");
+    loop.RunScript("scene last_location", nullptr);
+    Frames(2);
+    ASSERT_NE(gCurrentScene, nullptr);
+    EXPECT_EQ(gCurrentScene->BaseName(), "n1_hold");
+    // The entry event ("!enter") chose nothing on entering; 'event scene'
+    // chooses with "enter" false.
+    EXPECT_EQ(std::find(loop.reports.begin(), loop.reports.end(), "tag"), loop.reports.end());
+    loop.RunScript("event scene", nullptr);
+    Frames(3);
+    EXPECT_NE(std::find(loop.reports.begin(), loop.reports.end(), "tag"), loop.reports.end());
+    // Behind a loading screen even type 1 waits for "scene".
+    loop.reports.clear();
+    loop.RunScript("scene n3_dock", nullptr);
+    Frames(2);
+    EXPECT_TRUE(loop.IsRunning());
+    Frames(80);
+    EXPECT_FALSE(loop.IsBusy());
+    EXPECT_EQ(gCurrentScene->BaseName(), "n3_dock");
+    // A movie scene with a movie that does not open: 'waitfor movie' ends.
+    loop.reports.clear();
+    loop.RunScript("movie missing, waitfor movie, scene n1_deck", nullptr);
+    Frames(80);
+    EXPECT_FALSE(loop.IsBusy());
+    EXPECT_EQ(gCurrentScene->BaseName(), "n1_deck");
+    EXPECT_STREQ(loader.group, "n1");
+}
+
+TEST_F(SceneCommandsTest, ObjectCommandsFindTheirObjects) {
+    CGameObject* lamp = gCurrentScene->FindObject("lamp", 1, 0);
+    ASSERT_NE(lamp, nullptr);
+    loop.RunScript("hide lamp", nullptr);
+    Frames(2);
+    EXPECT_FALSE(lamp->IsVisible());
+    loop.RunScript("show lamp", nullptr);
+    Frames(2);
+    EXPECT_TRUE(lamp->IsVisible());
+    // "this" is the loop's script object.
+    loop.RunScript("hide this", lamp);
+    Frames(2);
+    EXPECT_FALSE(lamp->IsVisible());
+    // "fade out null 192" dims from 192 even when already black.
+    ui.StartFade(1, nullptr, 8, 0.01f);
+    Frames(40);
+    loop.RunScript("fadea out null 192", nullptr);
+    Frames(1);
+    EXPECT_EQ(ui.fadeMode, 1);
+    EXPECT_GT(ui.fadeAlpha, 191.0f);
+    EXPECT_LT(ui.fadeAlpha, 255.0f);
+}
+
+}  // namespace
+
+namespace {
+
+struct SolvedPuzzle : CPuzzle {
+    bool TestCondition(const char* name) override { return NamesEqual(name, "lever"); }
+};
+
+TEST_F(SceneCommandsTest, ConditionsReadTheCurrentAndTheLoadedScenes) {
+    EXPECT_TRUE(EvalCondition("scene DECK"));
+    EXPECT_FALSE(EvalCondition("scene hold"));
+    // A loaded scene's hint holds by its own conditions, read now.
+    EXPECT_TRUE(EvalCondition("hint n1_hold"));
+    EXPECT_FALSE(EvalCondition("hint n1_deck"));
+    EXPECT_FALSE(EvalCondition("hint n1_attic"));
+    EXPECT_FALSE(EvalCondition("enter"));
+    EXPECT_FALSE(EvalCondition("action lever"));
+    gCurrentScene->puzzle = std::make_unique<SolvedPuzzle>();
+    EXPECT_TRUE(EvalCondition("action lever"));
+    EXPECT_FALSE(EvalCondition("action wheel"));
+    gCurrentScene->puzzle.reset();
+    loader.SwitchScene("n1_hold", 1);
+    EXPECT_FALSE(EvalCondition("hint n1_hold"));
+}
+
+}  // namespace
