@@ -359,8 +359,7 @@ bool CScene::GetHint(std::string* script) {
 bool CScene::TestPuzzleCondition(const char* word) { return puzzle && puzzle->TestCondition(word); }
 
 void CScene::StopMovieSubtitles() {
-    // The movie's subtitles close with the movie; until the conversations
-    // show them there is nothing else to stop.
+    if (movie) movie->StopSubtitles();
 }
 
 void CScene::ClearHotSpotHighlights() {

@@ -1,7 +1,8 @@
 // Makes the sample game's content folder from its sources:
 //   content/        text tables, node files and fonts, copied as they stand;
 //   sounds.txt      the sounds to synthesise;
-//   pictures.json   pictures that no scene object names (interface, particles);
+//   pictures.json   pictures that no scene object names (interface, particles,
+//                   portraits) and the full-screen movies' clips;
 //   scenes/*.json   one scene each: the scene file, and the pictures and clips
 //                   its objects describe.
 // Then the interface, scenes, sounds and text folders are packed into data/
@@ -151,7 +152,14 @@ int main(int argc, char** argv) {
         sample::PictureDrawer drawer(sources / "content" / "interface" / "fonts" / "DejaVuSerif.ttf");
         int pictures = 0;
         for (const json& picture : ReadJson(sources / "pictures.json")) {
-            DrawPicture(drawer, picture, ContentFile(out, picture.at("path").get<std::string>()));
+            const fs::path target = ContentFile(out, picture.at("path").get<std::string>());
+            if (picture.contains("clip")) {
+                // A full-screen movie, played from its loose file.
+                const std::string error = sample::EncodeClip(drawer, picture["clip"], target);
+                if (!error.empty()) throw std::runtime_error(error);
+            } else {
+                DrawPicture(drawer, picture, target);
+            }
             ++pictures;
         }
         const int scenes = MakeScenes(drawer, sources / "scenes", out);

@@ -1,0 +1,136 @@
+// A conversation and a movie in the sample game, through the real program:
+// Mara's voiced question in the hall, the choice box, the second answer, the
+// last row's script playing the tale with its subtitles, back to the hall.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/sound_manager.h"
+#include "playthrough_harness.h"
+#include "runtime/dialogue.h"
+#include "runtime/event_loop.h"
+#include "runtime/game_state.h"
+#include "runtime/interface.h"
+#include "runtime/loader.h"
+#include "runtime/movie.h"
+#include "runtime/node_data.h"
+#include "runtime/scene.h"
+
+using playthrough::Game;
+using playthrough::PixelNear;
+using playthrough::Script;
+
+namespace {
+
+constexpr int kSteps = 900;
+
+bool Settled() {
+    if (!gEventLoop || gEventLoop->IsBusy() || !gInterface || gInterface->fadeMode != 0) return false;
+    if (!gLoader || gLoader->loadState != 0) return false;
+    for (const CScene* scene : gLoader->scenes)
+        if (scene->fadingIn || scene->fadingOut) return false;
+    return true;
+}
+
+std::function<bool()> SettledIn(const std::string& scene) {
+    return [scene] { return Settled() && gCurrentScene && gCurrentScene->BaseName() == scene; };
+}
+
+std::string Line(const CDialogue* dialogue) {
+    return dialogue && dialogue->currentRow ? dialogue->currentRow->lineId : "";
+}
+
+// The row shown in full.
+std::function<bool()> Showing(const char* line) {
+    return [line] {
+        return gDialogue && gDialogue->shown && Line(gDialogue) == line &&
+               gDialogue->currentState == CDialogue::kShown;
+    };
+}
+
+CDialogue* Subtitles() {
+    return gCurrentScene && gCurrentScene->movie ? gCurrentScene->movie->Subtitles() : nullptr;
+}
+
+}  // namespace
+
+TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
+    Game game;
+    std::vector<uint32_t> talking, choosing;
+    std::string voice, subtitle;
+    bool voicePlaying = false, choiceNeedsClick = false, subtitleFaded = false;
+    int16_t answeredDuring = -1;
+
+    Script script;
+    script.Frames(1)
+        .Until("the title screen", SettledIn("splash_screen"), kSteps)
+        .Do("name the profile",
+            [] { std::snprintf(gGameState->profiles[0].name, sizeof gGameState->profiles[0].name, "Ada"); })
+        .Click(400, 470)  // "Begin": node 1
+        .Until("the hall", SettledIn("node1_hall"), 20 * kSteps)
+        .Do("Mara speaks", [] { gEventLoop->RunScript("conv greet", nullptr); })
+        .Until("her question is up", Showing("A1"), kSteps)
+        .Frames(1)
+        .Do("look and listen", [&] {
+            talking = playthrough::ReadFrame();
+            voice = gDialogue->voicePath;
+            voicePlaying = gSoundManager && gSoundManager->IsPlaying(voice.c_str());
+        })
+        // The voice plays in real time; its end opens the choice by itself.
+        .Until("the choice box", [] { return gDialogue->choiceState == CDialogue::kChoiceUp; }, 20 * kSteps)
+        .Frames(30)
+        .Do("look at the choice", [&] {
+            choosing = playthrough::ReadFrame();
+            choiceNeedsClick = gDialogue->choiceState == CDialogue::kChoiceUp;
+        })
+        .Click(400, 466)  // the second strip
+        .Until("the second answer", Showing("C1"), kSteps)
+        .Click(400, 560)
+        .Until("the last row", Showing("A2"), kSteps)
+        .Do("the answer's script ran", [&] { answeredDuring = GetNodeTag("answered"); })
+        .Click(400, 560)
+        .Until("the tale's first subtitle",
+               [] {
+                   const CDialogue* tale = Subtitles();
+                   return tale && Line(tale) == "A1" && tale->currentState == CDialogue::kShown;
+               },
+               20 * kSteps)
+        .Do("read the subtitle",
+            [&] {
+                const CDialogue* tale = Subtitles();
+                if (tale && tale->currentRow) subtitle = tale->currentRow->text;
+            })
+        .Until("the second subtitle comes", [] { return Line(Subtitles()) == "A2"; }, 20 * kSteps)
+        .Until("the subtitles end",
+               [] {
+                   const CDialogue* tale = Subtitles();
+                   return tale && !tale->shown;
+               },
+               20 * kSteps)
+        .Do("faded out",
+            [&] {
+                const CDialogue* tale = Subtitles();
+                subtitleFaded = tale && tale->GetTextAlpha() == 0;
+            })
+        .Until("back in the hall", SettledIn("node1_hall"), 20 * kSteps)
+        .Frames(3);
+    EXPECT_EQ(game.Play(script), 0);
+
+    EXPECT_EQ(voice, "sounds\\VO\\greet_A1.wav");
+    EXPECT_TRUE(voicePlaying);
+    EXPECT_TRUE(PixelNear(talking, 92, 470, 0xe0b890, 16));  // Mara's face, centred on x 92
+    EXPECT_TRUE(PixelNear(talking, 92, 580, 0x2e6b4f, 16));  // her coat, on the screen's bottom
+    EXPECT_TRUE(choiceNeedsClick) << "the choice waits for the player";
+    EXPECT_TRUE(PixelNear(choosing, 179, 420, 0xd9a441, 24));  // the box's gold frame at (178, 326)
+    EXPECT_EQ(answeredDuring, 2);
+    EXPECT_EQ(subtitle, "Long ago the lamp was lit in this hall.");
+    EXPECT_TRUE(subtitleFaded);
+    EXPECT_EQ(GetNodeTag("greeted"), 1);
+    EXPECT_EQ(GetConvStatus("greet"), 1);
+    const std::vector<uint8_t> slot = game.ReadSlot(0);
+    ASSERT_EQ(slot.size(), 166u);
+    EXPECT_EQ(slot[112 + 1], 1) << "the second conversation's flag in the save";
+    EXPECT_EQ(slot[112 + 0], 0);
+}
