@@ -30,7 +30,11 @@ bool CMovie::Open(const char* movieName) {
     if (gInterface) gInterface->GetText("skipmovie", skipPrompt);
     char textPath[300];
     std::snprintf(textPath, sizeof textPath, "text\\%s.txt", name);
-    if (MemFile* file = OpenTextFile(textPath)) {
+    // The rows stay in the node's rows until the node changes, so a movie
+    // played again reads them only once and shows each subtitle once.
+    if (HasDialogueRows(name)) {
+        subtitles_ = StartSubtitles(name);
+    } else if (MemFile* file = OpenTextFile(textPath)) {
         ReadDialogueLines(file);
         MemClose(file);
         subtitles_ = StartSubtitles(name);

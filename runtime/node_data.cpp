@@ -216,6 +216,15 @@ void ReadDialogueLines(MemFile* file) {
     }
 }
 
+bool HasDialogueRows(const char* conversation) {
+    // Cut as the rows' names are when they are read.
+    char stored[sizeof DialogueRow::conversation];
+    CopyCut(stored, sizeof stored, conversation ? conversation : "");
+    for (const auto& row : gNodeDialogue)
+        if (NamesEqual(row->conversation, stored)) return true;
+    return false;
+}
+
 void LoadNode(int node) {
     ClearNode();
     char path[64];

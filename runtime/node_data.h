@@ -84,6 +84,8 @@ void ReadNodeStream(MemFile* file);
 // Frees every row, the inventory's items included.
 void ClearNode();
 void ReadDialogueLines(MemFile* file);
+// Some row of the node belongs to this conversation.
+bool HasDialogueRows(const char* conversation);
 // -1 continues the saved game.
 void StartNode(int16_t node);
 

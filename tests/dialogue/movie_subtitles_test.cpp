@@ -51,6 +51,19 @@ TEST_F(MovieSubtitleTest, TheMoviesTextFileBecomesItsSubtitlesShownByTime) {
     EXPECT_EQ(movie.Subtitles(), nullptr);
 }
 
+TEST_F(MovieSubtitleTest, AMoviePlayedAgainInTheNodeShowsEachSubtitleOnce) {
+    LooseClip("Movies/intro.bik", clip);
+    dir.Write("data/text.dat", PackedArchive({{"text\\intro.txt", "intro\tA1\tnarrator\tLong ago.\t0\t0\t1\n"}}));
+    CDialogue game;
+    for (int time = 0; time < 2; ++time) {
+        CMovie movie;
+        ASSERT_TRUE(movie.Open("intro"));
+        ASSERT_NE(movie.Subtitles(), nullptr);
+        EXPECT_EQ(gNodeDialogue.size(), 1u) << "showing " << time + 1;
+        movie.Close();
+    }
+}
+
 TEST_F(MovieSubtitleTest, AMovieWithoutATextFileHasNoSubtitles) {
     LooseClip("Movies/outro.bik", clip);
     CMovie movie;

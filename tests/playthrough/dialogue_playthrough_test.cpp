@@ -9,6 +9,7 @@
 
 #include "engine/sound_manager.h"
 #include "playthrough_harness.h"
+#include "sample_steps.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
@@ -21,22 +22,9 @@
 using playthrough::Game;
 using playthrough::PixelNear;
 using playthrough::Script;
+using namespace playthrough;
 
 namespace {
-
-constexpr int kSteps = 900;
-
-bool Settled() {
-    if (!gEventLoop || gEventLoop->IsBusy() || !gInterface || gInterface->fadeMode != 0) return false;
-    if (!gLoader || gLoader->loadState != 0) return false;
-    for (const CScene* scene : gLoader->scenes)
-        if (scene->fadingIn || scene->fadingOut) return false;
-    return true;
-}
-
-std::function<bool()> SettledIn(const std::string& scene) {
-    return [scene] { return Settled() && gCurrentScene && gCurrentScene->BaseName() == scene; };
-}
 
 std::string Line(const CDialogue* dialogue) {
     return dialogue && dialogue->currentRow ? dialogue->currentRow->lineId : "";
@@ -66,10 +54,12 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
     Script script;
     script.Frames(1)
         .Until("the title screen", SettledIn("splash_screen"), kSteps)
-        .Do("name the profile",
-            [] { std::snprintf(gGameState->profiles[0].name, sizeof gGameState->profiles[0].name, "Ada"); })
-        .Click(400, 470)  // "Begin": node 1
-        .Until("the hall", SettledIn("node1_hall"), 20 * kSteps)
+        .Click(400, 470)  // "Begin": the name box, then node 1
+        .Until("the name box", BoxUp(box_type::kFirstName), kSteps)
+        .Type("Ada\r")
+        .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
+        .Key(platform::vk::Return)  // no more tutorials
+        .Until("the hall", SettledIn("node1_hall"), kSteps)
         .Do("Mara speaks", [] { gEventLoop->RunScript("conv greet", nullptr); })
         .Until("her question is up", Showing("A1"), kSteps)
         .Frames(1)

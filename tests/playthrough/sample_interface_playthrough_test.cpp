@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/sprite.h"
 #include "playthrough_harness.h"
+#include "sample_steps.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
@@ -25,33 +26,9 @@
 using playthrough::Game;
 using playthrough::PixelNear;
 using playthrough::Script;
+using namespace playthrough;
 
 namespace {
-
-constexpr int kSteps = 900;
-
-std::string SceneName() { return gCurrentScene ? gCurrentScene->BaseName() : std::string(); }
-
-bool Settled() {
-    if (!gEventLoop || gEventLoop->IsBusy() || !gInterface || gInterface->fadeMode != 0) return false;
-    if (!gLoader || gLoader->loadState != 0) return false;
-    for (const CScene* scene : gLoader->scenes)
-        if (scene->fadingIn || scene->fadingOut) return false;
-    return true;
-}
-
-std::function<bool()> SettledIn(const std::string& scene) {
-    return [scene] { return Settled() && SceneName() == scene; };
-}
-
-std::function<bool()> BoxUp(int16_t type) {
-    return [type] {
-        const CButtonBox* box = gPauseMenu ? gPauseMenu->currentBox : nullptr;
-        return box && box->type == type && box->alpha == 255.0f && !gPauseMenu->closeRequested;
-    };
-}
-
-bool TutorialUp() { return gInterface && gInterface->tutorialPanel && gInterface->tutorialPanel->alpha == 255.0f; }
 
 int LampState() {
     const NodeItem* lamp = gInventory ? gInventory->FindItem("lamp") : nullptr;

@@ -20,6 +20,7 @@
 #include "engine/sound_manager.h"
 #include "engine/type_tag.h"
 #include "playthrough_harness.h"
+#include "sample_steps.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
@@ -33,42 +34,11 @@
 using playthrough::Game;
 using playthrough::PixelNear;
 using playthrough::Script;
+using namespace playthrough;
 
 namespace {
 
-constexpr int kSteps = 900;  // frame budget of a step that waits for the game
-
-std::string SceneName() { return gCurrentScene ? gCurrentScene->BaseName() : std::string(); }
-
-// The player may act: the main loop is idle, no screen fade and no loading
-// screen run, and no scene is still fading.
-bool Settled() {
-    if (!gEventLoop || gEventLoop->IsBusy() || !gInterface || gInterface->fadeMode != 0) return false;
-    if (!gLoader || gLoader->loadState != 0) return false;
-    for (const CScene* scene : gLoader->scenes)
-        if (scene->fadingIn || scene->fadingOut) return false;
-    return true;
-}
-
-std::function<bool()> SettledIn(const std::string& scene) {
-    return [scene] { return Settled() && SceneName() == scene; };
-}
-
 CGameObject* Find(const char* name) { return gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr; }
-
-// The front box is of this type, fully shown and not closing.
-std::function<bool()> BoxUp(int16_t type) {
-    return [type] {
-        const CButtonBox* box = gPauseMenu ? gPauseMenu->currentBox : nullptr;
-        return box && box->type == type && box->alpha == 255.0f && !gPauseMenu->closeRequested;
-    };
-}
-
-bool NoBox() { return gPauseMenu && !gPauseMenu->shown; }
-
-bool TutorialUp() { return gInterface && gInterface->tutorialPanel && gInterface->tutorialPanel->alpha == 255.0f; }
-
-bool Playing(const char* sound) { return gSoundManager && gSoundManager->IsPlaying(sound); }
 
 // Whether the fountain clip's area differs between two frames.
 bool ClipAreaChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
