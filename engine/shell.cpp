@@ -25,6 +25,7 @@
 #include "runtime/interface_text.h"
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
+#include "runtime/movie.h"
 #include "runtime/object_services.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
@@ -278,6 +279,7 @@ void AppRender() {
     }
     if (gInterface) gInterface->RenderUIBar();
     if (gDialogue) gDialogue->Render();
+    if (gCurrentScene && gCurrentScene->movie) gCurrentScene->movie->DrawOverlay();
     if (gInterface) gInterface->Render();
     if (gLoader) gLoader->RenderLoadScreen();
     if (gPauseMenu && gPauseMenu->shown) gPauseMenu->Render();

@@ -19,8 +19,8 @@ public:
     // False when the movie does not open; such a movie is finished at once.
     bool Open(const char* movieName);
     void Draw();
-    // Subtitles and the skip prompt, over the scenes.
-    void DrawOverlay();
+    // Subtitles and the skip prompt, over the scenes and the dialogue.
+    virtual void DrawOverlay();
     // True once the last frame has been shown (at once without a video);
     // the waiter hears "waitfor movie" the first time.
     bool Update(float dt);

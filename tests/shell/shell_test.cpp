@@ -6,6 +6,7 @@
 #include "fake/fake_audio.h"
 #include "fake/fake_movies.h"
 #include "platform/services.h"
+#include "runtime/movie.h"
 #include "shell_fixture.h"
 #include "support/scoped_env.h"
 
@@ -359,8 +360,13 @@ TEST_F(ShellTest, StartUpHandsTheVideosTheSoundOutput) {
 // The device lives only inside WinMain, so the frame checks read its calls
 // while the game runs.
 TEST_F(ShellTest, RenderOrderOfOneFrame) {
+    struct RecordingMovie : CMovie {
+        explicit RecordingMovie(CallLog& calls) : log(calls) {}
+        void DrawOverlay() override { log.Add("Movie.DrawOverlay"); }
+        CallLog& log;
+    };
     for (bool splash : {false, true}) {
-        SCOPED_TRACE(splash ? "splash" : "band");
+        SCOPED_TRACE(splash ? "splash with a movie" : "band");
         fake::FakeHost fresh;
         log = CallLog{};
         log.host = &fresh;
@@ -370,6 +376,7 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
         if (splash) {
             gCurrentScene = new CScene();
             gCurrentScene->puzzleLine = "SPLASH";
+            gCurrentScene->movie = std::make_unique<RecordingMovie>(log);
         }
         std::vector<std::string> frame;
         int frames = 0;
@@ -391,6 +398,7 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
                                             "Loader.RenderScenes",
                                             "Interface.RenderUIBar",
                                             "Dialogue.Render",
+                                            "Movie.DrawOverlay",
                                             "Interface.Render",
                                             "Loader.RenderLoadScreen",
                                             "Pause.Render",
@@ -400,8 +408,10 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
         if (!splash) expected.push_back("Viewport 0,72,800,456");
         expected.push_back("Loader.RenderScenes");
         if (!splash) expected.push_back("Viewport 0,0,800,600");
-        for (const char* s : {"Interface.RenderUIBar", "Dialogue.Render", "Interface.Render",
-                              "Loader.RenderLoadScreen", "EndScene", "Present"})
+        expected.push_back("Interface.RenderUIBar");
+        expected.push_back("Dialogue.Render");
+        if (splash) expected.push_back("Movie.DrawOverlay");  // the current scene's movie
+        for (const char* s : {"Interface.Render", "Loader.RenderLoadScreen", "EndScene", "Present"})
             expected.push_back(s);
         EXPECT_THAT(Only(frame, keep), ElementsAreArray(expected));
         delete gCurrentScene;
