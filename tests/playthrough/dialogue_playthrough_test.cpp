@@ -60,7 +60,7 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
         .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
         .Key(platform::vk::Return)  // no more tutorials
         .Until("the hall", SettledIn("node1_hall"), kSteps)
-        .Do("Mara speaks", [] { gEventLoop->RunScript("conv greet", nullptr); })
+        .Click(540, 320)  // Mara: "conv greet"
         .Until("her question is up", Showing("A1"), kSteps)
         .Frames(1)
         .Do("look and listen", [&] {

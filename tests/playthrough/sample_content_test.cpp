@@ -38,7 +38,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         size_t objects;
     };
     const Case cases[] = {
-        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 2}, {"scenes\\node1\\node1_hall.vlm", "node1_hall", 8},
+        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 2}, {"scenes\\node1\\node1_hall.vlm", "node1_hall", 10},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 2},
     };
