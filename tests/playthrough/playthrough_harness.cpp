@@ -12,6 +12,7 @@
 #include "engine/shell.h"
 #include "platform/device.h"
 #include "platform/host.h"
+#include "platform/movie.h"
 #include "platform/sdl_platform.h"
 #include "platform/testing/scoped_services.h"
 #include "platform_sdl/sdl_test_support.h"
@@ -118,7 +119,13 @@ int Game::Play(Script& script, uint32_t frameMilliseconds) {
         return -1;
     }
     ScriptedHost host(*platform::GetHost(), frameMilliseconds);
-    const platform::ScopedServices scoped(platform::InstalledServicesWith(&host));
+    // Videos keep time on the scripted clock too, so a movie lasts as many
+    // frames however busy the machine is.
+    const std::unique_ptr<platform::MovieService> movies =
+        platform::CreateSystemMovies([&host] { return host.Milliseconds(); });
+    platform::Services services = platform::InstalledServicesWith(&host);
+    services.movies = movies.get();
+    const platform::ScopedServices scoped(services);
     script.host_ = &host;
 
     size_t next = 0;
