@@ -22,17 +22,21 @@ TextureId MakeId(size_t index, uint16_t generation) {
 // (Written as a mask so the loops over whole rows vectorise.)
 inline uint32_t ForUpload(uint32_t argb) { return argb & (0u - uint32_t((argb >> 24) != 0)); }
 
-int64_t CountClear(const uint32_t* texels, int count) {
-    int64_t n = 0;
-    for (int i = 0; i < count; ++i) n += (texels[i] >> 24) == 0;
-    return n;
-}
-
-// Whether a texel of alpha 0 carries colour, which the upload would drop.
-bool AnyColouredClear(const uint32_t* texels, int count) {
-    uint32_t colour = 0;
-    for (int i = 0; i < count; ++i) colour |= texels[i] & (0u - uint32_t((texels[i] >> 24) == 0));
-    return colour != 0;
+// A row of new texels over old ones: the change in texels of alpha 0, and
+// whether a new one of them carries colour (which the upload would drop).
+// One pass, in sums and masks, so it vectorises.
+void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool& coloured) {
+    uint32_t cleared = 0, wasClear = 0, colour = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t in = src[i];
+        const uint32_t inClear = uint32_t((in >> 24) == 0);
+        cleared += inClear;
+        wasClear += uint32_t((dst[i] >> 24) == 0);
+        colour |= in & (0u - inClear);
+        dst[i] = in;
+    }
+    clear += int64_t(cleared) - int64_t(wasClear);
+    coloured = coloured || colour != 0;
 }
 
 inline SDL_Color ToColor(uint32_t argb) {
@@ -134,10 +138,7 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
     for (int row = 0; row < height; ++row) {
         uint32_t* dst = slot->pixels.data() + size_t(y + row) * size_t(slot->width) + size_t(x);
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        clear -= CountClear(dst, width);
-        clear += CountClear(src, width);
-        coloured = coloured || AnyColouredClear(src, width);
-        std::memcpy(dst, src, size_t(width) * sizeof(uint32_t));
+        CopyRow(dst, src, width, clear, coloured);
     }
     slot->clearTexels = clear;
     // Kept once set: the texels that set it may still be there.
