@@ -19,6 +19,8 @@ constexpr float kScreenWidth = 800.0f;
 constexpr float kScreenHeight = 600.0f;
 // Tiles above this count could not be counted in the 16-bit tile count.
 constexpr int kMaxTiles = 32767;
+// The decode buffer kept between pictures, at most (a 1024 x 1024 picture).
+constexpr size_t kKeptDecodeTexels = size_t(1) << 20;
 
 // A 3 x 3 rotation applied to row vectors: roll about the screen axis first,
 // then pitch, then yaw.
@@ -164,7 +166,14 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     platform::ImageDecoder* decoder = platform::GetServices().images;
     if (!decoder || !gDevice || buffer[0] == '\0') return false;
 
-    platform::Image image;
+    // Kept from picture to picture: a buffer of the right size is not
+    // cleared again before the decoder overwrites it.
+    static thread_local platform::Image image;
+    struct Trim {
+        ~Trim() {
+            if (image.pixels.capacity() > kKeptDecodeTexels) image.pixels = {};
+        }
+    } trim;
     {
         PictureBytes bytes(buffer);
         if (bytes.Empty()) return false;

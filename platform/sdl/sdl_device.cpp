@@ -8,11 +8,16 @@ namespace {
 
 Viewport FullViewport() { return Viewport{0, 0, kLogicalWidth, kLogicalHeight, 0.0f, 1.0f}; }
 
+constexpr size_t kBatchReserve = 6 * 2048;
+
 bool WantsVsync(const PresentParams& params) { return params.presentationInterval == PresentInterval::Default; }
 
 }  // namespace
 
-SdlDevice::SdlDevice(std::shared_ptr<SdlContext> context) : context_(std::move(context)), viewport_(FullViewport()) {}
+SdlDevice::SdlDevice(std::shared_ptr<SdlContext> context) : context_(std::move(context)), viewport_(FullViewport()) {
+    // Room for a full emitter of quads, so a busy frame does not grow it.
+    batch_.reserve(kBatchReserve);
+}
 
 std::unique_ptr<SdlDevice> SdlDevice::Create(std::shared_ptr<SdlContext> context, const PresentParams& params,
                                              DeviceResult& result) {

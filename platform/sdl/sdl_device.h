@@ -91,6 +91,12 @@ private:
         // Texels of alpha 0, so opaque drawing knows when it may skip blending.
         int64_t clearTexels = 0;
         SDL_BlendMode blend = SDL_BLENDMODE_INVALID;  // last set on the texture
+        // The SDL texture does not hold the copy yet: a new texture is sent
+        // whole with its first update or before its first draw, not twice.
+        bool unsent = false;
+        // Some texel of alpha 0 in the copy may carry colour: the copy has
+        // to be cleaned on its way to SDL.
+        bool colouredClear = false;
         std::vector<uint32_t> pixels;
     };
     // The SDL blend mode each of the game's modes maps to on this renderer.
@@ -102,7 +108,8 @@ private:
     };
 
     TextureSlot* Find(TextureId id);
-    bool MakeSdlTexture(TextureSlot& slot);
+    // Makes the slot's SDL texture; `send` sends the copy to it at once.
+    bool MakeSdlTexture(TextureSlot& slot, bool send = true);
     // Sends the texel rectangle of the slot's copy to its SDL texture.
     bool Upload(TextureSlot& slot, int x, int y, int width, int height);
     bool SendScratch(TextureSlot& slot, int x, int y, int width, int height);

@@ -19,12 +19,24 @@ TextureId MakeId(size_t index, uint16_t generation) {
 
 // Colour of texels of alpha 0 is dropped on the way to SDL, so that blends
 // that ignore alpha (ONE/ONE additive, multiply) add nothing for them.
-inline uint32_t ForUpload(uint32_t argb) { return (argb >> 24) == 0 ? 0u : argb; }
+// (Written as a mask so the loops over whole rows vectorise.)
+inline uint32_t ForUpload(uint32_t argb) { return argb & (0u - uint32_t((argb >> 24) != 0)); }
 
-int64_t CountClear(const uint32_t* texels, int count) {
-    int64_t n = 0;
-    for (int i = 0; i < count; ++i) n += (texels[i] >> 24) == 0;
-    return n;
+// A row of new texels over old ones: the change in texels of alpha 0, and
+// whether a new one of them carries colour (which the upload would drop).
+// One pass, in sums and masks, so it vectorises.
+void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool& coloured) {
+    uint32_t cleared = 0, wasClear = 0, colour = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t in = src[i];
+        const uint32_t inClear = uint32_t((in >> 24) == 0);
+        cleared += inClear;
+        wasClear += uint32_t((dst[i] >> 24) == 0);
+        colour |= in & (0u - inClear);
+        dst[i] = in;
+    }
+    clear += int64_t(cleared) - int64_t(wasClear);
+    coloured = coloured || colour != 0;
 }
 
 inline SDL_Color ToColor(uint32_t argb) {
@@ -41,7 +53,7 @@ SdlDevice::TextureSlot* SdlDevice::Find(TextureId id) {
     return &slot;
 }
 
-bool SdlDevice::MakeSdlTexture(TextureSlot& slot) {
+bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
     if (!renderer_) return false;
     slot.texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, slot.width, slot.height);
@@ -49,18 +61,30 @@ bool SdlDevice::MakeSdlTexture(TextureSlot& slot) {
     // The game's pictures are drawn texel for texel.
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
     slot.blend = SDL_BLENDMODE_INVALID;
-    return Upload(slot, 0, 0, slot.width, slot.height);
+    slot.unsent = true;
+    return !send || Upload(slot, 0, 0, slot.width, slot.height);
 }
 
 bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height) {
     if (!slot.texture || width <= 0 || height <= 0) return slot.texture != nullptr;
+    const bool whole = x == 0 && y == 0 && width == slot.width && height == slot.height;
+    if (whole && !slot.colouredClear) {
+        // The copy is its own upload form: sent as it stands.
+        const SDL_Rect rect{0, 0, width, height};
+        if (SDL_UpdateTexture(slot.texture, &rect, slot.pixels.data(), width * int(sizeof(uint32_t))) != 0)
+            return false;
+        slot.unsent = false;
+        return true;
+    }
     uploadScratch_.resize(size_t(width) * size_t(height));
     uint32_t* out = uploadScratch_.data();
     for (int row = 0; row < height; ++row) {
         const uint32_t* in = slot.pixels.data() + size_t(y + row) * size_t(slot.width) + size_t(x);
         for (int col = 0; col < width; ++col) *out++ = ForUpload(in[col]);
     }
-    return SendScratch(slot, x, y, width, height);
+    if (!SendScratch(slot, x, y, width, height)) return false;
+    if (whole) slot.unsent = false;
+    return true;
 }
 
 bool SdlDevice::SendScratch(TextureSlot& slot, int x, int y, int width, int height) {
@@ -86,8 +110,9 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
     slot.pool = pool;
     slot.lost = false;
     slot.pixels.assign(size_t(width) * size_t(height), 0u);
+    slot.colouredClear = false;
     slot.clearTexels = int64_t(width) * height;
-    if (!MakeSdlTexture(slot)) {
+    if (!MakeSdlTexture(slot, false)) {
         if (slot.texture) SDL_DestroyTexture(slot.texture);
         slot.texture = nullptr;
         slot.pixels = {};
@@ -106,25 +131,32 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
         return false;
     // Draws already batched with this texture must see its old texels.
     if (texture == batchTexture_) Flush();
-    // One pass fills the kept copy and what goes to SDL. A lost device only
-    // keeps the copy; the reset sends it.
-    const bool send = !lost_ && slot->texture && width > 0 && height > 0;
-    if (send) uploadScratch_.resize(size_t(width) * size_t(height));
-    uint32_t* out = uploadScratch_.data();
+    // The kept copy first. A lost device only keeps the copy; the reset
+    // sends it. A texture not sent yet goes whole, once.
     int64_t clear = slot->clearTexels;
+    bool coloured = false;
     for (int row = 0; row < height; ++row) {
         uint32_t* dst = slot->pixels.data() + size_t(y + row) * size_t(slot->width) + size_t(x);
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        clear -= CountClear(dst, width);
-        clear += CountClear(src, width);
-        std::memcpy(dst, src, size_t(width) * sizeof(uint32_t));
-        if (send) {
-            for (int col = 0; col < width; ++col) out[col] = ForUpload(src[col]);
-            out += width;
-        }
+        CopyRow(dst, src, width, clear, coloured);
     }
     slot->clearTexels = clear;
+    // Kept once set: the texels that set it may still be there.
+    slot->colouredClear = slot->colouredClear || coloured;
+    const bool send = !lost_ && slot->texture && width > 0 && height > 0;
     if (!send) return lost_ || (width == 0 || height == 0);
+    if (slot->unsent) return Upload(*slot, 0, 0, slot->width, slot->height);
+    if (!coloured && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
+        // Already in upload form: straight from the caller's rows.
+        const SDL_Rect rect{x, y, width, height};
+        return SDL_UpdateTexture(slot->texture, &rect, pixels, pitch * int(sizeof(uint32_t))) == 0;
+    }
+    uploadScratch_.resize(size_t(width) * size_t(height));
+    uint32_t* out = uploadScratch_.data();
+    for (int row = 0; row < height; ++row, out += width) {
+        const uint32_t* src = pixels + size_t(row) * size_t(pitch);
+        for (int col = 0; col < width; ++col) out[col] = ForUpload(src[col]);
+    }
     return SendScratch(*slot, x, y, width, height);
 }
 
@@ -229,8 +261,9 @@ SDL_BlendMode SdlDevice::SdlBlendFor(const TextureSlot* slot, BlendMode blend) c
 void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend) {
     if (!renderer_ || lost_ || !vertices || count < 3) return;
     if (texture != 0) {
-        const TextureSlot* slot = Find(texture);
+        TextureSlot* slot = Find(texture);
         if (!slot || slot->lost || !slot->texture) return;
+        if (slot->unsent && !Upload(*slot, 0, 0, slot->width, slot->height)) return;
     }
     if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) Flush();
     batchTexture_ = texture;

@@ -215,6 +215,50 @@ TEST_F(SdlDrawingTest, AlphaZeroTexelsDrawNothingInEveryMode) {
     EXPECT_TRUE(Near(At(PresentAndRead(), 250, 150), 0xFF808080u));
 }
 
+// A texture is drawn from what it holds however it got there: never updated
+// (transparent), a first update of part of it, a later update of a part of
+// wider rows, and a later update with coloured alpha-0 texels.
+TEST_F(SdlDrawingTest, TexturesDrawWhatTheyHoldAfterEveryKindOfUpdate) {
+    MakeDevice();
+    const TextureId untouched = device->CreateTexture(4, 4, TexturePool::Managed);
+    const TextureId t = device->CreateTexture(4, 4, TexturePool::Managed);
+    ASSERT_NE(untouched, 0u);
+    ASSERT_NE(t, 0u);
+    // The top-left 2 x 2 first, from rows of 3 texels.
+    const uint32_t red[6] = {0xFFFF0000u, 0xFFFF0000u, 0xFF00FF00u, 0xFFFF0000u, 0xFFFF0000u, 0xFF00FF00u};
+    ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 2, 2, red, 3));
+    auto draw = [&](BlendMode blend) {
+        device->Clear(0xFF808080u);
+        Vertex q[6];
+        Rect(q, 0, 0, 40, 40, 0xFFFFFFFFu);
+        device->DrawTriangles(untouched, q, 6, blend);
+        Rect(q, 100, 0, 140, 40, 0xFFFFFFFFu);
+        device->DrawTriangles(t, q, 6, blend);
+        return PresentAndRead();
+    };
+    for (BlendMode blend : {BlendMode::Alpha, BlendMode::Additive}) {
+        SCOPED_TRACE(int(blend));
+        const auto frame = draw(blend);
+        EXPECT_TRUE(Near(At(frame, 20, 20), 0xFF808080u));  // the untouched texture adds nothing
+        EXPECT_TRUE(Near(At(frame, 105, 5), blend == BlendMode::Alpha ? 0xFFFF0000u : 0xFFFF8080u));
+        EXPECT_TRUE(Near(At(frame, 135, 35), 0xFF808080u));  // the rest is transparent
+    }
+    // Later updates: blue from rows of 3, then alpha-0 white over the red.
+    const uint32_t blue[3] = {0xFF0000FFu, 0xFF0000FFu, 0xFFFFFFFFu};
+    ASSERT_TRUE(device->UpdateTexture(t, 2, 3, 2, 1, blue, 3));
+    const uint32_t clearWhite[2] = {0x00FFFFFFu, 0x00FFFFFFu};
+    ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 2, 1, clearWhite, 2));
+    const auto frame = draw(BlendMode::Additive);
+    EXPECT_TRUE(Near(At(frame, 135, 35), 0xFF8080FFu));
+    EXPECT_TRUE(Near(At(frame, 105, 5), 0xFF808080u));  // alpha 0 adds nothing
+    EXPECT_TRUE(Near(At(frame, 105, 15), 0xFFFF8080u));
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device->ReadTexture(t, px, w, h));
+    EXPECT_EQ(px[0], 0x00FFFFFFu);  // the kept copy keeps what the game gave
+    EXPECT_EQ(px[15], 0xFF0000FFu);
+}
+
 TEST_F(SdlDrawingTest, AdditiveIsOneOneOnOpenGl) {
     MakeDevice();
     if (RendererName() != "opengl") GTEST_SKIP() << "no OpenGL renderer";

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -194,17 +195,23 @@ void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneGroupSwitchAgainstSdlImage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A busy scene: the group's first scene with its 40 pictures, plus the flare
-// and sparkle effects running; a steady frame updates and draws it.
+// The sample game's busiest scene, the hall (a background, two anims, four
+// hot spots, the chest's particles), with the content the sample tool makes,
+// plus the flare running; a steady frame updates and draws it.
 void BM_BusySceneFrame(benchmark::State& state) {
     Screen screen;
     if (!screen.Open()) return state.SkipWithError("no device");
-    Content content;
+    TempDir dir;
+    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
+                             dir.path().string() + "/game' > /dev/null";
+    if (std::system(make.c_str()) != 0) return state.SkipWithError("velmora-sample failed");
+    std::filesystem::current_path(dir.path() / "game");
     CFileCache cache;
     CLoader loader;
-    loader.SwitchScene("g_s0", 1);
+    loader.SwitchScene("node1_hall", 1);
     for (int i = 0; i < 200 && loader.loadState != 0; ++i) loader.Update(0.016f);
     if (gCurrentScene == nullptr) return state.SkipWithError("no scene");
+    state.counters["objects"] = double(gCurrentScene->Objects().size());
     gCurrentScene->flare->SetEmitting(true);
     auto frame = [&] {
         loader.Update(0.016f);
@@ -212,7 +219,8 @@ void BM_BusySceneFrame(benchmark::State& state) {
         loader.RenderScenes();
         benchmark::DoNotOptimize(screen.device->Present());
     };
-    for (int i = 0; i < 60; ++i) frame();  // warm: buffers have their sizes
+    // Warm: the particles reach their full count, the buffers their sizes.
+    for (int i = 0; i < 600; ++i) frame();
     const long long before = AllocationCount();
     for (auto _ : state) frame();
     state.counters["allocs/frame"] =
