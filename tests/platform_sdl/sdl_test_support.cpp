@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/display_device.h"
+
 namespace velmora_test {
 
 using platform::Message;
@@ -64,5 +66,48 @@ void HostFixture::TearDown() {
 void HostFixture::Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
 std::vector<Message> HostFixture::Messages() { return Drain(*host); }
+
+void DeviceFixture::SetUp() {
+    previousDevice_ = gDevice;
+    previousMaxWidth_ = gMaxTextureWidth;
+    previousMaxHeight_ = gMaxTextureHeight;
+    HostFixture::SetUp();
+    if (HasFatalFailure()) return;
+    graphics = host->CreateGraphics();
+    ASSERT_NE(graphics, nullptr);
+    if (deviceInSetUp_) MakeDevice();
+}
+
+void DeviceFixture::MakeDevice(const platform::PresentParams& params) {
+    deviceResult = platform::DeviceResult::OtherError;
+    device = graphics->CreateDevice(params, deviceResult);
+    ASSERT_NE(device, nullptr);
+    gDevice = device.get();
+}
+
+void DeviceFixture::UsePictureDecoder() {
+    decoder = platform::CreateSdlImageDecoder();
+    pictures.emplace(platform::InstalledServicesWith(decoder.get()));
+}
+
+std::vector<uint32_t> DeviceFixture::PresentAndRead() {
+    EXPECT_EQ(device->Present(), platform::DeviceResult::Ok);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device->ReadFrame(px, w, h));
+    EXPECT_EQ(w, 800);
+    return px;
+}
+
+void DeviceFixture::TearDown() {
+    pictures.reset();
+    gDevice = previousDevice_;
+    gMaxTextureWidth = previousMaxWidth_;
+    gMaxTextureHeight = previousMaxHeight_;
+    device.reset();
+    graphics.reset();
+    decoder.reset();
+    HostFixture::TearDown();
+}
 
 }  // namespace velmora_test
