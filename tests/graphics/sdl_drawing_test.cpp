@@ -20,20 +20,8 @@ using platform::TextureId;
 using platform::TexturePool;
 using platform::Vertex;
 
-std::string Hex(uint32_t v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", v);
-    return text;
-}
-
-int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
-
-// Channels within `tolerance` of the expected colour (renderers round differently).
 ::testing::AssertionResult Near(uint32_t got, uint32_t want, int tolerance = 2) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(Channel(got, shift) - Channel(want, shift)) > tolerance)
-            return ::testing::AssertionFailure() << "got " << Hex(got) << " want " << Hex(want);
-    return ::testing::AssertionSuccess();
+    return ColourNear(got, want, tolerance);
 }
 
 // The renderer named by the hint for the devices made in the test.

@@ -32,16 +32,8 @@ namespace {
 
 using platform::DeviceResult;
 
-int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
-
 ::testing::AssertionResult Near(uint32_t got, uint32_t want, int tolerance = 4) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(Channel(got, shift) - Channel(want, shift)) > tolerance) {
-            char text[64];
-            std::snprintf(text, sizeof text, "got 0x%08X want 0x%08X", got, want);
-            return ::testing::AssertionFailure() << text;
-        }
-    return ::testing::AssertionSuccess();
+    return velmora_test::ColourNear(got, want, tolerance);
 }
 
 constexpr uint32_t kBlack = 0xFF000000u;

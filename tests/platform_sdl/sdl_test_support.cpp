@@ -1,5 +1,6 @@
 #include "sdl_test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/display_device.h"
@@ -11,6 +12,16 @@ using platform::Msg;
 
 platform::Host* ProcLog::host = nullptr;
 std::vector<Message> ProcLog::seen;
+
+::testing::AssertionResult ColourNear(uint32_t got, uint32_t want, int tolerance) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) {
+            char text[64];
+            std::snprintf(text, sizeof text, "got 0x%08X want 0x%08X", got, want);
+            return ::testing::AssertionFailure() << text;
+        }
+    return ::testing::AssertionSuccess();
+}
 
 void UseHeadlessDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

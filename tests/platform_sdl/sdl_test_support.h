@@ -17,6 +17,10 @@
 
 namespace velmora_test {
 
+// Every colour channel of `got` within `tolerance` of `want` (renderers
+// round differently).
+::testing::AssertionResult ColourNear(uint32_t got, uint32_t want, int tolerance);
+
 // Offscreen video and dummy audio unless the caller chose otherwise, so the
 // tests also run by hand without a display.
 void UseHeadlessDrivers();

@@ -83,12 +83,7 @@ protected:
         ui->DrawTextLine(font, 100.0f, 100.0f, 0, text, 255);
         ui->EndText();
         device->EndScene();
-        EXPECT_EQ(device->Present(), platform::DeviceResult::Ok);
-        std::vector<uint32_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(device->ReadFrame(px, w, h));
-        EXPECT_EQ(w, 800);
-        return px;
+        return PresentAndRead();
     }
     static Ink FindInk(const std::vector<uint32_t>& px) {
         Ink ink;
