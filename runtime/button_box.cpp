@@ -50,6 +50,16 @@ void CButtonBox::PlaceBackground(const char* path) {
     background->visible = 1;
 }
 
+void CButtonBox::OpenOnBackground(int16_t boxType, const char* path) {
+    active = 1;
+    alpha = 0.0f;
+    type = boxType;
+    message[0] = '\0';
+    delete background;
+    background = nullptr;
+    PlaceBackground(path);
+}
+
 int32_t CButtonBox::BoxX() const { return background ? int32_t(background->position.x) : 0; }
 int32_t CButtonBox::BoxY() const { return background ? int32_t(background->position.y) : 0; }
 int32_t CButtonBox::BoxWidth() const { return PictureWidth(background); }

@@ -72,6 +72,9 @@ protected:
     // Creates the background when the box has none and centres it on the
     // screen; false when it has no picture.
     void PlaceBackground(const char* path);
+    // Opens a box with no message on a fresh background from `path`,
+    // centred, fading in from nothing.
+    void OpenOnBackground(int16_t boxType, const char* path);
     // Loads button `index`'s pictures (any may be null) and places its top
     // left corner at (left, top); the rectangle takes the picture's size.
     void SetButton(int index, const char* normal, const char* highlight, const char* disabled, int32_t left,

@@ -9,13 +9,7 @@ CHelpBox::~CHelpBox() {
 }
 
 void CHelpBox::Open(int16_t boxType, const char*) {
-    active = 1;
-    alpha = 0.0f;
-    type = boxType;
-    message[0] = '\0';
-    delete background;
-    background = nullptr;
-    PlaceBackground("interface\\help_box.png");
+    OpenOnBackground(boxType, "interface\\help_box.png");
     const int32_t x = BoxX(), y = BoxY(), w = BoxWidth(), h = BoxHeight();
     const int32_t top = y + h - 80;
     buttonCount = 3;

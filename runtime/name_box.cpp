@@ -18,15 +18,9 @@ bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 CNameBox::~CNameBox() { delete caret; }
 
 void CNameBox::Open(int16_t boxType, const char*) {
-    active = 1;
-    alpha = 0.0f;
-    type = boxType;
-    message[0] = '\0';
+    OpenOnBackground(boxType, "interface\\name_box.png");
     delete caret;
     caret = MakeBoxPicture("interface\\caret.png");
-    delete background;
-    background = nullptr;
-    PlaceBackground("interface\\name_box.png");
     const int32_t x = BoxX(), y = BoxY(), w = BoxWidth(), h = BoxHeight();
     buttonCount = 1;
     SetButton(0, "interface\\smallbutton_ok.png", "interface\\smallbutton_ok_highlight.png",

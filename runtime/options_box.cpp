@@ -37,13 +37,7 @@ COptionsBox::~COptionsBox() {
 }
 
 void COptionsBox::Open(int16_t boxType, const char*) {
-    active = 1;
-    alpha = 0.0f;
-    type = boxType;
-    message[0] = '\0';
-    delete background;
-    background = nullptr;
-    PlaceBackground("interface\\optionbox.png");
+    OpenOnBackground(boxType, "interface\\optionbox.png");
     delete knob;
     knob = MakeBoxPicture("interface\\slider_helm.png");
     delete check;

@@ -8,20 +8,9 @@
 #include "engine/names.h"
 #include "runtime/object_factory.h"
 #include "runtime/scene.h"
+#include "runtime/scene_file_tags.h"
 
 namespace {
-
-constexpr TypeTag kSceneName = MakeTypeTag("SCEN");
-constexpr TypeTag kSceneBack = MakeTypeTag("PREV");
-constexpr TypeTag kScenePuzzle = MakeTypeTag("PUZZ");
-constexpr TypeTag kSceneScroll = MakeTypeTag("SCRL");
-constexpr TypeTag kSceneShow = MakeTypeTag("SHOW");
-constexpr TypeTag kSceneLoad = MakeTypeTag("LOAD");
-constexpr TypeTag kSceneMusic = MakeTypeTag("MUSC");
-constexpr TypeTag kSceneEvents = MakeTypeTag("EVNT");
-constexpr TypeTag kSceneHints = MakeTypeTag("HINT");
-constexpr TypeTag kSceneSkips = MakeTypeTag("SKIP");
-constexpr TypeTag kSceneDone = MakeTypeTag("DONE");
 
 // Where content coordinates sit on the screen.
 constexpr int16_t kShiftX = -16;

@@ -28,13 +28,7 @@ void SelectProfile(int index) {
 CUserBox::~CUserBox() { delete glow; }
 
 void CUserBox::Open(int16_t boxType, const char*) {
-    active = 1;
-    alpha = 0.0f;
-    type = boxType;
-    message[0] = '\0';
-    delete background;
-    background = nullptr;
-    PlaceBackground("interface\\user_box.png");
+    OpenOnBackground(boxType, "interface\\user_box.png");
     delete glow;
     glow = MakeBoxPicture("interface\\glow.png");
 

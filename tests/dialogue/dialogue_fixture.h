@@ -27,6 +27,7 @@
 #include "runtime/inventory.h"
 #include "runtime/node_data.h"
 #include "support/archive_builder.h"
+#include "support/node_tags.h"
 #include "support/temp_dir.h"
 #include "tools/lib/pcm_wav.h"
 
@@ -135,15 +136,6 @@ protected:
         }
         gNodeDialogue.push_back(std::move(row));
         return gNodeDialogue.back().get();
-    }
-
-    NodeTag* AddTag(const char* name, int16_t value) {
-        auto tag = std::make_unique<NodeTag>();
-        CopyCut(tag->name, sizeof tag->name, name);
-        tag->value = value;
-        tag->index = int16_t(gNodeTags.size());
-        gNodeTags.push_back(std::move(tag));
-        return gNodeTags.back().get();
     }
 
     // One frame of the game in the shell's order: dialogue, event loop,

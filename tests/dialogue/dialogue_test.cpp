@@ -21,7 +21,7 @@ class ConversationTest : public DialogueFixture {};
 TEST_F(ConversationTest, TwoOrdinaryRowsFollowEachOtherAndTheCommandCompletesAfterTheLastFades) {
     AddRow("plain", "A1", "Hello.");
     AddRow("plain", "A2", "Goodbye.");
-    AddTag("after", 0);
+    AddNodeTag("after", 0);
     loop->RunScript("conv plain, tag after", nullptr);
     Frame();
     ASSERT_TRUE(dialogue->shown);
@@ -90,7 +90,7 @@ TEST_F(ConversationTest, ConversationsReadFromANodeFileMarkTheirOwnProfileSlot) 
 
 TEST_F(ConversationTest, AConversationWithoutRowsCompletesAtOnce) {
     AddRow("plain", "A1", "Hello.");
-    AddTag("after", 0);
+    AddNodeTag("after", 0);
     loop->RunScript("conv nobody, tag after", nullptr);
     Run(0.1f);
     EXPECT_FALSE(dialogue->shown);
@@ -101,7 +101,7 @@ TEST_F(ConversationTest, AConversationWithoutRowsCompletesAtOnce) {
 TEST_F(ConversationTest, VoicedRowsMoveOnAtTheEndOfTheirVoice) {
     AddRow("voiced", "A1", "First.", "tag heard");
     AddRow("voiced", "A2", "Second.");
-    AddTag("heard", 0);
+    AddNodeTag("heard", 0);
     loop->RunScript("conv voiced", nullptr);
     Frame();
     EXPECT_STREQ(dialogue->voicePath, "sounds\\VO\\voiced_A1.wav");
@@ -168,7 +168,7 @@ TEST_P(ChoiceTest, AQuestionOpensTheChoiceAndTheAnswerPickedLeadsBackToTheLines)
     AddRow("ask", "B1", "Yes.");
     AddRow("ask", "C1", "No.");
     AddRow("ask", "A2", "Then so be it.");
-    AddTag("after", 0);
+    AddNodeTag("after", 0);
     loop->RunScript("conv ask, tag after", nullptr);
     Frame();
     EXPECT_TRUE(VoicePlaying("sounds\\VO\\ask_A1.wav"));
@@ -295,7 +295,7 @@ TEST_P(GenericTest, OneRowIsShownAndNoFlagIsSet) {
     AddRow("gen_nothing", "A2", "Two.");
     AddRow("gen_nothing", "A3", "Three.");
     AddRow("gen_nothing", "A4", "Four.");
-    AddTag("after", 0);
+    AddNodeTag("after", 0);
     int draws = 0;
     platform::SetRandomSource([&] {
         ++draws;
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConversationTest, AWaitingRowScriptHoldsTheConversationWithItsTextFadedOut) {
     AddRow("hold", "A1", "Wait here.", "wait 2, tag a 1");
     AddRow("hold", "A2", "Done waiting.");
-    AddTag("a", 0);
+    AddNodeTag("a", 0);
     loop->RunScript("conv hold", nullptr);
     UntilShown();
     Click();
@@ -376,7 +376,7 @@ TEST_F(ConversationTest, ARowScriptThatChangesSceneRunsOnTheMainLoopAfterTheConv
 TEST_F(ConversationTest, OtherRowScriptsRunOnAPrivateLoopWhileTheConversationGoesOn) {
     AddRow("mark", "A1", "Marked.", "tag a 5");
     AddRow("mark", "A2", "Next.");
-    AddTag("a", 0);
+    AddNodeTag("a", 0);
     loop->RunScript("conv mark", nullptr);
     UntilShown();
     Click();
@@ -392,8 +392,8 @@ TEST_F(ConversationTest, AReplacedPrivateLoopTakesNoLaterReports) {
     AddRow("loops", "A1", "One.", "tag a 1");
     AddRow("loops", "A2", "Two.", "tag b 1");
     AddRow("loops", "A3", "Three.");
-    AddTag("a", 0);
-    AddTag("b", 0);
+    AddNodeTag("a", 0);
+    AddNodeTag("b", 0);
     loop->RunScript("conv loops", nullptr);
     UntilShown();
     Click();
@@ -415,7 +415,7 @@ TEST_F(ConversationTest, AReplacedPrivateLoopTakesNoLaterReports) {
 TEST_F(ConversationTest, StopHidesTheConversationWithoutCompletingIt) {
     AddRow("plain", "A1", "Hello.");
     AddRow("plain", "A2", "Goodbye.");
-    AddTag("after", 0);
+    AddNodeTag("after", 0);
     loop->RunScript("conv plain, tag after", nullptr);
     UntilShown();
     dialogue->Stop();
@@ -499,7 +499,7 @@ class PortraitTest : public DialogueFixture, public ::testing::WithParamInterfac
 TEST_P(PortraitTest, TheSpeakerChoosesThePortrait) {
     const PortraitCase& c = GetParam();
     state->CurrentProfile().node = uint8_t(c.node);
-    AddTag("outfit_placed", int16_t(c.outfitPlaced));
+    AddNodeTag("outfit_placed", int16_t(c.outfitPlaced));
     if (c.hasOutfit) {
         auto item = std::make_unique<NodeItem>();
         CopyCut(item->name, sizeof item->name, "outfit");

@@ -20,8 +20,8 @@ TEST_F(SubtitleTest, ARowFadesInAtItsStartAndGoesOnceItsEndHasPassed) {
     AddRow("plain", "A1", "Meanwhile.");
     AddRow("intro", "A1", "Long ago.", "tag never", "narrator", 2.0f, 4.5f);
     AddRow("intro", "A2", "In a far land.", nullptr, "narrator", 5.0f, 6.0f);
-    AddTag("after", 0);
-    AddTag("never", 0);
+    AddNodeTag("after", 0);
+    AddNodeTag("never", 0);
     loop->RunScript("conv plain, tag after", nullptr);
     Frame();
     ASSERT_TRUE(dialogue->shown);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "headless_device.h"
 #include "platform/host.h"
 #include "platform/image.h"
 #include "platform/sdl_platform.h"
@@ -21,38 +22,14 @@ namespace {
 constexpr int kQuads = 500;
 constexpr int kTextureSize = 64;
 
-int64_t IgnoreMessages(const platform::Message&) { return 0; }
-
 // A host, its window and a device on the headless renderer.
-struct Screen {
-    std::unique_ptr<platform::Host> host;
-    std::unique_ptr<platform::Graphics> graphics;
-    std::unique_ptr<platform::Device> device;
+struct Screen : velmora_test::HeadlessDevice {
     SDL_Renderer* renderer = nullptr;
 
     bool Open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        host = platform::CreateSdlHost();
-        platform::WindowDesc desc;
-        desc.title = "Velmora benchmark";
-        if (!host->RegisterWindowClass("VelmoraClass", &IgnoreMessages, 117) || !host->CreateMainWindow(desc))
-            return false;
-        graphics = host->CreateGraphics();
-        platform::PresentParams params;
-        params.backBufferWidth = 800;
-        params.backBufferHeight = 600;
-        params.windowed = true;
-        params.presentationInterval = platform::PresentInterval::Immediate;
-        platform::DeviceResult result = platform::DeviceResult::OtherError;
-        device = graphics ? graphics->CreateDevice(params, result) : nullptr;
-        for (Uint32 id = 1; id < 256 && !renderer; ++id)
-            if (SDL_Window* w = SDL_GetWindowFromID(id)) renderer = SDL_GetRenderer(w);
-        return device && renderer;
-    }
-    const char* RendererName() const {
-        static SDL_RendererInfo info;
-        return SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?";
+        if (!HeadlessDevice::Open("Velmora benchmark")) return false;
+        renderer = Renderer();
+        return renderer != nullptr;
     }
 };
 

@@ -20,30 +20,8 @@ using platform::TextureId;
 using platform::TexturePool;
 using platform::Vertex;
 
-platform::PresentParams WindowedParams() {
-    platform::PresentParams p;
-    p.backBufferWidth = 800;
-    p.backBufferHeight = 600;
-    p.backBufferFormat = platform::fmt::X8R8G8B8;
-    p.backBufferCount = 2;
-    p.windowed = true;
-    return p;
-}
-
-std::string Hex(uint32_t v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", v);
-    return text;
-}
-
-int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
-
-// Channels within `tolerance` of the expected colour (renderers round differently).
 ::testing::AssertionResult Near(uint32_t got, uint32_t want, int tolerance = 2) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(Channel(got, shift) - Channel(want, shift)) > tolerance)
-            return ::testing::AssertionFailure() << "got " << Hex(got) << " want " << Hex(want);
-    return ::testing::AssertionSuccess();
+    return ColourNear(got, want, tolerance);
 }
 
 // The renderer named by the hint for the devices made in the test.
@@ -62,24 +40,10 @@ private:
     std::string old_;
 };
 
-class SdlDrawingTest : public HostFixture {
+// Each test picks its renderer before it makes the device.
+class SdlDrawingTest : public DeviceFixture {
 protected:
-    void SetUp() override {
-        HostFixture::SetUp();
-        if (HasFatalFailure()) return;
-        graphics = host->CreateGraphics();
-        ASSERT_NE(graphics, nullptr);
-    }
-    void TearDown() override {
-        device.reset();
-        graphics.reset();
-        HostFixture::TearDown();
-    }
-    void MakeDevice() {
-        DeviceResult result = DeviceResult::OtherError;
-        device = graphics->CreateDevice(WindowedParams(), result);
-        ASSERT_NE(device, nullptr);
-    }
+    SdlDrawingTest() : DeviceFixture(false) {}
     std::string RendererName() {
         SDL_RendererInfo info{};
         SDL_Renderer* r = SDL_GetRenderer(window);
@@ -106,18 +70,7 @@ protected:
                      float u1 = 1, float v1 = 1) {
         Quad(q, {l, r, r, l}, {t, t, b, b}, argb, u0, v0, u1, v1);
     }
-    std::vector<uint32_t> PresentAndRead() {
-        EXPECT_EQ(device->Present(), DeviceResult::Ok);
-        std::vector<uint32_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(device->ReadFrame(px, w, h));
-        EXPECT_EQ(w, 800);
-        return px;
-    }
-    static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * 800 + size_t(x)]; }
 
-    std::unique_ptr<platform::Graphics> graphics;
-    std::unique_ptr<platform::Device> device;
 };
 
 TEST_F(SdlDrawingTest, HeadlessRunsDrawOnOpenGlAndReportThePinnedTextureSize) {
@@ -379,7 +332,7 @@ TEST_F(SdlDrawingTest, ManagedTexturesSurviveADeviceResetAndDefaultOnesAreLost) 
         const uint32_t px = 0xFFFFFFFFu;
         EXPECT_FALSE(device->UpdateTexture(pooled, 0, 0, 1, 1, &px, 1));
         EXPECT_EQ(device->CreateTexture(4, 4, TexturePool::Default), 0u);
-        ASSERT_EQ(device->Reset(WindowedParams()), DeviceResult::Ok);
+        ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
 
         device->Clear(0xFF000000u);
         Vertex q[6];
@@ -405,7 +358,7 @@ TEST_F(SdlDrawingTest, AResetWithoutALossKeepsManagedTexturesAndLosesDefaultOnes
     MakeDevice();
     const TextureId managed = Solid(4, 4, 0xFFFF0000u);
     const TextureId pooled = Solid(4, 4, 0xFF00FF00u, TexturePool::Default);
-    ASSERT_EQ(device->Reset(WindowedParams()), DeviceResult::Ok);
+    ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
     device->Clear(0xFF000000u);
     Vertex q[6];
     Rect(q, 0, 0, 50, 50, 0xFFFFFFFFu);

@@ -20,6 +20,7 @@
 #include "fake/fake_image.h"
 #include "files/mem_file_bytes.h"
 #include "platform/services.h"
+#include "platform/testing/scoped_services.h"
 #include "support/temp_dir.h"
 #include "tools/record_writer/object_record_writer.h"
 
@@ -61,10 +62,6 @@ class ObjectTest : public ::testing::Test {
 protected:
     ObjectTest() {
         previousServices_ = SetObjectServices(&services);
-        previousPlatform_ = platform::GetServices();
-        platform::Services withImages = previousPlatform_;
-        withImages.images = &decoder;
-        platform::detail::InstallServices(withImages);
         previousDevice_ = gDevice;
         gDevice = &device;
         previousMax_[0] = gMaxTextureWidth;
@@ -73,7 +70,6 @@ protected:
     }
     ~ObjectTest() override {
         SetObjectServices(previousServices_);
-        platform::detail::InstallServices(previousPlatform_);
         gDevice = previousDevice_;
         gMaxTextureWidth = previousMax_[0];
         gMaxTextureHeight = previousMax_[1];
@@ -113,7 +109,7 @@ protected:
 
 private:
     CObjectServices* previousServices_ = nullptr;
-    platform::Services previousPlatform_;
+    platform::ScopedServices withImages_{platform::InstalledServicesWith(&decoder)};
     platform::Device* previousDevice_ = nullptr;
     int32_t previousMax_[2] = {};
 };

@@ -9,15 +9,18 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/display_device.h"
+#include "headless_device.h"
 #include "engine/sprite.h"
 #include "platform/host.h"
 #include "platform/image.h"
 #include "platform/sdl_platform.h"
 #include "platform/services.h"
+#include "platform/testing/scoped_services.h"
 #include "support/allocation_counter.h"
 #include "support/temp_dir.h"
 
@@ -26,54 +29,24 @@ namespace {
 constexpr int kSprites = 500;
 constexpr int kSide = 64;
 
-int64_t IgnoreMessages(const platform::Message&) { return 0; }
-
 // A host, its window, a device on the headless renderer as the engine's
 // device, and the SDL2_image decoder as the picture service.
-struct Screen {
-    std::unique_ptr<platform::Host> host;
-    std::unique_ptr<platform::Graphics> graphics;
-    std::unique_ptr<platform::Device> device;
+struct Screen : velmora_test::HeadlessDevice {
     std::unique_ptr<platform::ImageDecoder> decoder;
+    std::optional<platform::ScopedServices> pictures;
     SDL_Renderer* renderer = nullptr;
 
     bool Open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        host = platform::CreateSdlHost();
-        platform::WindowDesc desc;
-        desc.title = "Velmora sprite benchmark";
-        if (!host->RegisterWindowClass("VelmoraClass", &IgnoreMessages, 117) || !host->CreateMainWindow(desc))
-            return false;
-        graphics = host->CreateGraphics();
-        platform::PresentParams params;
-        params.backBufferWidth = 800;
-        params.backBufferHeight = 600;
-        params.windowed = true;
-        params.presentationInterval = platform::PresentInterval::Immediate;
-        platform::DeviceResult result = platform::DeviceResult::OtherError;
-        device = graphics ? graphics->CreateDevice(params, result) : nullptr;
-        for (Uint32 id = 1; id < 256 && !renderer; ++id)
-            if (SDL_Window* w = SDL_GetWindowFromID(id)) renderer = SDL_GetRenderer(w);
-        if (!device || !renderer) return false;
+        if (!HeadlessDevice::Open("Velmora sprite benchmark")) return false;
+        renderer = Renderer();
+        if (!renderer) return false;
         decoder = platform::CreateSdlImageDecoder();
-        platform::Services services = platform::GetServices();
-        services.images = decoder.get();
-        platform::detail::InstallServices(services);
+        pictures.emplace(platform::InstalledServicesWith(decoder.get()));
         gDevice = device.get();
         gMaxTextureWidth = gMaxTextureHeight = 2048;
         return true;
     }
-    ~Screen() {
-        gDevice = nullptr;
-        platform::Services services = platform::GetServices();
-        services.images = nullptr;
-        platform::detail::InstallServices(services);
-    }
-    const char* RendererName() const {
-        static SDL_RendererInfo info;
-        return SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?";
-    }
+    ~Screen() { gDevice = nullptr; }
 };
 
 SDL_Surface* SpriteSurface() {

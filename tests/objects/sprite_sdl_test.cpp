@@ -22,47 +22,17 @@ namespace {
 
 using platform::DeviceResult;
 
-int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
-
 ::testing::AssertionResult Near(uint32_t got, uint32_t want, int tolerance = 3) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(Channel(got, shift) - Channel(want, shift)) > tolerance) {
-            char text[64];
-            std::snprintf(text, sizeof text, "got 0x%08X want 0x%08X", got, want);
-            return ::testing::AssertionFailure() << text;
-        }
-    return ::testing::AssertionSuccess();
+    return velmora_test::ColourNear(got, want, tolerance);
 }
 
-class SpriteSdlTest : public velmora_test::HostFixture {
+class SpriteSdlTest : public velmora_test::DeviceFixture {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
+        DeviceFixture::SetUp();
         if (HasFatalFailure()) return;
-        graphics = host->CreateGraphics();
-        ASSERT_NE(graphics, nullptr);
-        platform::PresentParams p;
-        p.backBufferWidth = 800;
-        p.backBufferHeight = 600;
-        p.backBufferFormat = platform::fmt::X8R8G8B8;
-        p.windowed = true;
-        DeviceResult result = DeviceResult::OtherError;
-        device = graphics->CreateDevice(p, result);
-        ASSERT_NE(device, nullptr);
-        decoder = platform::CreateSdlImageDecoder();
-        previous = platform::GetServices();
-        platform::Services services = previous;
-        services.images = decoder.get();
-        platform::detail::InstallServices(services);
-        gDevice = device.get();
+        UsePictureDecoder();
         gMaxTextureWidth = gMaxTextureHeight = 2048;
-    }
-    void TearDown() override {
-        gDevice = nullptr;
-        platform::detail::InstallServices(previous);
-        device.reset();
-        graphics.reset();
-        HostFixture::TearDown();
     }
 
     // Left half red, right half green, saved as a PNG content file.
@@ -77,21 +47,7 @@ protected:
         SDL_FreeSurface(s);
     }
 
-    std::vector<uint32_t> PresentAndRead() {
-        EXPECT_EQ(device->Present(), DeviceResult::Ok);
-        std::vector<uint32_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(device->ReadFrame(px, w, h));
-        EXPECT_EQ(w, 800);
-        return px;
-    }
-    static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * 800 + size_t(x)]; }
-
     TempDir dir;
-    std::unique_ptr<platform::Graphics> graphics;
-    std::unique_ptr<platform::Device> device;
-    std::unique_ptr<platform::ImageDecoder> decoder;
-    platform::Services previous;
 };
 
 TEST_F(SpriteSdlTest, RotatedTintedHalfTransparentSprite) {

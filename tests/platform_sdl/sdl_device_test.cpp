@@ -14,42 +14,20 @@ using platform::DeviceResult;
 using platform::Message;
 using platform::Msg;
 
-platform::PresentParams WindowedParams() {
-    platform::PresentParams p;
-    p.backBufferWidth = 800;
-    p.backBufferHeight = 600;
-    p.backBufferFormat = platform::fmt::X8R8G8B8;
-    p.backBufferCount = 2;
-    p.swapEffect = platform::SwapEffect::Discard;
-    p.windowed = true;
-    p.presentationInterval = platform::PresentInterval::Default;
-    return p;
-}
-
 platform::PresentParams FullscreenParams() {
-    platform::PresentParams p = WindowedParams();
+    platform::PresentParams p = HeadlessParams();
     p.swapEffect = platform::SwapEffect::Flip;
     p.windowed = false;
     p.presentationInterval = platform::PresentInterval::Immediate;
     return p;
 }
 
-class SdlDeviceTest : public HostFixture {
+class SdlDeviceTest : public DeviceFixture {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
+        DeviceFixture::SetUp();
         if (HasFatalFailure()) return;
-        graphics = host->CreateGraphics();
-        ASSERT_NE(graphics, nullptr);
-        DeviceResult result = DeviceResult::OtherError;
-        device = graphics->CreateDevice(WindowedParams(), result);
-        ASSERT_NE(device, nullptr);
-        EXPECT_EQ(result, DeviceResult::Ok);
-    }
-    void TearDown() override {
-        device.reset();
-        graphics.reset();
-        HostFixture::TearDown();
+        EXPECT_EQ(deviceResult, DeviceResult::Ok);
     }
 
     DeviceResult Frame(uint32_t argb) {
@@ -75,12 +53,7 @@ protected:
         SDL_SetRenderDrawColor(renderer, r, g, b, 255);
         SDL_RenderFillRect(renderer, nullptr);
     }
-
-    std::unique_ptr<platform::Graphics> graphics;
-    std::unique_ptr<platform::Device> device;
 };
-
-uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) { return pixels[size_t(y) * 800 + size_t(x)]; }
 
 TEST_F(SdlDeviceTest, DesktopModeAndModeListAgree) {
     platform::DisplayMode desktop;
@@ -206,7 +179,7 @@ TEST_F(SdlDeviceTest, LostTexturesMakeTheDeviceLostUntilReset) {
         std::vector<uint32_t> pixels;
         int w = 0, h = 0;
         EXPECT_FALSE(device->ReadFrame(pixels, w, h));
-        ASSERT_EQ(device->Reset(WindowedParams()), DeviceResult::Ok) << type;
+        ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok) << type;
         EXPECT_EQ(device->TestCooperativeLevel(), DeviceResult::Ok);
         ASSERT_EQ(Frame(0xFF303030u), DeviceResult::Ok);
         EXPECT_EQ(At(Read(), 123, 456), 0xFF303030u) << type;
@@ -215,7 +188,7 @@ TEST_F(SdlDeviceTest, LostTexturesMakeTheDeviceLostUntilReset) {
 
 TEST_F(SdlDeviceTest, ResetAfterDeviceLossRestoresTheFullViewport) {
     device->SetViewport(platform::Viewport{0, 72, 800, 456, 0.0f, 1.0f});
-    ASSERT_EQ(device->Reset(WindowedParams()), DeviceResult::Ok);
+    ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
     EXPECT_EQ(device->GetViewport().height, 600);
 }
 
@@ -254,7 +227,7 @@ TEST_F(SdlDeviceTest, FullscreenLetterboxesAndKeepsLogicalCoordinates) {
     EXPECT_GE(corner.x, 797);
     EXPECT_GE(corner.y, 597);
 
-    ASSERT_EQ(device->Reset(WindowedParams()), DeviceResult::Ok);
+    ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
     SDL_GetWindowSize(window, &ww, &wh);
     EXPECT_EQ(ww, 800);
@@ -269,17 +242,17 @@ TEST_F(SdlDeviceTest, GammaRampIsAcceptedInEitherMode) {
     device->SetGammaRamp(ramp);  // windowed: the display is left alone
     ASSERT_EQ(device->Reset(FullscreenParams()), DeviceResult::Ok);
     device->SetGammaRamp(ramp);
-    ASSERT_EQ(device->Reset(WindowedParams()), DeviceResult::Ok);
+    ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
     EXPECT_EQ(Frame(0xFF000000u), DeviceResult::Ok);
 }
 
 TEST_F(SdlDeviceTest, OneDevicePerWindow) {
     DeviceResult result = DeviceResult::Ok;
-    EXPECT_EQ(graphics->CreateDevice(WindowedParams(), result), nullptr);
+    EXPECT_EQ(graphics->CreateDevice(HeadlessParams(), result), nullptr);
     EXPECT_EQ(result, DeviceResult::InvalidCall);
     // Once the first is gone a new one can be made.
     device.reset();
-    device = graphics->CreateDevice(WindowedParams(), result);
+    device = graphics->CreateDevice(HeadlessParams(), result);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(Frame(0xFF010203u), DeviceResult::Ok);
 }
@@ -291,7 +264,7 @@ TEST_F(SdlDeviceTest, DeviceOutlivingItsWindowStaysLost) {
     device->Clear(0xFFFFFFFFu);
     EXPECT_EQ(device->Present(), DeviceResult::DeviceLost);
     EXPECT_EQ(device->TestCooperativeLevel(), DeviceResult::DeviceLost);
-    EXPECT_EQ(device->Reset(WindowedParams()), DeviceResult::InvalidCall);
+    EXPECT_EQ(device->Reset(HeadlessParams()), DeviceResult::InvalidCall);
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
     EXPECT_FALSE(device->ReadFrame(pixels, w, h));
@@ -303,7 +276,7 @@ TEST_F(SdlDeviceTest, DeviceAndGraphicsMayOutliveTheHost) {
     host.reset();
     EXPECT_EQ(device->Present(), DeviceResult::DeviceLost);
     DeviceResult result = DeviceResult::Ok;
-    EXPECT_EQ(graphics->CreateDevice(WindowedParams(), result), nullptr);
+    EXPECT_EQ(graphics->CreateDevice(HeadlessParams(), result), nullptr);
     EXPECT_EQ(result, DeviceResult::InvalidCall);
     platform::DisplayMode mode;
     EXPECT_TRUE(graphics->GetAdapterDisplayMode(mode));
@@ -315,7 +288,7 @@ TEST(SdlGraphicsWithoutWindow, DeviceNeedsAWindow) {
     auto graphics = host->CreateGraphics();
     ASSERT_NE(graphics, nullptr);
     DeviceResult result = DeviceResult::Ok;
-    EXPECT_EQ(graphics->CreateDevice(WindowedParams(), result), nullptr);
+    EXPECT_EQ(graphics->CreateDevice(HeadlessParams(), result), nullptr);
     EXPECT_EQ(result, DeviceResult::InvalidCall);
 }
 

@@ -1,6 +1,9 @@
 #include "sdl_test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include "engine/display_device.h"
 
 namespace velmora_test {
 
@@ -9,6 +12,16 @@ using platform::Msg;
 
 platform::Host* ProcLog::host = nullptr;
 std::vector<Message> ProcLog::seen;
+
+::testing::AssertionResult ColourNear(uint32_t got, uint32_t want, int tolerance) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) {
+            char text[64];
+            std::snprintf(text, sizeof text, "got 0x%08X want 0x%08X", got, want);
+            return ::testing::AssertionFailure() << text;
+        }
+    return ::testing::AssertionSuccess();
+}
 
 void UseHeadlessDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -64,5 +77,48 @@ void HostFixture::TearDown() {
 void HostFixture::Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
 std::vector<Message> HostFixture::Messages() { return Drain(*host); }
+
+void DeviceFixture::SetUp() {
+    previousDevice_ = gDevice;
+    previousMaxWidth_ = gMaxTextureWidth;
+    previousMaxHeight_ = gMaxTextureHeight;
+    HostFixture::SetUp();
+    if (HasFatalFailure()) return;
+    graphics = host->CreateGraphics();
+    ASSERT_NE(graphics, nullptr);
+    if (deviceInSetUp_) MakeDevice();
+}
+
+void DeviceFixture::MakeDevice(const platform::PresentParams& params) {
+    deviceResult = platform::DeviceResult::OtherError;
+    device = graphics->CreateDevice(params, deviceResult);
+    ASSERT_NE(device, nullptr);
+    gDevice = device.get();
+}
+
+void DeviceFixture::UsePictureDecoder() {
+    decoder = platform::CreateSdlImageDecoder();
+    pictures.emplace(platform::InstalledServicesWith(decoder.get()));
+}
+
+std::vector<uint32_t> DeviceFixture::PresentAndRead() {
+    EXPECT_EQ(device->Present(), platform::DeviceResult::Ok);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device->ReadFrame(px, w, h));
+    EXPECT_EQ(w, 800);
+    return px;
+}
+
+void DeviceFixture::TearDown() {
+    pictures.reset();
+    gDevice = previousDevice_;
+    gMaxTextureWidth = previousMaxWidth_;
+    gMaxTextureHeight = previousMaxHeight_;
+    device.reset();
+    graphics.reset();
+    decoder.reset();
+    HostFixture::TearDown();
+}
 
 }  // namespace velmora_test

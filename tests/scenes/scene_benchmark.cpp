@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,10 +22,12 @@
 #include "engine/file_cache.h"
 #include "engine/game_object.h"
 #include "engine/sprite.h"
+#include "headless_device.h"
 #include "platform/host.h"
 #include "platform/image.h"
 #include "platform/sdl_platform.h"
 #include "platform/services.h"
+#include "platform/testing/scoped_services.h"
 #include "runtime/loader.h"
 #include "runtime/scene.h"
 #include "support/allocation_counter.h"
@@ -49,44 +52,24 @@ std::string ReadWhole(const char* path) {
     return bytes;
 }
 
-int64_t IgnoreMessages(const platform::Message&) { return 0; }
-
-struct Screen {
-    std::unique_ptr<platform::Host> host;
-    std::unique_ptr<platform::Graphics> graphics;
-    std::unique_ptr<platform::Device> device;
+// The headless device as the engine's device, with the SDL host and the
+// SDL2_image decoder as the services.
+struct Screen : velmora_test::HeadlessDevice {
     std::unique_ptr<platform::ImageDecoder> decoder;
+    std::optional<platform::ScopedServices> installed;
 
     bool Open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        host = platform::CreateSdlHost();
-        platform::WindowDesc desc;
-        desc.title = "Velmora scene benchmark";
-        if (!host->RegisterWindowClass("VelmoraClass", &IgnoreMessages, 117) || !host->CreateMainWindow(desc))
-            return false;
-        graphics = host->CreateGraphics();
-        platform::PresentParams params;
-        params.backBufferWidth = 800;
-        params.backBufferHeight = 600;
-        params.windowed = true;
-        params.presentationInterval = platform::PresentInterval::Immediate;
-        platform::DeviceResult result = platform::DeviceResult::OtherError;
-        device = graphics ? graphics->CreateDevice(params, result) : nullptr;
-        if (!device) return false;
+        if (!HeadlessDevice::Open("Velmora scene benchmark")) return false;
         decoder = platform::CreateSdlImageDecoder();
         platform::Services services = platform::GetServices();
         services.host = host.get();
         services.images = decoder.get();
-        platform::detail::InstallServices(services);
+        installed.emplace(services);
         gDevice = device.get();
         gMaxTextureWidth = gMaxTextureHeight = 2048;
         return true;
     }
-    ~Screen() {
-        gDevice = nullptr;
-        platform::detail::InstallServices(platform::Services{});
-    }
+    ~Screen() { gDevice = nullptr; }
 };
 
 std::string NoisePng(std::mt19937& random) {

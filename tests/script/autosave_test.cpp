@@ -34,8 +34,8 @@ protected:
         watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         ASSERT_GE(watcher, 0);
         ASSERT_GE(::inotify_add_watch(watcher, watchFolder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO), 0);
-        AddTag("a", 0);
-        AddTag("b", 0);
+        AddNodeTag("a", 0);
+        AddNodeTag("b", 0);
     }
 
     void TearDown() override {

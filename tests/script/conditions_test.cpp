@@ -10,12 +10,12 @@ class ConditionTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        AddTag("a", 1);
-        AddTag("b", 0);
-        AddTag("c", 5);
-        AddTag("x", 3);
-        AddTag("zero", 0);
-        AddTag("door_open", 0);
+        AddNodeTag("a", 1);
+        AddNodeTag("b", 0);
+        AddNodeTag("c", 5);
+        AddNodeTag("x", 3);
+        AddNodeTag("zero", 0);
+        AddNodeTag("door_open", 0);
         AddConversation("done_talk", 1);
         AddConversation("open_talk", 0);
         AddEvent("e_key", "has key");
@@ -200,7 +200,7 @@ TEST_F(ConditionTest, LongTextsAreCutNotOverrun) {
     EXPECT_TRUE(EvalCondition((pad + "tag b" + std::string(1000, ' ') + ", tag b").c_str()));
     // ...while one that ends just before it is read whole: 'tag ab' is false,
     // a cut one character short would make it the true 'tag a'.
-    AddTag("ab", 0);
+    AddNodeTag("ab", 0);
     const std::string whole = "tag a" + std::string(size_t(kMaxConditionLength) - 13, ' ') + ", tag ab";
     ASSERT_EQ(whole.size(), size_t(kMaxConditionLength));
     EXPECT_FALSE(EvalCondition((whole + ", tag a").c_str()));

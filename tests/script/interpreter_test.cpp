@@ -49,7 +49,7 @@ TEST_F(ParserTest, QueuesItemsAsTheTableSays) {
         SCOPED_TRACE(c.script);
         loop->Clear();
         ClearNode();
-        if (c.tagA >= -1) AddTag("a", c.tagA);
+        if (c.tagA >= -1) AddNodeTag("a", c.tagA);
         if (c.holdingKey) inventory->AddItem(MakeItem("key", 1));
         loop->RunScript(c.script, nullptr);
         EXPECT_EQ(QueuedCommands(*loop), c.queued);
@@ -65,7 +65,7 @@ TEST_F(ParserTest, ConditionSpanningItemsIsEvaluatedAsOneText) {
         }
         mutable std::vector<std::string> asked;
     };
-    AddTag("a", 1);
+    AddNodeTag("a", 1);
     auto* asking = new AskedInventory;
     inventory.reset(asking);
     loop->RunScript("(tag a, has key), play door", nullptr);
@@ -113,7 +113,7 @@ TEST_F(ParserTest, FieldsAreCutAtTheirWidths) {
 }
 
 TEST_F(ParserTest, EventExpandsInPlaceWithItsOwnConditionsNow) {
-    AddTag("b", 0);
+    AddNodeTag("b", 0);
     AddEvent("open", "sound creak, (tag b), tag c, (1), tag d");
     loop->RunScript("sound a, event open, sound z", nullptr);
     EXPECT_EQ(QueuedCommands(*loop), (std::vector<std::string>{"sound a", "sound creak", "tag d", "sound z"}));
@@ -376,7 +376,7 @@ TEST_F(LoopTest, FinishedSceneClearsTheScriptObject) {
 }
 
 TEST_F(LoopTest, TagCommandChangesTheTag) {
-    NodeTag* door = AddTag("door", 0);
+    NodeTag* door = AddNodeTag("door", 0);
     struct Step {
         const char* script;
         int16_t value;
@@ -408,8 +408,8 @@ TEST_F(TimelineTest, FadeSceneFade) {
 }
 
 TEST_F(TimelineTest, InstantCommandsCostAFrameEach) {
-    AddTag("a", 0);
-    AddTag("b", 0);
+    AddNodeTag("a", 0);
+    AddNodeTag("b", 0);
     loop->RunScript("tag a, tag b", nullptr);
     Frame();
     Frame();
@@ -420,7 +420,7 @@ TEST_F(TimelineTest, InstantCommandsCostAFrameEach) {
 
 TEST_F(TimelineTest, FadeFollowingAFinishedCommandStartsInItsFrame) {
     waiting = {"fade"};
-    AddTag("a", 0);
+    AddNodeTag("a", 0);
     loop->RunScript("tag a, fade out, waitfor take, tag a 2", nullptr);
     Frame();
     Frame();
@@ -430,7 +430,7 @@ TEST_F(TimelineTest, FadeFollowingAFinishedCommandStartsInItsFrame) {
 }
 
 TEST_F(TimelineTest, GatingHappensWhenQueued) {
-    NodeTag* a = AddTag("a", 0);
+    NodeTag* a = AddNodeTag("a", 0);
     loop->RunScript("tag a, (tag a), sound x", nullptr);
     EXPECT_EQ(QueuedCommands(*loop), std::vector<std::string>{"tag a"});
     for (int i = 0; i < 3; ++i) Frame();

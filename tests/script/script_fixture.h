@@ -22,6 +22,7 @@
 #include "runtime/loader.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "support/node_tags.h"
 
 namespace script_test {
 
@@ -114,15 +115,6 @@ protected:
         ClearNode();
         inventory.reset();
         gameState.reset();
-    }
-
-    NodeTag* AddTag(const char* name, int16_t value) {
-        auto tag = std::make_unique<NodeTag>();
-        CopyCut(tag->name, sizeof tag->name, name);
-        tag->value = value;
-        tag->index = int16_t(gNodeTags.size());
-        gNodeTags.push_back(std::move(tag));
-        return gNodeTags.back().get();
     }
 
     void AddEvent(const char* name, const char* script) {

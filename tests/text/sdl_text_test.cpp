@@ -46,10 +46,10 @@ struct Ink {
     bool Empty() const { return right < 0; }
 };
 
-class SdlTextTest : public velmora_test::HostFixture {
+class SdlTextTest : public velmora_test::DeviceFixture {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
+        DeviceFixture::SetUp();
         if (HasFatalFailure()) return;
         content.Write("interface/fonts/DejaVuSerif.ttf",
                       ReadWhole(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf"));
@@ -68,30 +68,12 @@ protected:
         ASSERT_GT(BuildArchive("interface"), 0);
         ASSERT_GT(BuildArchive("text"), 0);
         cache = std::make_unique<CFileCache>();
-        graphics = host->CreateGraphics();
-        ASSERT_NE(graphics, nullptr);
-        platform::DeviceResult result = platform::DeviceResult::OtherError;
-        device = graphics->CreateDevice(Params(), result);
-        ASSERT_NE(device, nullptr);
-        gDevice = device.get();
         ui = std::make_unique<CInterface>();
     }
     void TearDown() override {
         ui.reset();
-        gDevice = nullptr;
-        device.reset();
-        graphics.reset();
         cache.reset();
-        HostFixture::TearDown();
-    }
-    static platform::PresentParams Params() {
-        platform::PresentParams p;
-        p.backBufferWidth = 800;
-        p.backBufferHeight = 600;
-        p.backBufferFormat = platform::fmt::X8R8G8B8;
-        p.backBufferCount = 2;
-        p.windowed = true;
-        return p;
+        DeviceFixture::TearDown();
     }
     // One frame of one line at (100, 100) with font `font` in colour 0.
     std::vector<uint32_t> DrawFrame(int font, const char* text) {
@@ -101,12 +83,7 @@ protected:
         ui->DrawTextLine(font, 100.0f, 100.0f, 0, text, 255);
         ui->EndText();
         device->EndScene();
-        EXPECT_EQ(device->Present(), platform::DeviceResult::Ok);
-        std::vector<uint32_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(device->ReadFrame(px, w, h));
-        EXPECT_EQ(w, 800);
-        return px;
+        return PresentAndRead();
     }
     static Ink FindInk(const std::vector<uint32_t>& px) {
         Ink ink;
@@ -144,8 +121,6 @@ protected:
     std::unique_ptr<platform::FontService> fontService = platform::CreateSdlFontService();
     platform::ScopedServices installed{platform::InstalledServicesWith(fontService.get())};
     std::unique_ptr<CFileCache> cache;
-    std::unique_ptr<platform::Graphics> graphics;
-    std::unique_ptr<platform::Device> device;
     std::unique_ptr<CInterface> ui;
 };
 
@@ -233,7 +208,7 @@ TEST_F(SdlTextTest, CachedStringsSurviveAReset) {
     ASSERT_FALSE(FindInk(DrawFrame(0, "Velmora")).Empty());
     const uint64_t rasterised = fontService->GetStats().rasterised;
     ui->OnLostDevice();
-    ASSERT_EQ(device->Reset(Params()), platform::DeviceResult::Ok);
+    ASSERT_EQ(device->Reset(velmora_test::HeadlessParams()), platform::DeviceResult::Ok);
     ui->OnResetDevice();
     const Ink ink = FindInk(DrawFrame(0, "Velmora"));
     EXPECT_FALSE(ink.Empty());

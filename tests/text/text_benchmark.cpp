@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/display_device.h"
+#include "headless_device.h"
 #include "platform/host.h"
 #include "platform/sdl_platform.h"
 #include "platform/services.h"
@@ -18,8 +19,6 @@
 #include "support/allocation_counter.h"
 
 namespace {
-
-int64_t NoProc(const platform::Message&) { return 0; }
 
 std::string ReadWhole(const char* path) {
     std::string bytes;
@@ -40,27 +39,15 @@ constexpr const char* kPanelText =
 }  // namespace
 
 static void BM_DialoguePanelFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
-    std::optional<platform::ScopedServices> installed(std::in_place, platform::InstalledServicesWith(host.get()));
-    host->RegisterWindowClass("VelmoraClass", &NoProc, 117);
-    platform::WindowDesc desc;
-    desc.title = "Velmora text benchmark";
-    host->CreateMainWindow(desc);
-    std::unique_ptr<platform::Graphics> graphics = host->CreateGraphics();
-    platform::PresentParams params;
-    params.backBufferWidth = 800;
-    params.backBufferHeight = 600;
-    params.backBufferFormat = platform::fmt::X8R8G8B8;
-    params.windowed = true;
-    params.presentationInterval = platform::PresentInterval::Immediate;
-    platform::DeviceResult result = platform::DeviceResult::OtherError;
-    std::unique_ptr<platform::Device> device = graphics ? graphics->CreateDevice(params, result) : nullptr;
-    if (!device) {
+    velmora_test::HeadlessDevice screen;
+    if (!screen.Open("Velmora text benchmark")) {
         state.SkipWithError("no device");
         return;
     }
-    gDevice = device.get();
+    std::optional<platform::ScopedServices> installed(std::in_place,
+                                                      platform::InstalledServicesWith(screen.host.get()));
+    platform::Device* device = screen.device.get();
+    gDevice = device;
 
     std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
     const std::string face = ReadWhole(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
@@ -108,11 +95,10 @@ static void BM_DialoguePanelFrame(benchmark::State& state) {
         state.counters["allocations_per_frame"] = double(allocations) / n;
     }
     gDevice = nullptr;
-    device.reset();
-    graphics.reset();
+    screen.device.reset();
+    screen.graphics.reset();
     fonts.reset();
     installed.reset();
-    host.reset();
 }
 BENCHMARK(BM_DialoguePanelFrame);
 

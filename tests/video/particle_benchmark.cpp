@@ -12,6 +12,7 @@
 #include "fake/fake_image.h"
 #include "support/archive_builder.h"
 #include "platform/services.h"
+#include "platform/testing/scoped_services.h"
 #include "support/allocation_counter.h"
 #include "support/temp_dir.h"
 
@@ -23,9 +24,7 @@ void BM_TwoThousandParticles(benchmark::State& state) {
     dir.Write("data/interface.dat",
               PackedArchive({{"interface\\spark.png", std::string(picture.begin(), picture.end())}}));
     fake::FakeImageDecoder decoder;
-    platform::Services services = platform::GetServices();
-    services.images = &decoder;
-    platform::detail::InstallServices(services);
+    platform::ScopedServices withImages{platform::InstalledServicesWith(&decoder)};
     fake::FakeDevice device(nullptr, {}, {1024, 1024, 1.0f, false});
     device.record = false;
     gDevice = &device;

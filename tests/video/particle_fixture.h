@@ -16,6 +16,7 @@
 #include "support/archive_builder.h"
 #include "platform/random.h"
 #include "platform/services.h"
+#include "platform/testing/scoped_services.h"
 #include "support/temp_dir.h"
 
 constexpr const char* kSpark = "interface\\spark.png";
@@ -25,10 +26,6 @@ protected:
     ParticleTest() {
         const auto picture = fake::EncodeFakeImage(8, 8, true, 0xFFFFFFFFu);
         dir.Write("data/interface.dat", PackedArchive({{kSpark, std::string(picture.begin(), picture.end())}}));
-        previousPlatform_ = platform::GetServices();
-        platform::Services withImages = previousPlatform_;
-        withImages.images = &decoder;
-        platform::detail::InstallServices(withImages);
         previousDevice_ = gDevice;
         gDevice = &device;
         previousCache_ = gFileCache;
@@ -46,7 +43,6 @@ protected:
         platform::SetRandomSource({});
         gFileCache = previousCache_;
         gDevice = previousDevice_;
-        platform::detail::InstallServices(previousPlatform_);
     }
 
     // RandomSigned gives +value or -value of 1 for these two draws.
@@ -62,7 +58,7 @@ protected:
     std::deque<int> randoms;
 
 private:
-    platform::Services previousPlatform_;
+    platform::ScopedServices withImages_{platform::InstalledServicesWith(&decoder)};
     platform::Device* previousDevice_ = nullptr;
     CFileCache* previousCache_ = nullptr;
     std::unique_ptr<CFileCache> cache_;

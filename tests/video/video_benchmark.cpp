@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "fake/fake_host.h"
+#include "headless_device.h"
 #include "platform/host.h"
 #include "platform/movie.h"
 #include "platform/sdl_platform.h"
@@ -18,32 +19,9 @@ namespace {
 
 constexpr int kTile = 256;
 
-int64_t IgnoreMessages(const platform::Message&) { return 0; }
-
 // A window and a device on the headless real renderer.
-struct RealScreen {
-    std::unique_ptr<platform::Host> host;
-    std::unique_ptr<platform::Graphics> graphics;
-    std::unique_ptr<platform::Device> device;
-
-    platform::Device* Open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        host = platform::CreateSdlHost();
-        platform::WindowDesc desc;
-        desc.title = "Velmora video benchmark";
-        if (!host->RegisterWindowClass("VelmoraClass", &IgnoreMessages, 117) || !host->CreateMainWindow(desc))
-            return nullptr;
-        graphics = host->CreateGraphics();
-        platform::PresentParams params;
-        params.backBufferWidth = 800;
-        params.backBufferHeight = 600;
-        params.windowed = true;
-        params.presentationInterval = platform::PresentInterval::Immediate;
-        platform::DeviceResult result = platform::DeviceResult::OtherError;
-        device = graphics ? graphics->CreateDevice(params, result) : nullptr;
-        return device.get();
-    }
+struct RealScreen : velmora_test::HeadlessDevice {
+    platform::Device* Open() { return HeadlessDevice::Open("Velmora video benchmark") ? device.get() : nullptr; }
 };
 
 void DecodeAndUpload(benchmark::State& state, const char* codec, bool realDevice) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "engine/bink_object.h"
 #include "engine/display_device.h"
@@ -15,53 +16,27 @@
 
 namespace {
 
-class VideoFrameTest : public velmora_test::HostFixture {
+class VideoFrameTest : public velmora_test::DeviceFixture {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
+        DeviceFixture::SetUp();
         if (HasFatalFailure()) return;
-        graphics_ = host->CreateGraphics();
-        ASSERT_NE(graphics_, nullptr);
-        platform::PresentParams p;
-        p.backBufferWidth = 800;
-        p.backBufferHeight = 600;
-        p.backBufferFormat = platform::fmt::X8R8G8B8;
-        p.backBufferCount = 2;
-        p.windowed = true;
-        platform::DeviceResult result = platform::DeviceResult::OtherError;
-        device_ = graphics_->CreateDevice(p, result);
-        ASSERT_NE(device_, nullptr);
-        previousDevice_ = gDevice;
-        gDevice = device_.get();
-        previousMax_ = gMaxTextureWidth;
         gMaxTextureWidth = gMaxTextureHeight = 32;  // several tiles
         movies_ = platform::CreateSystemMovies([this] { return now_; });
-        previous_ = platform::GetServices();
-        platform::Services with = previous_;
-        with.movies = movies_.get();
-        platform::detail::InstallServices(with);
+        withMovies_.emplace(platform::InstalledServicesWith(movies_.get()));
     }
     void TearDown() override {
-        platform::detail::InstallServices(previous_);
-        gDevice = previousDevice_;
-        gMaxTextureWidth = gMaxTextureHeight = previousMax_;
-        device_.reset();
-        graphics_.reset();
-        HostFixture::TearDown();
+        withMovies_.reset();
+        DeviceFixture::TearDown();
     }
 
     // The screen after drawing the object on black.
     std::vector<uint32_t> DrawAndRead(CBinkObject& video) {
-        device_->Clear(0xFF000000u);
-        device_->BeginScene();
+        device->Clear(0xFF000000u);
+        device->BeginScene();
         video.Draw();
-        device_->EndScene();
-        EXPECT_EQ(device_->Present(), platform::DeviceResult::Ok);
-        std::vector<uint32_t> screen;
-        int w = 0, h = 0;
-        EXPECT_TRUE(device_->ReadFrame(screen, w, h));
-        EXPECT_EQ(w, 800);
-        return screen;
+        device->EndScene();
+        return PresentAndRead();
     }
 
     // Pixels of the clip's frame that differ on screen by more than the
@@ -86,12 +61,8 @@ protected:
     uint64_t now_ = 0;
 
 private:
-    std::unique_ptr<platform::Graphics> graphics_;
-    std::unique_ptr<platform::Device> device_;
     std::unique_ptr<platform::MovieService> movies_;
-    platform::Services previous_;
-    platform::Device* previousDevice_ = nullptr;
-    int32_t previousMax_ = 0;
+    std::optional<platform::ScopedServices> withMovies_;
 };
 
 TEST_F(VideoFrameTest, TheTilesOnScreenShowTheClipsFrame) {

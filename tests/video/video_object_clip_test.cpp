@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "objects/object_fixture.h"
 #include "platform/movie.h"
 #include "platform/sdl_platform.h"
+#include "platform/testing/scoped_services.h"
 #include "support/archive_builder.h"
 #include "video_clips.h"
 
@@ -22,9 +24,7 @@ class VideoObjectClipTest : public objtest::ObjectTest {
 protected:
     VideoObjectClipTest() {
         movies_ = platform::CreateSystemMovies([this] { return now; });
-        platform::Services withMovies = platform::GetServices();
-        withMovies.movies = movies_.get();
-        platform::detail::InstallServices(withMovies);
+        withMovies_.emplace(platform::InstalledServicesWith(movies_.get()));
         previousCache_ = gFileCache;
         SetMaxTexture(kTile);
     }
@@ -96,6 +96,7 @@ protected:
 
 private:
     std::unique_ptr<platform::MovieService> movies_;
+    std::optional<platform::ScopedServices> withMovies_;
     std::unique_ptr<CFileCache> cache_;
     CFileCache* previousCache_ = nullptr;
     std::string path_;

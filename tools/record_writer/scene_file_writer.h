@@ -9,22 +9,10 @@
 #include <vector>
 
 #include "engine/type_tag.h"
+#include "runtime/scene_file_tags.h"
 #include "tools/record_writer/object_record_writer.h"
 
 namespace records {
-
-// Scene-file chunk tags.
-constexpr TypeTag kSceneName = MakeTypeTag("SCEN");
-constexpr TypeTag kSceneBack = MakeTypeTag("PREV");
-constexpr TypeTag kScenePuzzle = MakeTypeTag("PUZZ");
-constexpr TypeTag kSceneScroll = MakeTypeTag("SCRL");
-constexpr TypeTag kSceneShow = MakeTypeTag("SHOW");
-constexpr TypeTag kSceneLoad = MakeTypeTag("LOAD");
-constexpr TypeTag kSceneMusic = MakeTypeTag("MUSC");
-constexpr TypeTag kSceneEvents = MakeTypeTag("EVNT");
-constexpr TypeTag kSceneHints = MakeTypeTag("HINT");
-constexpr TypeTag kSceneSkips = MakeTypeTag("SKIP");
-constexpr TypeTag kSceneDone = MakeTypeTag("DONE");
 
 constexpr size_t kSceneNameField = 256;
 constexpr size_t kSceneShortField = 32;
