@@ -60,7 +60,14 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
         .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
         .Key(platform::vk::Return)  // no more tutorials
         .Until("the hall", SettledIn("node1_hall"), kSteps)
+        .Until("the panel has gone", [] { return gInterface->tutorialPanel == nullptr; }, kSteps)
+        .Move(540, 320)
+        // The talk cursor shows only where a click acts.
+        .Until("Mara under the pointer", [] { return gInterface->cursorNumber == 3; }, kSteps)
         .Click(540, 320)  // Mara: "conv greet"
+        // Her voice runs on the audio device's own clock for four seconds,
+        // so the row is shown in full long before it ends, even on a busy
+        // machine.
         .Until("her question is up", Showing("A1"), kSteps)
         .Frames(1)
         .Do("look and listen", [&] {
