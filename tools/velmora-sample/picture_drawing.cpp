@@ -194,14 +194,17 @@ Canvas PictureDrawer::Draw(const json& d, int frame) {
     return c;
 }
 
-bool WritePng(const Canvas& canvas, const std::filesystem::path& path) {
+bool WritePicture(const Canvas& canvas, const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint32_t*>(canvas.pixels.data()), canvas.width, canvas.height, 32, canvas.width * 4,
         SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool jpeg = extension == ".jpg" || extension == ".jpeg";
+    const bool ok = (jpeg ? IMG_SaveJPG(surface, path.c_str(), 90) : IMG_SavePNG(surface, path.c_str())) == 0;
     SDL_FreeSurface(surface);
     return ok;
 }

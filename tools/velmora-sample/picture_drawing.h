@@ -44,8 +44,9 @@ private:
 // "#rrggbb" or "#rrggbbaa" as 0xAARRGGBB; throws on anything else.
 uint32_t ParseColour(const std::string& text);
 
-// A PNG file with alpha; false when it cannot be written.
-bool WritePng(const Canvas& canvas, const std::filesystem::path& path);
+// A PNG file with alpha, or a JPEG file (no alpha) for a ".jpg" name; false
+// when it cannot be written.
+bool WritePicture(const Canvas& canvas, const std::filesystem::path& path);
 
 // The path of frame `frame` of a sequence whose first picture is `first`:
 // the two digits before the extension count up ("lamp00.png", "lamp01.png");

@@ -66,7 +66,7 @@ void DrawPicture(sample::PictureDrawer& drawer, const json& description, const f
     const int frames = sample::PictureDrawer::FrameCount(description);
     for (int f = 0; f < frames; ++f) {
         const fs::path path = frames == 1 ? first : fs::path(sample::FramePath(first.string(), f));
-        if (!sample::WritePng(drawer.Draw(description, f), path))
+        if (!sample::WritePicture(drawer.Draw(description, f), path))
             throw std::runtime_error("cannot write " + path.string());
     }
 }
