@@ -117,11 +117,7 @@ void CLoader::SwitchScene(const char* wanted, int type) {
         gCurrentScene = nullptr;
     }
 
-    if (CScene* loaded = FindScene(name)) {
-        gCurrentScene = loaded;
-        loaded->Activate(int16_t(type));
-        return;
-    }
+    if (ActivateLoaded(name, type)) return;
 
     char groupName[kSceneNameBuffer];
     SceneGroupOf(name, groupName, sizeof groupName);
@@ -171,12 +167,16 @@ void CLoader::LoadSceneGroup(const char* name) {
     }
 }
 
+bool CLoader::ActivateLoaded(const char* name, int type) {
+    CScene* loaded = FindScene(name);
+    if (loaded == nullptr) return false;
+    gCurrentScene = loaded;
+    loaded->Activate(int16_t(type));
+    return true;
+}
+
 void CLoader::ActivateScene(const char* name, int type) {
-    if (CScene* loaded = FindScene(name)) {
-        gCurrentScene = loaded;
-        loaded->Activate(int16_t(type));
-        return;
-    }
+    if (ActivateLoaded(name, type)) return;
     char groupName[kSceneNameBuffer];
     SceneGroupOf(name, groupName, sizeof groupName);
     char path[128];

@@ -41,6 +41,9 @@ public:
     int CountSceneFiles(const char* groupName);
     void LoadSceneGroup(const char* name);
     void ActivateScene(const char* name, int type);
+    // Makes a scene already loaded current and activates it; false when none
+    // matches the name.
+    bool ActivateLoaded(const char* name, int type);
 
     // Owned, in load order.
     std::vector<CScene*> scenes;

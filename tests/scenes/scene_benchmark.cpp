@@ -41,17 +41,6 @@ constexpr int kScenes = 5;
 constexpr int kObjectsPerScene = 40;
 constexpr int kPictureSide = 160;  // noise: about 100 KB of PNG each
 
-std::string ReadWhole(const char* path) {
-    std::string bytes;
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return bytes;
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, got);
-    std::fclose(f);
-    return bytes;
-}
-
 // The headless device as the engine's device, with the SDL host and the
 // SDL2_image decoder as the services.
 struct Screen : velmora_test::HeadlessDevice {
@@ -79,7 +68,7 @@ std::string NoisePng(std::mt19937& random) {
     SDL_RWops* out = SDL_RWFromFile("noise.tmp", "wb");
     IMG_SavePNG_RW(s, out, 1);
     SDL_FreeSurface(s);
-    return ReadWhole("noise.tmp");
+    return ReadWholeFile("noise.tmp");
 }
 
 // The group "g": five scene files of 40 sprites, each with a picture of its own.
@@ -117,7 +106,7 @@ struct Content {
 // Reads the archives whole and decodes every picture with SDL2_image.
 void ReadAndDecodeAlone(const Content& content) {
     for (const char* archive : {"data/scenes.dat", "data/pics.dat"}) {
-        const std::string bytes = ReadWhole(archive);
+        const std::string bytes = ReadWholeFile(archive);
         benchmark::DoNotOptimize(bytes.data());
     }
     for (const auto& [name, bytes] : content.pictures) {

@@ -11,6 +11,18 @@
 #include <fstream>
 #include <string>
 
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
 // A fresh, empty folder under the system's temporary folder; aborts when none
 // can be made, as no test can go on without it.
 inline std::filesystem::path MakeTempFolder() {
@@ -43,16 +55,7 @@ public:
     }
 
     // The bytes of a file below the folder; empty when it cannot be read.
-    std::string Read(const std::string& relative) const {
-        std::string bytes;
-        std::FILE* f = std::fopen((path_ / relative).c_str(), "rb");
-        if (f == nullptr) return bytes;
-        char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-        std::fclose(f);
-        return bytes;
-    }
+    std::string Read(const std::string& relative) const { return ReadWholeFile(path_ / relative); }
 
     void MakeFolder(const std::string& relative) const { std::filesystem::create_directories(path_ / relative); }
 

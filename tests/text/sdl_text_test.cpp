@@ -23,17 +23,6 @@ namespace {
 
 constexpr uint32_t kBackground = 0xFF0000FFu;  // blue
 
-std::string ReadWhole(const char* path) {
-    std::string bytes;
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return bytes;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-    std::fclose(f);
-    return bytes;
-}
-
 int R(uint32_t p) { return int((p >> 16) & 0xFF); }
 int G(uint32_t p) { return int((p >> 8) & 0xFF); }
 int B(uint32_t p) { return int(p & 0xFF); }
@@ -52,7 +41,7 @@ protected:
         DeviceFixture::SetUp();
         if (HasFatalFailure()) return;
         content.Write("interface/fonts/DejaVuSerif.ttf",
-                      ReadWhole(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf"));
+                      ReadWholeFile(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf"));
         content.Write("interface/fonts/LICENSE", "not a font");
         content.Write("text/font.txt",
                       "face\tsize\tstyle\teffect\n"
@@ -222,7 +211,7 @@ namespace {
 
 TEST(SdlFontService, KeepsItsOwnCopyOfTheBytes) {
     std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
-    std::string bytes = ReadWhole(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
+    std::string bytes = ReadWholeFile(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(fonts->AddFontMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 1);
     std::fill(bytes.begin(), bytes.end(), '\0');  // the caller frees its copy
@@ -236,9 +225,9 @@ TEST(SdlFontService, KeepsItsOwnCopyOfTheBytes) {
 // is drawn from them, not made by the library from the regular face.
 TEST(SdlFontService, BoldAndItalicComeFromTheFamilysOwnFaces) {
     const std::string folder = "/usr/share/fonts/truetype/dejavu/";
-    const std::string regular = ReadWhole(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
-    const std::string bold = ReadWhole((folder + "DejaVuSerif-Bold.ttf").c_str());
-    const std::string italic = ReadWhole((folder + "DejaVuSerif-Italic.ttf").c_str());
+    const std::string regular = ReadWholeFile(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
+    const std::string bold = ReadWholeFile((folder + "DejaVuSerif-Bold.ttf").c_str());
+    const std::string italic = ReadWholeFile((folder + "DejaVuSerif-Italic.ttf").c_str());
     if (bold.empty() || italic.empty()) GTEST_SKIP() << "no DejaVu Serif bold and italic faces in " << folder;
     auto add = [](platform::FontService& fonts, const std::string& bytes) {
         return fonts.AddFontMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

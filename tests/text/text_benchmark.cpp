@@ -17,19 +17,9 @@
 #include "platform/testing/scoped_services.h"
 #include "runtime/interface.h"
 #include "support/allocation_counter.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-std::string ReadWhole(const char* path) {
-    std::string bytes;
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return bytes;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-    std::fclose(f);
-    return bytes;
-}
 
 constexpr const char* kPanelText =
     "The lighthouse keeper left the lamp burning all night, and by morning the harbour "
@@ -50,7 +40,7 @@ static void BM_DialoguePanelFrame(benchmark::State& state) {
     gDevice = device;
 
     std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
-    const std::string face = ReadWhole(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
+    const std::string face = ReadWholeFile(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
     fonts->AddFontMemory(reinterpret_cast<const uint8_t*>(face.data()), face.size());
     {
         platform::ScopedServices withFonts{platform::InstalledServicesWith(fonts.get())};
