@@ -8,6 +8,7 @@
 #include "engine/debug_log.h"
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
+#include "engine/picture_prefetch.h"
 #include "engine/sound_manager.h"
 #include "platform/files.h"
 
@@ -36,7 +37,8 @@ bool CBinkObject::Create(const char* path) {
 
 bool CBinkObject::LoadImage(const char* path) {
     platform::MovieService* movies = platform::GetMovies();
-    if (!movies || !path) return false;
+    // A dry read of scene files opens no videos.
+    if (!movies || !path || GatheringPictures()) return false;
     const platform::VideoOpenFlags flags;
     const bool preload = typeTag != kTagMovie;
     if (preload && gFileCache && gFileCache->FileExists(path)) {

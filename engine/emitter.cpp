@@ -5,6 +5,7 @@
 
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
+#include "engine/picture_prefetch.h"
 #include "engine/shell.h"
 #include "platform/image.h"
 #include "platform/random.h"
@@ -85,6 +86,8 @@ bool CBaseEmitter::LoadTexture(const char* path) {
     texture_ = std::make_unique<TileSet>();
     platform::ImageDecoder* images = platform::GetServices().images;
     if (!gFileCache || !gDevice || !images || path == nullptr) return false;
+    // A dry read of scene files makes no textures.
+    if (GatheringPictures()) return false;
     char name[260];
     std::snprintf(name, sizeof name, "%s", path);
     int32_t length = 0;

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/debug_log.h"
 #include "engine/display_device.h"
-#include "engine/file_cache.h"
-#include "platform/files.h"
+#include "engine/picture_bytes.h"
+#include "engine/picture_prefetch.h"
 #include "platform/image.h"
 #include "platform/services.h"
 
@@ -74,39 +75,6 @@ void MaxTextureSide(int& maxWidth, int& maxHeight) {
         if (caps.maxTextureHeight > 0) maxHeight = std::min(maxHeight, caps.maxTextureHeight);
     }
 }
-
-// A loose content file read whole; empty when it does not open.
-bool ReadLooseFile(const char* path, std::vector<uint8_t>& bytes) {
-    std::FILE* file = platform::OpenContentFile(path, "rb");
-    if (!file) return false;
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
-// The picture's bytes, from the archives or else from a loose file.
-class PictureBytes {
-public:
-    explicit PictureBytes(char* path) {
-        if (gFileCache) cached_ = gFileCache->LoadFile(path, &cachedSize_);
-        if (!cached_) ReadLooseFile(path, loose_);
-    }
-    ~PictureBytes() { CFileCache::FreeFile(cached_); }
-    PictureBytes(const PictureBytes&) = delete;
-    PictureBytes& operator=(const PictureBytes&) = delete;
-
-    const uint8_t* Data() const { return cached_ ? cached_ : loose_.data(); }
-    size_t Size() const { return cached_ ? size_t(std::max(cachedSize_, 0)) : loose_.size(); }
-    bool Empty() const { return Size() == 0; }
-
-private:
-    uint8_t* cached_ = nullptr;
-    int32_t cachedSize_ = 0;
-    std::vector<uint8_t> loose_;
-};
 
 }  // namespace
 
@@ -174,9 +142,23 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
             if (image.pixels.capacity() > kKeptDecodeTexels) image.pixels = {};
         }
     } trim;
-    {
+    CPicturePrefetch* prefetch = gPicturePrefetch;
+    bool decoded = false;
+    if (prefetch != nullptr && !prefetch->Gathering()) {
+        const CPicturePrefetch::Taken taken = prefetch->Take(buffer, image);
+        if (taken == CPicturePrefetch::Taken::Failed) return false;
+        decoded = taken == CPicturePrefetch::Taken::Decoded;
+    }
+    if (!decoded) {
+        char asked[kObjectNameSize];
+        std::memcpy(asked, buffer, sizeof asked);
         PictureBytes bytes(buffer);
         if (bytes.Empty()) return false;
+        if (prefetch != nullptr && prefetch->Gathering()) {
+            // The dry read: the picture is there; the real read takes it decoded.
+            prefetch->Add(asked, platform::ImageTypeFromPath(buffer), std::move(bytes));
+            return true;
+        }
         // One decode gives the size too; asking for the size first would
         // decode some formats twice.
         if (!decoder->Decode(bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), image)) return false;

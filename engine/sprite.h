@@ -28,6 +28,8 @@ public:
     virtual void ReleaseImage();
 
     // Loads one picture into `set` and takes its size, format and tile size.
+    // During a prefetch's dry read it hands the picture's bytes over instead
+    // and only says whether they were found.
     bool LoadTiles(TileSet& set, const char* path);
 
     // The drawn tiles: the sprite's own, an animation frame's, or none.

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/file_cache.h"
 #include "engine/names.h"
+#include "engine/picture_prefetch.h"
 #include "engine/shell.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
@@ -25,6 +29,21 @@ void ReportSceneDone() { RefOf(gEventLoop).Report("scene"); }
 
 void SceneFolder(const char* groupName, char* out, size_t outSize) {
     std::snprintf(out, outSize, "scenes\\%s\\", groupName);
+}
+
+// A dry read of the scene files, thrown away, so that their pictures are
+// decoded on worker threads while the real read after it makes their
+// textures. Null when the pictures can only be decoded on this thread.
+std::unique_ptr<CPicturePrefetch> PrefetchPictures(const std::vector<std::string>& paths, bool force) {
+    if (!CPicturePrefetch::Possible()) return nullptr;
+    auto prefetch = std::make_unique<CPicturePrefetch>();
+    prefetch->SetGathering(true);
+    for (const std::string& path : paths) {
+        CScene dry;
+        dry.LoadFile(path.c_str(), force);
+    }
+    prefetch->SetGathering(false);
+    return prefetch;
 }
 
 }  // namespace
@@ -158,6 +177,7 @@ void CLoader::LoadSceneGroup(const char* name) {
     std::vector<std::string> entries;
     char entry[256];
     while (gFileCache->FindNext(folder, entry, ".vlm")) entries.emplace_back(entry);
+    const auto prefetch = PrefetchPictures(entries, false);
     for (const std::string& path : entries) {
         auto* scene = new CScene();
         if (scene->LoadFile(path.c_str(), false))
@@ -183,7 +203,10 @@ void CLoader::ActivateScene(const char* name, int type) {
     std::snprintf(path, sizeof path, "scenes\\%s\\%s.vlm", groupName, name);
     if (gFileCache == nullptr || !gFileCache->FileExists(path)) return;
     auto* scene = new CScene();
-    scene->LoadFile(path, true);
+    {
+        const auto prefetch = PrefetchPictures({path}, true);
+        scene->LoadFile(path, true);
+    }
     ResetFrameTimer();
     scenes.push_back(scene);
     gCurrentScene = scene;

@@ -6,6 +6,7 @@
 #include "engine/hot_spot.h"
 #include "engine/item.h"
 #include "engine/path.h"
+#include "engine/picture_prefetch.h"
 #include "engine/sprite.h"
 #include "runtime/event_loop.h"
 
@@ -13,7 +14,8 @@ CObjectFactory::~CObjectFactory() { DeleteAll(); }
 
 CGameObject* CObjectFactory::CreateObject(TypeTag tag) {
     if (objects.size() >= kMaxSceneObjects) {
-        DebugLog("CRITICAL ERROR - Max objects per scene exceeded");
+        // Said once, by the real read, not by a dry read before it.
+        if (!GatheringPictures()) DebugLog("CRITICAL ERROR - Max objects per scene exceeded");
         return nullptr;
     }
     CGameObject* object = nullptr;

@@ -42,14 +42,18 @@ std::vector<uint8_t> EncodeFakeImage(int width, int height, bool hasAlpha, uint3
 
 bool FakeImageDecoder::ReadInfo(const uint8_t* data, size_t size, platform::ImageType type,
                                 platform::ImageInfo& info) {
+    const std::lock_guard lock(recording_);
     ++infoCalls;
     lastType = type;
     return ParseHeader(data, size, info);
 }
 
 bool FakeImageDecoder::Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) {
-    ++decodeCalls;
-    lastType = type;
+    {
+        const std::lock_guard lock(recording_);
+        ++decodeCalls;
+        lastType = type;
+    }
     platform::ImageInfo info;
     if (decodeFails || !ParseHeader(data, size, info)) return false;
     image.info = info;

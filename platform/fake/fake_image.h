@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/image.h"
@@ -22,6 +23,7 @@ class FakeImageDecoder : public platform::ImageDecoder {
 public:
     bool ReadInfo(const uint8_t* data, size_t size, platform::ImageType type, platform::ImageInfo& info) override;
     bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override;
+    bool DecodesOnAnyThread() const override { return anyThread; }
 
     // --- records ---------------------------------------------------------
     int infoCalls = 0;
@@ -29,6 +31,11 @@ public:
     platform::ImageType lastType = platform::ImageType::Auto;
     // Scripting: every decode fails (ReadInfo still answers).
     bool decodeFails = false;
+    // Scripting: whether it lets scenes decode on worker threads.
+    bool anyThread = true;
+
+private:
+    std::mutex recording_;  // the records, from any thread
 };
 
 }  // namespace fake

@@ -62,6 +62,7 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
             SDL_SetRenderTarget(renderer_, targets_[drawing_]);
             ApplyClip();
             ProbeBlendModes();
+            ChooseTextureFormat();
             return true;
         }
         DestroyTargets();

@@ -114,15 +114,35 @@ private:
     bool Upload(TextureSlot& slot, int x, int y, int width, int height);
     bool SendScratch(TextureSlot& slot, int x, int y, int width, int height);
     void ProbeBlendModes();
+    void ChooseTextureFormat();
     SDL_BlendMode SdlBlendFor(const TextureSlot* slot, BlendMode blend) const;
     // Draws the batch of triangles collected so far.
     void Flush();
     void ReleaseTextures();
     void RestoreTextures(bool rebuildManaged);
+    // A spare SDL texture of this size, or null.
+    SDL_Texture* TakeSpare(int width, int height);
+    // Keeps a destroyed texture for reuse, within the spare limit.
+    void KeepSpare(SDL_Texture* texture, int width, int height);
+    void DropSpares();
 
     std::vector<TextureSlot> textures_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> uploadScratch_;
+    // Textures given back, kept for the next ones of their size: a scene
+    // group's tiles go just before the next group's are made, and making a
+    // texture costs far more than filling one again. Oldest first.
+    struct SpareTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<SpareTexture> spares_;
+    size_t spareBytes_ = 0;
+    // The SDL format of the game's textures; when it is not the game's own
+    // A8R8G8B8, every upload swaps red and blue on its way.
+    Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    bool swapRedBlue_ = false;
     BlendModes blends_;
     // The batch: consecutive draws of one texture with one blend.
     std::vector<SDL_Vertex> batch_;

@@ -12,6 +12,10 @@ namespace {
 constexpr uint32_t kSlotBits = 20;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
+// Texel bytes of spare textures kept, at most.
+constexpr size_t kSpareBytes = size_t(64) << 20;
+
+size_t TextureBytes(int width, int height) { return size_t(width) * size_t(height) * sizeof(uint32_t); }
 
 TextureId MakeId(size_t index, uint16_t generation) {
     return (TextureId(generation) << kSlotBits) | TextureId(index + 1);
@@ -39,6 +43,19 @@ void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool
     coloured = coloured || colour != 0;
 }
 
+// Texels in the form the SDL texture takes: colour of alpha 0 dropped, and
+// red and blue swapped for a texture in R, G, B, A byte order.
+void ToUploadForm(uint32_t* out, const uint32_t* in, int count, bool swapRedBlue) {
+    if (swapRedBlue) {
+        for (int i = 0; i < count; ++i) {
+            const uint32_t p = ForUpload(in[i]);
+            out[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) out[i] = ForUpload(in[i]);
+    }
+}
+
 inline SDL_Color ToColor(uint32_t argb) {
     return SDL_Color{Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24)};
 }
@@ -55,8 +72,11 @@ SdlDevice::TextureSlot* SdlDevice::Find(TextureId id) {
 
 bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
     if (!renderer_) return false;
-    slot.texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, slot.width, slot.height);
+    // A spare's old texels are all overwritten: an unsent texture goes whole.
+    slot.texture = TakeSpare(slot.width, slot.height);
+    if (!slot.texture)
+        slot.texture =
+            SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, slot.width, slot.height);
     if (!slot.texture) return false;
     // The game's pictures are drawn texel for texel.
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
@@ -68,7 +88,7 @@ bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
 bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height) {
     if (!slot.texture || width <= 0 || height <= 0) return slot.texture != nullptr;
     const bool whole = x == 0 && y == 0 && width == slot.width && height == slot.height;
-    if (whole && !slot.colouredClear) {
+    if (whole && !slot.colouredClear && !swapRedBlue_) {
         // The copy is its own upload form: sent as it stands.
         const SDL_Rect rect{0, 0, width, height};
         if (SDL_UpdateTexture(slot.texture, &rect, slot.pixels.data(), width * int(sizeof(uint32_t))) != 0)
@@ -78,10 +98,8 @@ bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height) {
     }
     uploadScratch_.resize(size_t(width) * size_t(height));
     uint32_t* out = uploadScratch_.data();
-    for (int row = 0; row < height; ++row) {
-        const uint32_t* in = slot.pixels.data() + size_t(y + row) * size_t(slot.width) + size_t(x);
-        for (int col = 0; col < width; ++col) *out++ = ForUpload(in[col]);
-    }
+    for (int row = 0; row < height; ++row, out += width)
+        ToUploadForm(out, slot.pixels.data() + size_t(y + row) * size_t(slot.width) + size_t(x), width, swapRedBlue_);
     if (!SendScratch(slot, x, y, width, height)) return false;
     if (whole) slot.unsent = false;
     return true;
@@ -146,17 +164,15 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
     const bool send = !lost_ && slot->texture && width > 0 && height > 0;
     if (!send) return lost_ || (width == 0 || height == 0);
     if (slot->unsent) return Upload(*slot, 0, 0, slot->width, slot->height);
-    if (!coloured && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
+    if (!coloured && !swapRedBlue_ && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
         // Already in upload form: straight from the caller's rows.
         const SDL_Rect rect{x, y, width, height};
         return SDL_UpdateTexture(slot->texture, &rect, pixels, pitch * int(sizeof(uint32_t))) == 0;
     }
     uploadScratch_.resize(size_t(width) * size_t(height));
     uint32_t* out = uploadScratch_.data();
-    for (int row = 0; row < height; ++row, out += width) {
-        const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        for (int col = 0; col < width; ++col) out[col] = ForUpload(src[col]);
-    }
+    for (int row = 0; row < height; ++row, out += width)
+        ToUploadForm(out, pixels + size_t(row) * size_t(pitch), width, swapRedBlue_);
     return SendScratch(*slot, x, y, width, height);
 }
 
@@ -173,7 +189,7 @@ void SdlDevice::DestroyTexture(TextureId texture) {
     TextureSlot* slot = Find(texture);
     if (!slot) return;
     if (texture == batchTexture_) Flush();
-    if (slot->texture) SDL_DestroyTexture(slot->texture);
+    if (slot->texture) KeepSpare(slot->texture, slot->width, slot->height);
     slot->texture = nullptr;
     slot->pixels = {};
     slot->used = false;
@@ -181,8 +197,43 @@ void SdlDevice::DestroyTexture(TextureId texture) {
     freeSlots_.push_back(uint32_t(slot - textures_.data()));
 }
 
+SDL_Texture* SdlDevice::TakeSpare(int width, int height) {
+    for (size_t i = spares_.size(); i-- > 0;) {
+        if (spares_[i].width != width || spares_[i].height != height) continue;
+        SDL_Texture* texture = spares_[i].texture;
+        spareBytes_ -= TextureBytes(width, height);
+        spares_.erase(spares_.begin() + std::ptrdiff_t(i));
+        return texture;
+    }
+    return nullptr;
+}
+
+void SdlDevice::KeepSpare(SDL_Texture* texture, int width, int height) {
+    const size_t bytes = TextureBytes(width, height);
+    if (lost_ || bytes > kSpareBytes) {
+        SDL_DestroyTexture(texture);
+        return;
+    }
+    size_t oldest = 0;
+    while (spareBytes_ + bytes > kSpareBytes && oldest < spares_.size()) {
+        SDL_DestroyTexture(spares_[oldest].texture);
+        spareBytes_ -= TextureBytes(spares_[oldest].width, spares_[oldest].height);
+        ++oldest;
+    }
+    spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(oldest));
+    spares_.push_back({texture, width, height});
+    spareBytes_ += bytes;
+}
+
+void SdlDevice::DropSpares() {
+    for (const SpareTexture& spare : spares_) SDL_DestroyTexture(spare.texture);
+    spares_.clear();
+    spareBytes_ = 0;
+}
+
 void SdlDevice::MarkLost() {
     Flush();
+    DropSpares();
     lost_ = true;
     for (TextureSlot& slot : textures_) {
         if (!slot.used || slot.pool != TexturePool::Default) continue;
@@ -192,6 +243,7 @@ void SdlDevice::MarkLost() {
 }
 
 void SdlDevice::ReleaseTextures() {
+    DropSpares();
     batch_.clear();
     batchTexture_ = 0;
     for (TextureSlot& slot : textures_) {
@@ -205,6 +257,7 @@ void SdlDevice::ReleaseTextures() {
 }
 
 void SdlDevice::RestoreTextures(bool rebuildManaged) {
+    DropSpares();
     // After a loss the renderer may have dropped every texture: the managed
     // ones are made again from their copies. Any reset loses the Default
     // pool for its owners to remake.
@@ -220,6 +273,23 @@ void SdlDevice::RestoreTextures(bool rebuildManaged) {
             slot.texture = nullptr;
             MakeSdlTexture(slot);
         }
+    }
+}
+
+void SdlDevice::ChooseTextureFormat() {
+    // OpenGL keeps RGBA8 textures in R, G, B, A byte order. Sent in that
+    // order, an upload is a copy; sent as B, G, R, A, some drivers (Mesa's
+    // software one among them) convert texel by texel, several times slower
+    // than the swap here. Other renderers keep the game's own order.
+    textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    swapRedBlue_ = false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        if (info.texture_formats[i] != SDL_PIXELFORMAT_ABGR8888) continue;
+        textureFormat_ = SDL_PIXELFORMAT_ABGR8888;
+        swapRedBlue_ = true;
+        return;
     }
 }
 

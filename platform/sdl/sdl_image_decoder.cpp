@@ -126,6 +126,13 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 class SdlImageDecoder final : public ImageDecoder {
 public:
+    // The loaders' libraries are set up here, once, on the creating thread:
+    // SDL2_image would otherwise do it on first use, which is not safe on
+    // several threads at once. After that each decode is independent.
+    SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+
+    bool DecodesOnAnyThread() const override { return true; }
+
     bool ReadInfo(const uint8_t* data, size_t size, ImageType type, ImageInfo& info) override {
         if (!data || size == 0) return false;
         const HeaderInfo h = ReadHeader(data, size, type);

@@ -212,6 +212,54 @@ TEST_F(SdlDrawingTest, TexturesDrawWhatTheyHoldAfterEveryKindOfUpdate) {
     EXPECT_EQ(px[15], 0xFF0000FFu);
 }
 
+// Textures given back are made again for the next ones of their size; a new
+// texture must still show nothing but what it was given, on either renderer
+// and after a reset.
+TEST_F(SdlDrawingTest, ANewTextureShowsNothingOfTheOneBeforeIt) {
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        RendererChoice choice(renderer);
+        MakeDevice();
+        auto draw = [&](TextureId t) {
+            device->Clear(0xFF808080u);
+            Vertex q[6];
+            Rect(q, 0, 0, 40, 40, 0xFFFFFFFFu);
+            device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+            return PresentAndRead();
+        };
+        auto giveBackRed = [&] {
+            const TextureId old = Solid(4, 4, 0xFFFF0000u);
+            ASSERT_TRUE(Near(At(draw(old), 20, 20), 0xFFFF0000u));
+            device->DestroyTexture(old);
+        };
+        giveBackRed();
+        const TextureId untouched = device->CreateTexture(4, 4, TexturePool::Managed);
+        ASSERT_NE(untouched, 0u);
+        EXPECT_TRUE(Near(At(draw(untouched), 20, 20), 0xFF808080u));
+        device->DestroyTexture(untouched);
+
+        giveBackRed();
+        const TextureId corner = device->CreateTexture(4, 4, TexturePool::Managed);
+        const uint32_t green[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+        ASSERT_TRUE(device->UpdateTexture(corner, 0, 0, 2, 2, green, 2));
+        auto frame = draw(corner);
+        EXPECT_TRUE(Near(At(frame, 5, 5), 0xFF00FF00u));
+        EXPECT_TRUE(Near(At(frame, 35, 35), 0xFF808080u));
+        device->DestroyTexture(corner);
+
+        giveBackRed();
+        SDL_Event e{};
+        e.type = SDL_RENDER_DEVICE_RESET;
+        Push(e);
+        Drain(*host);
+        ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
+        const TextureId afterReset = device->CreateTexture(4, 4, TexturePool::Managed);
+        ASSERT_NE(afterReset, 0u);
+        EXPECT_TRUE(Near(At(draw(afterReset), 20, 20), 0xFF808080u));
+        device.reset();
+    }
+}
+
 TEST_F(SdlDrawingTest, AdditiveIsOneOneOnOpenGl) {
     MakeDevice();
     if (RendererName() != "opengl") GTEST_SKIP() << "no OpenGL renderer";

@@ -34,6 +34,9 @@ public:
     virtual bool ReadInfo(const uint8_t* data, size_t size, ImageType type, ImageInfo& info) = 0;
     // False for damaged, cut-off or oversized files.
     virtual bool Decode(const uint8_t* data, size_t size, ImageType type, Image& image) = 0;
+    // Whether Decode may run on several threads at once; scenes then decode
+    // their pictures ahead on worker threads.
+    virtual bool DecodesOnAnyThread() const { return false; }
 };
 
 // The type a content path names by its extension (".tga" Tga, ".jpg"/".jpeg"

@@ -1,0 +1,145 @@
+#include "engine/picture_prefetch.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/names.h"
+#include "platform/services.h"
+
+CPicturePrefetch* gPicturePrefetch = nullptr;
+
+namespace {
+
+constexpr int kMostThreads = 6;
+
+int ThreadsFor(int asked) {
+    if (asked > 0) return asked;
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, kMostThreads);
+}
+
+platform::ImageDecoder* SharedDecoder() {
+    platform::ImageDecoder* decoder = platform::GetServices().images;
+    return decoder != nullptr && decoder->DecodesOnAnyThread() ? decoder : nullptr;
+}
+
+}  // namespace
+
+CPicturePrefetch::CPicturePrefetch(Limits limits) : limits_(limits), decoder_(SharedDecoder()) {
+    limits_.threads = ThreadsFor(limits.threads);
+    if (gPicturePrefetch == nullptr) gPicturePrefetch = this;
+}
+
+CPicturePrefetch::~CPicturePrefetch() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    if (gPicturePrefetch == this) gPicturePrefetch = nullptr;
+}
+
+bool CPicturePrefetch::Possible() { return SharedDecoder() != nullptr; }
+
+void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBytes bytes) {
+    if (decoder_ == nullptr || path == nullptr || bytes.Empty()) return;
+    const std::lock_guard lock(mutex_);
+    if (queuedBytes_ > 0 && queuedBytes_ + bytes.Size() > limits_.queuedBytes) return;
+    queuedBytes_ += bytes.Size();
+    auto entry = std::make_unique<Entry>();
+    entry->path = path;
+    entry->type = type;
+    entry->bytes = std::move(bytes);
+    entries_.push_back(std::move(entry));
+    // The threads start with the first picture: a batch without pictures
+    // costs none.
+    if (workers_.empty())
+        for (int i = 0; i < limits_.threads; ++i) workers_.emplace_back([this] { Work(); });
+    changed_.notify_one();
+}
+
+void CPicturePrefetch::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] {
+            if (stop_) return true;
+            while (nextToDecode_ < entries_.size() && entries_[nextToDecode_]->state != Entry::State::Queued)
+                ++nextToDecode_;
+            // Past the limit the workers wait for the real read to take
+            // pictures; it decodes a picture itself rather than wait for them.
+            return nextToDecode_ < entries_.size() && heldPixels_ < limits_.heldBytes;
+        });
+        if (stop_) return;
+        Entry& entry = *entries_[nextToDecode_++];
+        entry.state = Entry::State::Decoding;
+        lock.unlock();
+        // The entry's bytes are this thread's alone while it decodes.
+        platform::Image image;
+        const bool ok = decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image);
+        lock.lock();
+        queuedBytes_ -= entry.bytes.Size();
+        entry.bytes.Clear();
+        ++decodedAhead_;
+        if (!ok) {
+            entry.state = Entry::State::Failed;
+        } else if (!entry.dropped) {
+            heldPixels_ += PixelBytes(image);
+            entry.image = std::move(image);
+            entry.state = Entry::State::Done;
+        } else {
+            entry.state = Entry::State::Done;
+        }
+        changed_.notify_all();
+    }
+}
+
+void CPicturePrefetch::Drop(Entry& entry) {
+    entry.dropped = true;
+    switch (entry.state) {
+        case Entry::State::Queued:
+            queuedBytes_ -= entry.bytes.Size();
+            entry.bytes.Clear();
+            entry.state = Entry::State::Taken;
+            break;
+        case Entry::State::Done:
+            heldPixels_ -= PixelBytes(entry.image);
+            entry.image = {};
+            break;
+        default:
+            break;  // a worker still decoding it keeps nothing
+    }
+}
+
+CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image& image) {
+    if (path == nullptr) return Taken::NotQueued;
+    std::unique_lock lock(mutex_);
+    size_t at = nextToTake_;
+    while (at < entries_.size() && !NamesEqual(entries_[at]->path.c_str(), path)) ++at;
+    if (at == entries_.size()) return Taken::NotQueued;
+    for (size_t i = nextToTake_; i < at; ++i) Drop(*entries_[i]);
+    nextToTake_ = at + 1;
+    changed_.notify_all();
+
+    Entry& entry = *entries_[at];
+    if (entry.state == Entry::State::Queued) {
+        entry.state = Entry::State::Decoding;
+        lock.unlock();
+        const bool ok = decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image);
+        lock.lock();
+        queuedBytes_ -= entry.bytes.Size();
+        entry.bytes.Clear();
+        entry.state = Entry::State::Taken;
+        return ok ? Taken::Decoded : Taken::Failed;
+    }
+    changed_.wait(lock, [&entry] { return entry.state != Entry::State::Decoding; });
+    const bool failed = entry.state == Entry::State::Failed;
+    if (!failed) {
+        heldPixels_ -= PixelBytes(entry.image);
+        std::swap(image, entry.image);
+        entry.image = {};
+        changed_.notify_all();
+    }
+    entry.state = Entry::State::Taken;
+    return failed ? Taken::Failed : Taken::Decoded;
+}

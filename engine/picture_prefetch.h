@@ -1,0 +1,96 @@
+// Pictures decoded ahead on worker threads while a batch of scene files is
+// read. A dry read of the files first hands over each picture's bytes, in
+// the order the real read will ask for them; the real read then takes them
+// decoded, waiting only for one still being decoded. Reading the files and
+// making textures stay on the calling thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/picture_bytes.h"
+#include "platform/image.h"
+
+class CPicturePrefetch;
+// The batch being read, if any.
+extern CPicturePrefetch* gPicturePrefetch;
+
+class CPicturePrefetch {
+public:
+    struct Limits {
+        int threads = 0;  // 0: one fewer than the machine has cores, at most 6
+        // File bytes queued and not yet decoded, at most; beyond it pictures
+        // are not queued. One picture is always let in.
+        size_t queuedBytes = size_t(256) << 20;
+        // Decoded pixels not yet taken, at most; beyond it the workers wait.
+        size_t heldBytes = size_t(256) << 20;
+    };
+
+    explicit CPicturePrefetch(Limits limits);
+    CPicturePrefetch() : CPicturePrefetch(Limits{}) {}
+    ~CPicturePrefetch();
+    CPicturePrefetch(const CPicturePrefetch&) = delete;
+    CPicturePrefetch& operator=(const CPicturePrefetch&) = delete;
+
+    // Whether the installed decoder may run on other threads; when it may not,
+    // decoding ahead gains nothing.
+    static bool Possible();
+
+    // The dry read: pictures are handed over here instead of being decoded.
+    bool Gathering() const { return gathering_; }
+    void SetGathering(bool on) { gathering_ = on; }
+
+    // Queues a picture: `path` as it will be asked for, decoded as `type`.
+    // Beyond the queue's limit the picture is not queued; it is then decoded
+    // when it is asked for.
+    void Add(const char* path, platform::ImageType type, PictureBytes bytes);
+
+    enum class Taken { NotQueued, Decoded, Failed };
+    // The next queued picture of `path`, decoded into `image` (decoded here
+    // if no worker has started on it). Queued pictures before it that were
+    // not taken are dropped: the real read did not ask for them.
+    Taken Take(const char* path, platform::Image& image);
+
+    // Pictures the workers decoded.
+    int DecodedAhead() const { return decodedAhead_.load(); }
+
+private:
+    struct Entry {
+        std::string path;
+        platform::ImageType type = platform::ImageType::Auto;
+        PictureBytes bytes;
+        enum class State { Queued, Decoding, Done, Failed, Taken } state = State::Queued;
+        bool dropped = false;
+        platform::Image image;
+    };
+
+    void Work();
+    // Frees what an entry holds once nobody will take it.
+    void Drop(Entry& entry);
+    static size_t PixelBytes(const platform::Image& image) { return image.pixels.size() * sizeof(uint32_t); }
+
+    Limits limits_;
+    platform::ImageDecoder* decoder_ = nullptr;
+    bool gathering_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    size_t nextToDecode_ = 0;  // workers' cursor
+    size_t nextToTake_ = 0;    // the real read's cursor
+    size_t queuedBytes_ = 0;   // file bytes not yet decoded
+    size_t heldPixels_ = 0;    // decoded bytes not yet taken
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+    std::atomic<int> decodedAhead_{0};
+};
+
+// Whether a dry read is running: it makes no textures, opens no videos and
+// logs nothing the real read will log.
+inline bool GatheringPictures() { return gPicturePrefetch != nullptr && gPicturePrefetch->Gathering(); }

@@ -1,0 +1,241 @@
+// Pictures decoded ahead on worker threads: the queue on its own, and scene
+// groups read with it, which must come out as they do decoded in place.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/anim.h"
+#include "engine/bink_object.h"
+#include "engine/picture_prefetch.h"
+#include "engine/sprite.h"
+#include "fake/fake_movies.h"
+#include "runtime/loader.h"
+#include "scene_fixture.h"
+#include "support/scoped_env.h"
+
+namespace {
+
+using records::SceneFileWriter;
+using scenetest::Base;
+using Taken = CPicturePrefetch::Taken;
+
+// The fake decoder, also saying which threads decoded.
+class ThreadNotingDecoder : public fake::FakeImageDecoder {
+public:
+    bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override {
+        {
+            const std::lock_guard lock(mutex_);
+            threads.insert(std::this_thread::get_id());
+        }
+        return FakeImageDecoder::Decode(data, size, type, image);
+    }
+    std::set<std::thread::id> threads;
+
+private:
+    std::mutex mutex_;
+};
+
+class PicturePrefetchTest : public scenetest::SceneTest {
+protected:
+    // A picture of `side` x `side` texels of one colour; its file's bytes.
+    size_t Picture(const std::string& path, uint32_t argb, int side = 8) {
+        WritePicture(path, side, side, true, argb);
+        return fake::EncodeFakeImage(side, side, true, argb).size();
+    }
+    void Queue(CPicturePrefetch& prefetch, const std::string& path) {
+        char buffer[260];
+        std::snprintf(buffer, sizeof buffer, "%s", path.c_str());
+        prefetch.Add(path.c_str(), platform::ImageType::Png, PictureBytes(buffer));
+    }
+    // Waits (bounded) until the workers have decoded `count` pictures.
+    static bool AwaitDecoded(const CPicturePrefetch& prefetch, int count) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (prefetch.DecodedAhead() < count && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return prefetch.DecodedAhead() >= count;
+    }
+    uint32_t FirstTexel(const TileSet* set) {
+        std::vector<uint32_t> texels;
+        int w = 0, h = 0;
+        if (set == nullptr || set->tiles.empty() || !device.ReadTexture(set->tiles[0], texels, w, h)) return 0;
+        return texels.empty() ? 0 : texels[0];
+    }
+
+    ThreadNotingDecoder noting;
+    platform::ScopedServices withNoting{platform::InstalledServicesWith(&noting)};
+};
+
+TEST_F(PicturePrefetchTest, WorkersDecodeTheQueueAndTakesFollowItsOrder) {
+    Picture("a.png", 0xFFFF0000u, 4);
+    Picture("b.png", 0xFF00FF00u, 6);
+    Picture("c.png", 0xFF0000FFu, 8);
+    Picture("bad.png", 0xFF000000u);
+    dir.Write("bad.png", "FIMG but cut short");
+    CPicturePrefetch prefetch;
+    EXPECT_EQ(gPicturePrefetch, &prefetch);
+    for (const char* path : {"a.png", "b.png", "bad.png", "c.png", "c.png"}) Queue(prefetch, path);
+    ASSERT_TRUE(AwaitDecoded(prefetch, 5));
+    EXPECT_EQ(noting.threads.count(std::this_thread::get_id()), 0u);
+
+    platform::Image image;
+    // Taking b drops a, which the real read did not ask for.
+    ASSERT_EQ(prefetch.Take("b.png", image), Taken::Decoded);
+    EXPECT_EQ(image.info.width, 6);
+    EXPECT_EQ(image.pixels.at(0), 0xFF00FF00u);
+    EXPECT_EQ(prefetch.Take("a.png", image), Taken::NotQueued);
+    EXPECT_EQ(prefetch.Take("BAD.PNG", image), Taken::Failed);
+    // The same picture twice is there twice, then no more.
+    EXPECT_EQ(prefetch.Take("c.png", image), Taken::Decoded);
+    EXPECT_EQ(prefetch.Take("c.png", image), Taken::Decoded);
+    EXPECT_EQ(image.info.width, 8);
+    EXPECT_EQ(prefetch.Take("c.png", image), Taken::NotQueued);
+    EXPECT_EQ(prefetch.Take("other.png", image), Taken::NotQueued);
+}
+
+TEST_F(PicturePrefetchTest, LimitsHoldBackTheWorkersWithoutEverBlockingATake) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        paths.push_back("p" + std::to_string(i) + ".png");
+        Picture(paths.back(), 0xFF000000u | uint32_t(i));
+    }
+    // One decoded picture held at a time: the workers wait for each take,
+    // and a picture no worker has started is decoded by the take itself.
+    CPicturePrefetch::Limits limits;
+    limits.threads = 2;
+    limits.heldBytes = 1;
+    CPicturePrefetch prefetch(limits);
+    for (const std::string& path : paths) Queue(prefetch, path);
+    platform::Image image;
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(prefetch.Take(paths[size_t(i)].c_str(), image), Taken::Decoded) << i;
+        EXPECT_EQ(image.pixels.at(0), 0xFF000000u | uint32_t(i));
+    }
+}
+
+TEST_F(PicturePrefetchTest, WorkIsLeftCleanlyWhenThePrefetchGoes) {
+    for (int i = 0; i < 40; ++i) Picture("q" + std::to_string(i) + ".png", 0xFFFFFFFFu, 64);
+    {
+        CPicturePrefetch prefetch;
+        for (int i = 0; i < 40; ++i) Queue(prefetch, "q" + std::to_string(i) + ".png");
+    }
+    EXPECT_EQ(gPicturePrefetch, nullptr);
+}
+
+// A group read with its pictures decoded ahead gives what decoding in place
+// gives: the same pictures on the same objects, each decoded once, an
+// animation ended at its damaged frame, one video opened, one log line for
+// a scene over the object limit.
+TEST_F(PicturePrefetchTest, AGroupReadsTheSameWithPicturesDecodedAhead) {
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    for (int i = 0; i < 4; ++i) Picture("pics/a" + std::to_string(i) + ".png", colours[i]);
+    Picture("pics/walk01.png", 0xFF112233u);
+    Picture("pics/walk02.png", 0xFF000000u);
+    dir.Write("pics/walk02.png", "FIMG damaged");
+    Picture("pics/walk03.png", 0xFF445566u);
+    Picture("pics/after.png", 0xFF778899u);
+    Picture("pics/b0.png", 0xFFABCDEFu);
+    Picture("pics/c0.png", 0xFF13579Bu);
+    const auto clip = fake::EncodeClip({});
+    WriteArchive("video", {{"video\\clip.bik", std::string(clip.begin(), clip.end())}});
+
+    SceneFileWriter a;
+    a.Name("scenes\\g\\g_a.vlm");
+    for (int i = 0; i < 4; ++i) a.Sprite(Base("pics\\a" + std::to_string(i) + ".png"));
+    a.Anim(Base("pics\\walk01.png")).Sprite(Base("pics\\after.png")).Bink(Base("video\\clip.bik"));
+    a.Sprite(Base("pics\\a0.png")).Done();
+    SceneFileWriter b;
+    b.Name("scenes\\g\\g_b.vlm").Sprite(Base("pics\\b0.png")).Done();
+    SceneFileWriter c;
+    c.Name("scenes\\g\\g_c.vlm").Preload(0).Sprite(Base("pics\\c0.png")).Done();
+    // Over the object limit: refused, and said once.
+    SceneFileWriter full;
+    for (int i = 0; i < 1001; ++i) {
+        records::ObjectRecordWriter record;
+        records::WriteBaseRecord(record, Base("o" + std::to_string(i)), 1);
+        full.Object(kTagPath, record);
+    }
+    full.Done();
+    WriteScenes({File("scenes\\g\\g_a.vlm", a), File("scenes\\g\\g_b.vlm", b), File("scenes\\g\\g_c.vlm", c),
+                 File("scenes\\g\\g_full.vlm", full)});
+
+    fake::FakeMovies movies;
+    const platform::ScopedServices withMovies{platform::InstalledServicesWith(&movies)};
+    const ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
+
+    struct Read {
+        std::map<std::string, std::vector<uint32_t>> texels;  // scene/object: first texel of each frame
+        int decodes = 0;
+        std::vector<std::string> opens;
+        std::string log;
+        bool onOtherThreads = false;
+    };
+    auto read = [&](bool ahead) {
+        noting.anyThread = ahead;
+        noting.decodeCalls = 0;
+        noting.threads.clear();
+        movies.opens.clear();
+        Read result;
+        ::testing::internal::CaptureStderr();
+        {
+            CLoader loader;
+            loader.SwitchScene("g_a", 1);
+            for (int i = 0; i < 40 && loader.loadState != 0; ++i) loader.Update(0.125f);
+            loader.SwitchScene("g_c", 1);
+            for (CScene* scene : loader.scenes) {
+                for (CGameObject* object : scene->Objects()) {
+                    auto* sprite = dynamic_cast<CSprite*>(object);
+                    if (sprite == nullptr || dynamic_cast<CBinkObject*>(object) != nullptr) continue;
+                    std::vector<uint32_t>& frames = result.texels[scene->BaseName() + "/" + sprite->name];
+                    if (auto* anim = dynamic_cast<CAnim*>(object)) {
+                        for (const auto& frame : anim->frames) frames.push_back(FirstTexel(frame.tiles.get()));
+                    } else if (sprite->tileSet != nullptr) {
+                        frames.push_back(FirstTexel(sprite->tileSet));
+                    }
+                }
+            }
+        }
+        result.log = ::testing::internal::GetCapturedStderr();
+        result.decodes = noting.decodeCalls;
+        result.opens = movies.opens;
+        result.onOtherThreads = noting.threads.size() > noting.threads.count(std::this_thread::get_id());
+        return result;
+    };
+
+    const Read inPlace = read(false);
+    const Read ahead = read(true);
+    EXPECT_FALSE(inPlace.onOtherThreads);
+    EXPECT_EQ(ahead.texels, inPlace.texels);
+    // The frame after the damaged one may have been decoded before the real
+    // read found the damage.
+    EXPECT_GE(ahead.decodes, inPlace.decodes);
+    EXPECT_LE(ahead.decodes, inPlace.decodes + 1);
+    EXPECT_TRUE(ahead.onOtherThreads || ahead.decodes == inPlace.decodes);
+    EXPECT_EQ(ahead.opens, inPlace.opens);
+    auto limitLines = [](const std::string& log) {
+        size_t lines = 0;
+        for (size_t at = 0; (at = log.find("Max objects per scene exceeded", at)) != std::string::npos; ++at) ++lines;
+        return lines;
+    };
+    EXPECT_EQ(limitLines(inPlace.log), 1u);
+    EXPECT_EQ(limitLines(ahead.log), 1u);
+
+    // What both read: every picture on its object, the animation stopped at
+    // its damaged frame, the unpreloaded scene read when it was asked for.
+    ASSERT_EQ(inPlace.texels.count("g_a/pics\\a3.png"), 1u);
+    EXPECT_EQ(inPlace.texels.at("g_a/pics\\a3.png"), std::vector<uint32_t>{0xFFFFFF00u});
+    EXPECT_EQ(inPlace.texels.at("g_a/pics\\walk01.png"), std::vector<uint32_t>{0xFF112233u});
+    EXPECT_EQ(inPlace.texels.at("g_a/pics\\after.png"), std::vector<uint32_t>{0xFF778899u});
+    EXPECT_EQ(inPlace.texels.at("g_b/pics\\b0.png"), std::vector<uint32_t>{0xFFABCDEFu});
+    EXPECT_EQ(inPlace.texels.at("g_c/pics\\c0.png"), std::vector<uint32_t>{0xFF13579Bu});
+    // a0 twice, walk01, walk02 (damaged), after, b0, c0.
+    EXPECT_EQ(inPlace.decodes, 10);
+    EXPECT_EQ(inPlace.opens.size(), 1u);
+}
+
+}  // namespace
