@@ -27,9 +27,9 @@ public:
         int threads = 0;  // 0: one fewer than the machine has cores, at most 6
         // File bytes queued and not yet decoded, at most; beyond it pictures
         // are not queued. One picture is always let in.
-        size_t queuedBytes = size_t(256) << 20;
+        size_t queuedBytes = size_t(128) << 20;
         // Decoded pixels not yet taken, at most; beyond it the workers wait.
-        size_t heldBytes = size_t(256) << 20;
+        size_t heldBytes = size_t(128) << 20;
     };
 
     explicit CPicturePrefetch(Limits limits);
