@@ -1,50 +1,41 @@
-// What a scene asks of the puzzle it owns. The puzzle classes build on this
-// base; until they exist a scene never holds one, and every answer here is
-// the base class's.
+// The base of every full-screen screen and mini-game a scene can own: the
+// operations through which the scene, the interface and the script drive
+// it (the base ones do nothing), and the instruction card, a picture and a
+// text shown in the inventory's close-up box until the first left press.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class CGameObject;
 class CScene;
+class CSprite;
 
 class CPuzzle {
 public:
-    CPuzzle() = default;
-    virtual ~CPuzzle() = default;
+    CPuzzle();
+    virtual ~CPuzzle();
     CPuzzle(const CPuzzle&) = delete;
     CPuzzle& operator=(const CPuzzle&) = delete;
 
-    virtual void Init(const char* word, CScene* scene) {
-        (void)word;
-        (void)scene;
-    }
-    virtual void Update(float dt) { (void)dt; }
-    virtual void Render() {}
+    // The card fades in and out, only while the owner is the current scene
+    // and no box is up.
+    virtual void Update(float dt);
+    // The card, while there is one.
+    virtual void Render();
     virtual void RenderTop() {}
-    virtual void OnLButtonDown(uint16_t x, uint16_t y) {
-        (void)x;
-        (void)y;
-    }
-    virtual void OnRButtonDown(uint16_t x, uint16_t y) {
-        (void)x;
-        (void)y;
-    }
-    virtual void OnLButtonUp(uint16_t x, uint16_t y) {
-        (void)x;
-        (void)y;
-    }
-    virtual void OnKeyDown(uint8_t key) { (void)key; }
-    virtual void OnLostDevice() {}
-    virtual void OnResetDevice() {}
-    virtual void OnAction(const char* word, const char* argument) {
-        (void)word;
-        (void)argument;
-    }
-    virtual bool TestCondition(const char* name) {
-        (void)name;
-        return false;
-    }
+    // A fully shown card starts fading out.
+    virtual void OnLButtonDown(uint16_t x, uint16_t y);
+    virtual void OnRButtonDown(uint16_t, uint16_t) {}
+    virtual void OnLButtonUp(uint16_t, uint16_t) {}
+    virtual void OnKeyDown(uint8_t) {}
+    virtual void OnLostDevice();
+    virtual void OnResetDevice();
+    virtual void OnAction(const char*, const char*) {}
+    virtual bool TestCondition(const char*) { return false; }
+    // Stores the owner; subclasses also copy the name, read their node
+    // puzzle row and show their card.
+    virtual void Init(const char* word, CScene* scene);
     virtual CGameObject* GetHintObject() { return nullptr; }
     virtual void OnSceneExit() {}
     virtual void Suspend() {}
@@ -52,12 +43,25 @@ public:
     // Takes the bar's buttons away while it answers true.
     virtual bool BlocksInterface() { return false; }
 
-    // Not 0 while the instruction card is up.
+    // Starts a card with this picture (from any state).
+    void ShowOverlay(const char* picturePath);
+
+    CSprite* Card() const { return card_.get(); }
+    CScene* Owner() const { return owner_; }
+
+    // 0 no card, 1 fading in, 2 shown, 3 fading out.
     int16_t cardState = 0;
+    float cardAlpha = 0.0f;
+    char name[16] = {};
     // The instruction text of the card.
     char text[256] = {};
     // The inventory bar stays shown and usable over the puzzle.
     uint8_t showInterface = 0;
-    int32_t state = 0;
-    int32_t value = 0;
+    // Spare fields for the subclasses.
+    int16_t state = 0;
+    float value = 0.0f;
+
+private:
+    std::unique_ptr<CSprite> card_;
+    CScene* owner_ = nullptr;
 };

@@ -222,7 +222,7 @@ TEST_F(SceneCommandsTest, ObjectCommandsFindTheirObjects) {
 namespace {
 
 struct SolvedPuzzle : CPuzzle {
-    bool TestCondition(const char* name) override { return NamesEqual(name, "lever"); }
+    bool TestCondition(const char* word) override { return NamesEqual(word, "lever"); }
 };
 
 TEST_F(SceneCommandsTest, ConditionsReadTheCurrentAndTheLoadedScenes) {

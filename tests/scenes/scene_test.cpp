@@ -300,7 +300,7 @@ TEST_F(SceneLifeTest, TheEffectsAreKeptInTheEmitterList) {
 struct CountingPuzzle : CPuzzle {
     void OnSceneExit() override { ++exits; }
     void OnSceneReenter() override { ++reenters; }
-    bool TestCondition(const char* name) override { return NamesEqual(name, "solved"); }
+    bool TestCondition(const char* word) override { return NamesEqual(word, "solved"); }
     int exits = 0;
     int reenters = 0;
 };
