@@ -9,7 +9,7 @@
 #include "engine/sprite.h"
 #include "engine/viewport.h"
 #include "engine/window_proc.h"
-#include "runtime/puzzle.h"
+#include "puzzles/puzzle.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"

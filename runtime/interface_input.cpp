@@ -7,7 +7,7 @@
 #include "engine/names.h"
 #include "engine/text_util.h"
 #include "engine/type_tag.h"
-#include "runtime/puzzle.h"
+#include "puzzles/puzzle.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"

@@ -1,7 +1,7 @@
 #include "runtime/inventory_commands.h"
 
 #include "engine/game_object.h"
-#include "runtime/puzzle.h"
+#include "puzzles/puzzle.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/inventory.h"

@@ -17,7 +17,7 @@
 #include "runtime/movie.h"
 #include "runtime/object_factory.h"
 #include "runtime/pause_menu.h"
-#include "runtime/puzzle.h"
+#include "puzzles/puzzle.h"
 
 CScene* gCurrentScene = nullptr;
 

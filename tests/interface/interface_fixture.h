@@ -28,7 +28,7 @@
 #include "fake/fake_host.h"
 #include "fake/fake_image.h"
 #include "platform/testing/scoped_services.h"
-#include "runtime/puzzle.h"
+#include "puzzles/puzzle.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"

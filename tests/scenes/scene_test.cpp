@@ -10,8 +10,8 @@
 #include "engine/sprite.h"
 #include "engine/window_proc.h"
 #include "runtime/interface.h"
-#include "runtime/puzzle.h"
-#include "runtime/puzzle_words.h"
+#include "puzzles/puzzle.h"
+#include "puzzles/puzzle_words.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/puzzle.h"
+#include "puzzles/puzzle.h"
 
 #include "engine/sprite.h"
 #include "runtime/inventory.h"

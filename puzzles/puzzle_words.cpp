@@ -1,12 +1,8 @@
-#include "runtime/puzzle_words.h"
+#include "puzzles/puzzle_words.h"
 
-#include <string>
+#include <iterator>
 
-#include "engine/bink_object.h"
 #include "engine/names.h"
-#include "engine/text_util.h"
-#include "runtime/puzzle.h"
-#include "runtime/scene.h"
 
 namespace {
 
@@ -28,15 +24,6 @@ const PuzzleWord kPuzzleWords[] = {
 };
 static_assert(std::size(kPuzzleWords) == 38);
 
-// Scenes whose video object waits, rewound, for a script to start it.
-void RewindAndPause(CScene& scene, const char* objectName) {
-    CGameObject* object = scene.FindObject(objectName, 1, 0);
-    if (object == nullptr || object->typeTag != kTagBink) return;
-    auto* video = static_cast<CBinkObject*>(object);
-    video->Rewind();
-    video->Pause();
-}
-
 }  // namespace
 
 std::span<const PuzzleWord> PuzzleWords() { return kPuzzleWords; }
@@ -45,28 +32,4 @@ const PuzzleWord* FindPuzzleWord(const char* word) {
     for (const PuzzleWord& row : kPuzzleWords)
         if (NamesEqual(row.word, word)) return &row;
     return nullptr;
-}
-
-void CScene::CreatePuzzle() {
-    if (puzzleLine.empty()) return;
-    std::string word, first;
-    SplitFields(puzzleLine.c_str(), " ", &word, &first, nullptr, nullptr, nullptr);
-    if (puzzle || word.empty()) {
-        if (puzzle) puzzle->OnSceneReenter();
-        return;
-    }
-    if (NamesEqual(word, "fsp_mirror")) {
-        RewindAndPause(*this, "mirror_opening");
-        return;
-    }
-    if (NamesEqual(word, "fsp_olsteam")) {
-        RewindAndPause(*this, "overlook_door");
-        return;
-    }
-    const PuzzleWord* row = FindPuzzleWord(word.c_str());
-    if (row == nullptr || row->make == nullptr) return;
-    puzzle.reset(row->make());
-    if (!puzzle) return;
-    const bool hiddenObject = NamesEqual(word, "hog");
-    puzzle->Init(hiddenObject ? first.c_str() : word.c_str(), this);
 }
