@@ -3,13 +3,19 @@
 #include <iterator>
 
 #include "engine/names.h"
+#include "puzzles/credits.h"
 
 namespace {
+
+template <typename T>
+CPuzzle* Make() {
+    return new T();
+}
 
 // The puzzle classes plug in here as they are built.
 const PuzzleWord kPuzzleWords[] = {
     {"hog", nullptr},           {"splash", nullptr},        {"mainmenu", nullptr},
-    {"credits", nullptr},       {"cratelock", nullptr},     {"maze", nullptr},
+    {"credits", Make<CCredits>},       {"cratelock", nullptr},     {"maze", nullptr},
     {"fsp_cards", nullptr},     {"fsp_shelf", nullptr},     {"fsp_dressup", nullptr},
     {"fsp_ball", nullptr},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},
     {"fsp_shuffle", nullptr},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
