@@ -4,6 +4,8 @@
 
 #include "engine/names.h"
 #include "puzzles/credits.h"
+#include "puzzles/oil_pressure.h"
+#include "puzzles/wine_bottles.h"
 
 namespace {
 
@@ -24,8 +26,8 @@ const PuzzleWord kPuzzleWords[] = {
     {"bilge_pump", nullptr},    {"wii_pong", nullptr},      {"crane_control", nullptr},
     {"wii_pineapple", nullptr}, {"fsp_clock", nullptr},     {"wii_shovel", nullptr},
     {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", nullptr},
-    {"wii_fire", nullptr},      {"fsp_wine", nullptr},      {"wii_sand", nullptr},
-    {"fsp_peggle", nullptr},    {"fsp_oil", nullptr},       {"wii_unravel", nullptr},
+    {"wii_fire", nullptr},      {"fsp_wine", Make<CWineBottles>},      {"wii_sand", nullptr},
+    {"fsp_peggle", nullptr},    {"fsp_oil", Make<COilPressure>},       {"wii_unravel", nullptr},
     {"wii_slash", nullptr},     {"fsp_course", nullptr},
 };
 static_assert(std::size(kPuzzleWords) == 38);
