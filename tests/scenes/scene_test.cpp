@@ -316,7 +316,9 @@ TEST_F(SceneLifeTest, PuzzleWordsAndALivingPuzzle) {
         other.puzzleLine = std::string(row.word) + " cabin";
         other.CreatePuzzle();
         EXPECT_EQ(other.puzzle != nullptr, row.make != nullptr) << row.word;
-        if (other.puzzle) EXPECT_EQ(other.puzzle->Owner(), &other) << row.word;
+        if (other.puzzle) {
+            EXPECT_EQ(other.puzzle->Owner(), &other) << row.word;
+        }
     }
     auto* puzzle = new CountingPuzzle();
     scene.puzzle.reset(puzzle);
