@@ -4,6 +4,7 @@
 
 #include "engine/names.h"
 #include "puzzles/credits.h"
+#include "puzzles/key_board.h"
 #include "puzzles/oil_pressure.h"
 #include "puzzles/script_screens.h"
 #include "puzzles/wine_bottles.h"
@@ -28,7 +29,7 @@ const PuzzleWord kPuzzleWords[] = {
     {"wii_pineapple", nullptr}, {"fsp_clock", nullptr},     {"wii_shovel", nullptr},
     {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", nullptr},
     {"wii_fire", nullptr},      {"fsp_wine", Make<CWineBottles>},      {"wii_sand", nullptr},
-    {"fsp_peggle", nullptr},    {"fsp_oil", Make<COilPressure>},       {"wii_unravel", nullptr},
+    {"fsp_peggle", Make<CKeyBoard>},    {"fsp_oil", Make<COilPressure>},       {"wii_unravel", nullptr},
     {"wii_slash", nullptr},     {"fsp_course", nullptr},
 };
 static_assert(std::size(kPuzzleWords) == 38);
