@@ -6,6 +6,7 @@
 #include "puzzles/credits.h"
 #include "puzzles/key_board.h"
 #include "puzzles/oil_pressure.h"
+#include "puzzles/push_pin.h"
 #include "puzzles/script_screens.h"
 #include "puzzles/wine_bottles.h"
 
@@ -30,7 +31,7 @@ const PuzzleWord kPuzzleWords[] = {
     {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", nullptr},
     {"wii_fire", nullptr},      {"fsp_wine", Make<CWineBottles>},      {"wii_sand", nullptr},
     {"fsp_peggle", Make<CKeyBoard>},    {"fsp_oil", Make<COilPressure>},       {"wii_unravel", nullptr},
-    {"wii_slash", nullptr},     {"fsp_course", nullptr},
+    {"wii_slash", nullptr},     {"fsp_course", Make<CPushPin>},
 };
 static_assert(std::size(kPuzzleWords) == 38);
 
