@@ -5,6 +5,7 @@
 #include "engine/names.h"
 #include "puzzles/credits.h"
 #include "puzzles/key_board.h"
+#include "puzzles/maze.h"
 #include "puzzles/oil_pressure.h"
 #include "puzzles/push_pin.h"
 #include "puzzles/script_screens.h"
@@ -20,7 +21,7 @@ CPuzzle* Make() {
 // The puzzle classes plug in here as they are built.
 const PuzzleWord kPuzzleWords[] = {
     {"hog", nullptr},           {"splash", nullptr},        {"mainmenu", nullptr},
-    {"credits", Make<CCredits>},       {"cratelock", nullptr},     {"maze", nullptr},
+    {"credits", Make<CCredits>},       {"cratelock", nullptr},     {"maze", Make<CMaze>},
     {"fsp_cards", nullptr},     {"fsp_shelf", nullptr},     {"fsp_dressup", Make<CDressUp>},
     {"fsp_ball", nullptr},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},
     {"fsp_shuffle", nullptr},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
