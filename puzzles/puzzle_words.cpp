@@ -5,6 +5,7 @@
 #include "engine/names.h"
 #include "puzzles/credits.h"
 #include "puzzles/key_board.h"
+#include "puzzles/lock_box.h"
 #include "puzzles/maze.h"
 #include "puzzles/oil_pressure.h"
 #include "puzzles/push_pin.h"
@@ -29,7 +30,7 @@ const PuzzleWord kPuzzleWords[] = {
     {"wii_knock", nullptr},     {"fsp_toss", nullptr},      {"drink_cart", Make<CDrinkCart>},
     {"bilge_pump", Make<CBilgePump>},    {"wii_pong", nullptr},      {"crane_control", Make<CCraneControl>},
     {"wii_pineapple", nullptr}, {"fsp_clock", nullptr},     {"wii_shovel", nullptr},
-    {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", nullptr},
+    {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", Make<CLockBox>},
     {"wii_fire", nullptr},      {"fsp_wine", Make<CWineBottles>},      {"wii_sand", nullptr},
     {"fsp_peggle", Make<CKeyBoard>},    {"fsp_oil", Make<COilPressure>},       {"wii_unravel", nullptr},
     {"wii_slash", nullptr},     {"fsp_course", Make<CPushPin>},
