@@ -3,12 +3,19 @@
 #include <iterator>
 
 #include "engine/names.h"
+#include "puzzles/main_menu.h"
+#include "puzzles/splash.h"
 
 namespace {
 
+template <class T>
+CPuzzle* Make() {
+    return new T();
+}
+
 // The puzzle classes plug in here as they are built.
 const PuzzleWord kPuzzleWords[] = {
-    {"hog", nullptr},           {"splash", nullptr},        {"mainmenu", nullptr},
+    {"hog", nullptr},           {"splash", Make<CSplash>}, {"mainmenu", Make<CMainMenu>},
     {"credits", nullptr},       {"cratelock", nullptr},     {"maze", nullptr},
     {"fsp_cards", nullptr},     {"fsp_shelf", nullptr},     {"fsp_dressup", nullptr},
     {"fsp_ball", nullptr},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},

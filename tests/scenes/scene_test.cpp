@@ -309,13 +309,15 @@ TEST_F(SceneLifeTest, PuzzleWordsAndALivingPuzzle) {
     EXPECT_EQ(PuzzleWords().size(), 38u);
     ASSERT_NE(FindPuzzleWord("HOG"), nullptr);
     EXPECT_EQ(FindPuzzleWord("hogs"), nullptr);
-    // No word has its class yet, so none creates a puzzle.
+    // Only the words whose class exists create a puzzle.
     for (const PuzzleWord& row : PuzzleWords()) {
         CScene other;
         other.puzzleLine = std::string(row.word) + " cabin";
         other.CreatePuzzle();
-        EXPECT_EQ(other.puzzle, nullptr) << row.word;
+        EXPECT_EQ(other.puzzle != nullptr, row.make != nullptr) << row.word;
     }
+    EXPECT_NE(FindPuzzleWord("splash")->make, nullptr);
+    EXPECT_NE(FindPuzzleWord("MainMenu")->make, nullptr);
     auto* puzzle = new CountingPuzzle();
     scene.puzzle.reset(puzzle);
     scene.puzzleLine = "fsp_cards";
