@@ -16,9 +16,16 @@ constexpr float kLogoSeconds = 5.0f;
 
 CGameObject* LogoObject() { return gCurrentScene != nullptr ? gCurrentScene->FindObject("logo", 1, 0) : nullptr; }
 
+// The step back to 0 of a coordinate read from a scene file; none for one
+// that no step could undo.
+int16_t StepToZero(float at) {
+    if (!(at > -32768.0f && at < 32768.0f)) return 0;
+    return int16_t(-at);
+}
+
 // Its click area goes with it.
 void MoveToOrigin(CGameObject& object) {
-    object.MoveBy(int16_t(-object.position.x), int16_t(-object.position.y));
+    object.MoveBy(StepToZero(object.position.x), StepToZero(object.position.y));
     object.position.x = 0.0f;
     object.position.y = 0.0f;
 }

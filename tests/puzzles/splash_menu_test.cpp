@@ -166,6 +166,14 @@ TEST_F(SplashTest, WithoutWorkingSoundTheMenuShowsTheNotice) {
     }
 }
 
+TEST_F(SplashTest, ALogoFarOutsideTheScreenIsPutAtTheTopLeft) {
+    logo->position.x = 1.0e9f;
+    logo->position.y = -1.0e9f;
+    MakeSplash();
+    EXPECT_EQ(logo->position.x, 0.0f);
+    EXPECT_EQ(logo->position.y, 0.0f);
+}
+
 TEST_F(SplashTest, TheActionTakesNoOtherWord) {
     Picture("logo2.jpg", 640, 480);
     MakeSplash();
