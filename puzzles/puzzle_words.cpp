@@ -6,10 +6,12 @@
 #include "puzzles/credits.h"
 #include "puzzles/key_board.h"
 #include "puzzles/lock_box.h"
+#include "puzzles/main_menu.h"
 #include "puzzles/maze.h"
 #include "puzzles/oil_pressure.h"
 #include "puzzles/push_pin.h"
 #include "puzzles/script_screens.h"
+#include "puzzles/splash.h"
 #include "puzzles/wine_bottles.h"
 
 namespace {
@@ -21,7 +23,7 @@ CPuzzle* Make() {
 
 // The puzzle classes plug in here as they are built.
 const PuzzleWord kPuzzleWords[] = {
-    {"hog", nullptr},           {"splash", nullptr},        {"mainmenu", nullptr},
+    {"hog", nullptr},           {"splash", Make<CSplash>},        {"mainmenu", Make<CMainMenu>},
     {"credits", Make<CCredits>},       {"cratelock", nullptr},     {"maze", Make<CMaze>},
     {"fsp_cards", nullptr},     {"fsp_shelf", nullptr},     {"fsp_dressup", Make<CDressUp>},
     {"fsp_ball", nullptr},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},

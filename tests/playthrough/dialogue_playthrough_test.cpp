@@ -52,14 +52,7 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
     int16_t answeredDuring = -1;
 
     Script script;
-    script.Frames(1)
-        .Until("the title screen", SettledIn("splash_screen"), kSteps)
-        .Click(400, 470)  // "Begin": the name box, then node 1
-        .Until("the name box", BoxUp(box_type::kFirstName), kSteps)
-        .Type("Ada\r")
-        .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
-        .Key(platform::vk::Return)  // no more tutorials
-        .Until("the hall", SettledIn("node1_hall"), kSteps)
+    ToTheHall(script, "Ada")  // Enter on the tutorial panel: no more tutorials
         .Until("the panel has gone", [] { return gInterface->tutorialPanel == nullptr; }, kSteps)
         .Move(540, 320)
         // The talk cursor shows only where a click acts.

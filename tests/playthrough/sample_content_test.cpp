@@ -1,6 +1,6 @@
 // The content velmora-sample makes: every scene file reads back whole, the
 // descriptions' screen coordinates come out where the game puts them, and
-// only the streams stay beside the archives.
+// only the streams and the second logo stay beside the archives.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,7 +38,8 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         size_t objects;
     };
     const Case cases[] = {
-        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 2}, {"scenes\\node1\\node1_hall.vlm", "node1_hall", 10},
+        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 2},
+        {"scenes\\node1\\node1_hall.vlm", "node1_hall", 10},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 2},
     };
@@ -87,9 +88,16 @@ TEST_F(SampleContentTest, ScreenCoordinatesAndObjectSettingsComeOutAsDescribed) 
     const auto splash = Load("scenes\\splash\\splash_screen.vlm");
     EXPECT_EQ(splash->puzzleLine, "splash");
     EXPECT_EQ(splash->showInterface, 0);
+    CGameObject* logo = splash->FindObject("logo", 1, 0);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->position.x, 0.0f);  // the whole screen
+    EXPECT_EQ(logo->position.y, 0.0f);
+    const auto menu = Load("scenes\\menu\\menu_main.vlm");
+    EXPECT_EQ(menu->puzzleLine, "mainmenu");
+    EXPECT_EQ(menu->showInterface, 0);
 }
 
-TEST_F(SampleContentTest, OnlyTheStreamsStayLoose) {
+TEST_F(SampleContentTest, OnlyTheStreamsAndTheSecondLogoStayLoose) {
     const fs::path folder = fs::current_path();
     for (const char* archive : {"interface", "scenes", "sounds", "text"})
         EXPECT_TRUE(fs::exists(folder / "data" / (std::string(archive) + ".dat"))) << archive;
@@ -97,6 +105,7 @@ TEST_F(SampleContentTest, OnlyTheStreamsStayLoose) {
     EXPECT_TRUE(fs::exists(folder / "sounds" / "ambient_wind.wav"));
     EXPECT_FALSE(fs::exists(folder / "sounds" / "chime.wav"));
     EXPECT_FALSE(fs::exists(folder / "scenes"));
+    EXPECT_TRUE(fs::exists(folder / "logo2.jpg"));  // the splash screen's second logo
     EXPECT_TRUE(cache.FileExists("sounds\\chime.wav"));
     EXPECT_TRUE(cache.FileExists("interface\\loading.png"));
     EXPECT_TRUE(cache.FileExists("scenes\\node1\\hall\\chest04.png"));

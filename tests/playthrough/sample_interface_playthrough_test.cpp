@@ -48,13 +48,7 @@ TEST(SampleInterfacePlaythrough, HintTakeUseSkipAndMenu) {
     int menuType = -1;
 
     Script script;
-    script.Until("the title screen", SettledIn("splash_screen"), kSteps)
-        .Click(400, 470)
-        .Until("the name box", BoxUp(box_type::kFirstName), kSteps)
-        .Type("Ada\r")
-        .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
-        .Key(platform::vk::Return)  // no more tutorials
-        .Until("the hall", SettledIn("node1_hall"), kSteps)
+    ToTheHall(script, "Ada")  // Enter on the tutorial panel: no more tutorials
         .Move(400, 250)
         .Frames(2)
         .Do("look at the hall", [&] {

@@ -1,7 +1,7 @@
 // The sample game played through the real program: real window, renderer
-// and audio, scripted clock and input. One player's way through it: the
-// title screen and the name typed into the name box, node 1's hall behind the
-// loading screen (a chime the entry event waits for, music, a tutorial panel
+// and audio, scripted clock and input. One player's way through it: the two
+// logos, the main menu asking for the first name and welcoming the player,
+// "Begin", node 1's hall behind the loading screen (a chime the entry event waits for, music, a tutorial panel
 // skipped with Enter), the menu and its options with the music slider, the
 // chest with its particles and animation, the
 // map over the hall, the garden with its clip and ambience, back to the hall,
@@ -49,59 +49,41 @@ bool ClipAreaChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>
     return false;
 }
 
+// Pixels near white in the rows from `top` to `bottom`, across the screen:
+// the welcome line's letters.
+int BrightPixels(const std::vector<uint32_t>& frame, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (PixelNear(frame, x, y, 0xffffff, 40)) ++n;
+    return n;
+}
+
 constexpr const char* kTheme = "sounds\\music\\theme.mp3";
 constexpr const char* kWind = "sounds\\ambient_wind.wav";
 
 }  // namespace
 
-TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
+TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
     Game game;
-    std::vector<uint32_t> firstFrame, splash, loading, hall, map, garden, gardenLater, cellar;
+    StartLooks start;
+    std::vector<uint32_t> hall, map, garden, gardenLater, cellar;
     std::string title;
-    int16_t visited = -1, heardChime = -1, hallVisits = -1, chestOpened = -1, gardenSeen = -1, cellarLit = -1,
-            cellarDark = -1;
+    int16_t visited = -1, hallVisits = -1, chestOpened = -1, gardenSeen = -1, cellarLit = -1, cellarDark = -1;
     bool musicInHall = false, musicUnderMap = false, windInGarden = false, musicInCellar = true;
     bool flareOverChest = false, flareAfterOpening = true, chestAtLastFrame = false;
     bool doorHighlighted = false, highlightGone = false;
     bool markerShown = false, mapOnTop = false, hallBelowMap = false, clipPlaying = false;
     std::vector<uint8_t> savedInHall, options;
-    std::vector<uint32_t> nameBox, tutorial, menu, pauseFrame, afterPause;
+    std::vector<uint32_t> menu, pauseFrame, afterPause;
     bool paused = false;
-    std::string typed, tutorialText;
     int musicBefore = -1, musicAfter = -1;
     float musicLevel = -1.0f;
 
     Script script;
-    script.Frames(1)
-        .Do("the first frame", [&] {
-            firstFrame = playthrough::ReadFrame();
-            title = gWindowTitle;
-        })
-        .Until("the title screen has faded in", SettledIn("splash_screen"), kSteps)
-        .Frames(1)
-        .Do("look at the title screen", [&] { splash = playthrough::ReadFrame(); })
-        .Click(400, 470)  // "Begin": the name box, then node 1
-        .Until("the name box is up", BoxUp(box_type::kFirstName), kSteps)
-        .Frames(1)
-        .Do("look at the name box", [&] { nameBox = playthrough::ReadFrame(); })
-        .Type("  A!da")  // leading blanks and other characters are dropped
-        .Frames(1)
-        .Do("read the name typed", [&] { typed = static_cast<CNameBox*>(gPauseMenu->currentBox)->name; })
-        .Type("\r")
-        .Until("the loading screen fades out", [] { return gLoader->loadState == 3; }, kSteps)
-        .Frames(1)
-        .Do("look at the loading screen", [&] { loading = playthrough::ReadFrame(); })
-        // The first visit waits for the chime, which plays in real time, and
-        // then for the tutorial panel.
-        .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
-        .Frames(1)
-        .Do("look at the tutorial panel", [&] {
-            tutorial = playthrough::ReadFrame();
-            heardChime = GetNodeTag("heard_chime");
-            tutorialText = gInterface->tutorialPanel->message;
-        })
-        .Key(platform::vk::Return)  // skip this and every later tutorial
-        .Until("the hall", SettledIn("node1_hall"), kSteps)
+    script.Do("the title", [&] { title = gWindowTitle; });
+    // Leading blanks and other characters are dropped from the name.
+    ToTheHall(script, "  A!da", &start)
         .Frames(2)
         .Do("look at the hall", [&] {
             hall = playthrough::ReadFrame();
@@ -197,20 +179,29 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     EXPECT_EQ(game.Play(script), 0);
 
     EXPECT_EQ(title, "Velmora Sample");
-    // The screen starts black and the title screen fades in over all of it.
-    EXPECT_TRUE(PixelNear(firstFrame, 400, 300, 0x000000, 2));
-    EXPECT_TRUE(PixelNear(splash, 400, 105, 0xd9a441));  // the ring above the title
-    EXPECT_TRUE(PixelNear(splash, 400, 20, 0x1c1332));   // top of the gradient, outside the scene band
+    // The screen starts black; the first logo fades in over all of it.
+    EXPECT_TRUE(PixelNear(start.firstFrame, 400, 300, 0x000000, 2));
+    EXPECT_TRUE(PixelNear(start.logo, 400, 105, 0xd9a441));  // the ring above the title
+    EXPECT_TRUE(PixelNear(start.logo, 400, 20, 0x1c1332));   // top of the gradient, outside the scene band
+    // The second logo, the loose picture, over the whole screen too.
+    EXPECT_TRUE(PixelNear(start.secondLogo, 320, 250, 0x7fd0b0, 24));  // its ring
+    EXPECT_TRUE(PixelNear(start.secondLogo, 400, 20, 0x0e2a24, 16));
+    // The main menu in the scene band: its "Begin" button, black above the
+    // band, and the welcome line with the name below the button.
+    EXPECT_TRUE(PixelNear(start.menu, 310, 420, 0xd9a441));
+    EXPECT_TRUE(PixelNear(start.menu, 400, 20, 0x000000, 2));
+    EXPECT_GT(BrightPixels(start.menu, 507, 524), 40);
+    EXPECT_EQ(BrightPixels(start.menu, 480, 500), 0);
     // The loading picture's gold frame, at full strength.
-    EXPECT_TRUE(PixelNear(loading, 241, 300, 0xd9a441, 20));
+    EXPECT_TRUE(PixelNear(start.loading, 241, 300, 0xd9a441, 20));
 
-    // The name box over the title screen, and what the rules let through.
-    EXPECT_TRUE(PixelNear(nameBox, 400, 195, 0x241a3a, 16));  // the box's own colour
-    EXPECT_EQ(typed, "Ada");
+    // The name box over the menu, and what the rules let through.
+    EXPECT_TRUE(PixelNear(start.nameBox, 400, 195, 0x241a3a, 16));  // the box's own colour
+    EXPECT_EQ(start.typed, "Ada");
     // The panel over the hall, its arrow pointing down at the chest.
-    EXPECT_EQ(tutorialText, "Click on things to look at them.");
-    EXPECT_TRUE(PixelNear(tutorial, 400, 200, 0x1b1230, 16));
-    EXPECT_TRUE(PixelNear(tutorial, 400, 400, 0xd9a441, 16));
+    EXPECT_EQ(start.tutorialText, "Click on things to look at them.");
+    EXPECT_TRUE(PixelNear(start.tutorial, 400, 200, 0x1b1230, 16));
+    EXPECT_TRUE(PixelNear(start.tutorial, 400, 400, 0xd9a441, 16));
     // The menu box with its resume button.
     EXPECT_TRUE(PixelNear(menu, 300, 217, 0xd9a441, 16));
     EXPECT_EQ(musicBefore, 5);
@@ -229,7 +220,7 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
     EXPECT_TRUE(PixelNear(afterPause, 680, 300, 0x7a5230));
 
     EXPECT_EQ(visited, 1);
-    EXPECT_EQ(heardChime, 1);  // after "sound chime" had ended
+    EXPECT_EQ(start.heardChime, 1);  // after "sound chime" had ended
     EXPECT_TRUE(musicInHall);
     EXPECT_TRUE(flareOverChest);
     EXPECT_TRUE(PixelNear(hall, 680, 300, 0x7a5230));  // the garden door
@@ -293,20 +284,25 @@ TEST(SamplePlaythrough, FromTheTitleThroughNodeOneToTheCellar) {
 TEST(SamplePlaythrough, ContinuingReturnsToTheSavedPlaceWithItsTags) {
     Game game;
     Script first;
-    first.Until("the title screen", SettledIn("splash_screen"), kSteps)
-        .Click(400, 470)
-        .Until("the name box", BoxUp(box_type::kFirstName), kSteps)
-        .Type("Ada\r")
-        .Until("the tutorial panel, after the chime", TutorialUp, 20 * kSteps)
-        .Key(platform::vk::Escape)  // continue: later tutorials still show
-        .Until("the hall", SettledIn("node1_hall"), kSteps);
+    ToTheHall(first, "Ada", nullptr, platform::vk::Escape);  // continue: later tutorials still show
     EXPECT_EQ(game.Play(first), 0);
 
     int16_t loaded = -1, visited = -1, hallVisits = -1;
+    bool boxOverMenu = true;
+    std::string player;
+    std::vector<uint32_t> menu;
     Script again;
-    again.Until("the title screen", SettledIn("splash_screen"), kSteps)
+    ToTheMenu(again)
+        .Until("the menu is free", SettledIn("menu_main"), kSteps)
+        .Frames(3)
+        .Do("look at the menu", [&] {
+            // The profile check found the saved player: no name box.
+            boxOverMenu = gPauseMenu->shown || gEventLoop->IsEventQueued("buttonbox", nullptr, nullptr, false);
+            player = gGameState->ProfileName(gGameState->CurrentProfileIndex());
+            menu = playthrough::ReadFrame();
+        })
         .Do("continue", [&] {
-            // What the main menu's continue button will do.
+            // What a continue button of the main menu would do.
             loaded = gGameState->LoadProfile();
             StartNode(-1);
         })
@@ -316,6 +312,9 @@ TEST(SamplePlaythrough, ContinuingReturnsToTheSavedPlaceWithItsTags) {
             hallVisits = GetNodeTag("hall_visits");
         });
     EXPECT_EQ(game.Play(again), 0);
+    EXPECT_FALSE(boxOverMenu);
+    EXPECT_EQ(player, "Ada");
+    EXPECT_GT(BrightPixels(menu, 507, 524), 40);  // welcomed at once
     EXPECT_EQ(loaded, 0);
     EXPECT_EQ(visited, 1);
     EXPECT_EQ(hallVisits, 1);  // not a first visit: no chime, the other entry event

@@ -320,6 +320,8 @@ TEST_F(SceneLifeTest, PuzzleWordsAndALivingPuzzle) {
             EXPECT_EQ(other.puzzle->Owner(), &other) << row.word;
         }
     }
+    EXPECT_NE(FindPuzzleWord("splash")->make, nullptr);
+    EXPECT_NE(FindPuzzleWord("MainMenu")->make, nullptr);
     auto* puzzle = new CountingPuzzle();
     scene.puzzle.reset(puzzle);
     scene.puzzleLine = "fsp_cards";
