@@ -3,12 +3,15 @@
 #include <iterator>
 
 #include "engine/names.h"
+#include "puzzles/hidden_object.h"
 
 namespace {
 
+CPuzzle* MakeHiddenObject() { return new CHiddenObject(); }
+
 // The puzzle classes plug in here as they are built.
 const PuzzleWord kPuzzleWords[] = {
-    {"hog", nullptr},           {"splash", nullptr},        {"mainmenu", nullptr},
+    {"hog", MakeHiddenObject},   {"splash", nullptr},        {"mainmenu", nullptr},
     {"credits", nullptr},       {"cratelock", nullptr},     {"maze", nullptr},
     {"fsp_cards", nullptr},     {"fsp_shelf", nullptr},     {"fsp_dressup", nullptr},
     {"fsp_ball", nullptr},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},

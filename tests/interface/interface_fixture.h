@@ -128,6 +128,9 @@ struct InterfaceWorld {
                                               {"sounds\\inv_click.wav", soundtest::WavOfMs(200)},
                                               {"sounds\\inv_take.wav", soundtest::WavOfMs(200)},
                                               {"sounds\\hint.wav", soundtest::WavOfMs(200)},
+                                              {"sounds\\hog_find.wav", soundtest::WavOfMs(200)},
+                                              {"sounds\\hog_miss.wav", soundtest::WavOfMs(200)},
+                                              {"sounds\\hog_win.wav", soundtest::WavOfMs(200)},
                                           });
         // Particle pictures come from the archives only.
         const auto particle = FakePicture(8, 8, 0xFFFFFFFFu);

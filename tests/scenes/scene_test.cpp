@@ -309,12 +309,21 @@ TEST_F(SceneLifeTest, PuzzleWordsAndALivingPuzzle) {
     EXPECT_EQ(PuzzleWords().size(), 38u);
     ASSERT_NE(FindPuzzleWord("HOG"), nullptr);
     EXPECT_EQ(FindPuzzleWord("hogs"), nullptr);
-    // No word has its class yet, so none creates a puzzle.
+    // A word makes a puzzle only once its class exists.
     for (const PuzzleWord& row : PuzzleWords()) {
         CScene other;
         other.puzzleLine = std::string(row.word) + " cabin";
         other.CreatePuzzle();
-        EXPECT_EQ(other.puzzle, nullptr) << row.word;
+        EXPECT_EQ(other.puzzle != nullptr, row.make != nullptr) << row.word;
+    }
+    {
+        // The search scene's puzzle is named by the word after "hog".
+        CScene search;
+        search.puzzleLine = "hog cabin";
+        search.CreatePuzzle();
+        ASSERT_NE(search.puzzle, nullptr);
+        EXPECT_STREQ(search.puzzle->name, "cabin");
+        EXPECT_EQ(search.puzzle->Owner(), &search);
     }
     auto* puzzle = new CountingPuzzle();
     scene.puzzle.reset(puzzle);
