@@ -4,6 +4,7 @@
 
 #include "engine/names.h"
 #include "puzzles/credits.h"
+#include "puzzles/hidden_object.h"
 #include "puzzles/key_board.h"
 #include "puzzles/lock_box.h"
 #include "puzzles/main_menu.h"
@@ -23,7 +24,7 @@ CPuzzle* Make() {
 
 // The puzzle classes plug in here as they are built.
 const PuzzleWord kPuzzleWords[] = {
-    {"hog", nullptr},           {"splash", Make<CSplash>},        {"mainmenu", Make<CMainMenu>},
+    {"hog", Make<CHiddenObject>},           {"splash", Make<CSplash>},        {"mainmenu", Make<CMainMenu>},
     {"credits", Make<CCredits>},       {"cratelock", nullptr},     {"maze", Make<CMaze>},
     {"fsp_cards", nullptr},     {"fsp_shelf", nullptr},     {"fsp_dressup", Make<CDressUp>},
     {"fsp_ball", nullptr},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},

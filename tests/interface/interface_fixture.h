@@ -124,7 +124,8 @@ struct InterfaceWorld {
     explicit InterfaceWorld(const std::vector<std::string>& moreSounds = {}) {
         std::map<std::string, std::vector<uint8_t>> sounds;
         for (const char* name : {"sounds\\ui_over.wav", "sounds\\inv_over.wav", "sounds\\ui_click.wav",
-                                 "sounds\\inv_click.wav", "sounds\\inv_take.wav", "sounds\\hint.wav"})
+                                 "sounds\\inv_click.wav", "sounds\\inv_take.wav", "sounds\\hint.wav",
+                                 "sounds\\hog_find.wav", "sounds\\hog_miss.wav", "sounds\\hog_win.wav"})
             sounds[name] = soundtest::WavOfMs(200);
         for (const std::string& name : moreSounds) sounds[name] = soundtest::WavOfMs(200);
         soundtest::WriteArchive("sounds", sounds);

@@ -38,10 +38,11 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         size_t objects;
     };
     const Case cases[] = {
-        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 2},
-        {"scenes\\node1\\node1_hall.vlm", "node1_hall", 10},
+        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 3},
+        {"scenes\\node1\\node1_hall.vlm", "node1_hall", 11},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 2},
+        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -84,6 +85,20 @@ TEST_F(SampleContentTest, ScreenCoordinatesAndObjectSettingsComeOutAsDescribed) 
     auto* clip = static_cast<CBinkObject*>(garden->FindObject("fountain", 1, kTagBink));
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->loop, 1);
+
+    // The search scene: its puzzle line and ten items with their labels.
+    const auto study = Load("scenes\\node1\\node1_study.vlm");
+    EXPECT_EQ(study->puzzleLine, "hog study");
+    EXPECT_EQ(study->backScene, "node1_hall");
+    int items = 0;
+    while (CGameObject* item = study->FindObjectByTag(items + 1, kTagItem)) {
+        EXPECT_FALSE(item->description.empty()) << item->name;
+        ++items;
+    }
+    EXPECT_EQ(items, 10);
+    EXPECT_TRUE(cache.FileExists("sounds\\hog_find.wav"));
+    EXPECT_TRUE(cache.FileExists("sounds\\hog_miss.wav"));
+    EXPECT_TRUE(cache.FileExists("sounds\\hog_win.wav"));
 
     const auto splash = Load("scenes\\splash\\splash_screen.vlm");
     EXPECT_EQ(splash->puzzleLine, "splash");

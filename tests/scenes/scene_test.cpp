@@ -320,6 +320,15 @@ TEST_F(SceneLifeTest, PuzzleWordsAndALivingPuzzle) {
             EXPECT_EQ(other.puzzle->Owner(), &other) << row.word;
         }
     }
+    {
+        // The search scene's puzzle is named by the word after "hog".
+        CScene search;
+        search.puzzleLine = "hog cabin";
+        search.CreatePuzzle();
+        ASSERT_NE(search.puzzle, nullptr);
+        EXPECT_STREQ(search.puzzle->name, "cabin");
+        EXPECT_EQ(search.puzzle->Owner(), &search);
+    }
     EXPECT_NE(FindPuzzleWord("splash")->make, nullptr);
     EXPECT_NE(FindPuzzleWord("MainMenu")->make, nullptr);
     auto* puzzle = new CountingPuzzle();
