@@ -6,6 +6,9 @@
 #include "puzzles/ball_game.h"
 #include "puzzles/book_puzzle.h"
 #include "puzzles/credits.h"
+#include "puzzles/oil_pressure.h"
+#include "puzzles/script_screens.h"
+#include "puzzles/wine_bottles.h"
 
 namespace {
 
@@ -18,16 +21,16 @@ CPuzzle* Make() {
 const PuzzleWord kPuzzleWords[] = {
     {"hog", nullptr},           {"splash", nullptr},        {"mainmenu", nullptr},
     {"credits", Make<CCredits>},       {"cratelock", nullptr},     {"maze", nullptr},
-    {"fsp_cards", nullptr},     {"fsp_shelf", Make<CBookPuzzle>}, {"fsp_dressup", nullptr},
+    {"fsp_cards", nullptr},     {"fsp_shelf", Make<CBookPuzzle>}, {"fsp_dressup", Make<CDressUp>},
     {"fsp_ball", Make<CBallGame>}, {"fsp_fish", nullptr},      {"fsp_lock", nullptr},
     {"fsp_shuffle", nullptr},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
     {"wii_shaker", nullptr},    {"fsp_window1", nullptr},   {"fsp_window2", nullptr},
-    {"wii_knock", nullptr},     {"fsp_toss", nullptr},      {"drink_cart", nullptr},
-    {"bilge_pump", nullptr},    {"wii_pong", nullptr},      {"crane_control", nullptr},
+    {"wii_knock", nullptr},     {"fsp_toss", nullptr},      {"drink_cart", Make<CDrinkCart>},
+    {"bilge_pump", Make<CBilgePump>},    {"wii_pong", nullptr},      {"crane_control", Make<CCraneControl>},
     {"wii_pineapple", nullptr}, {"fsp_clock", nullptr},     {"wii_shovel", nullptr},
     {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", nullptr},
-    {"wii_fire", nullptr},      {"fsp_wine", nullptr},      {"wii_sand", nullptr},
-    {"fsp_peggle", nullptr},    {"fsp_oil", nullptr},       {"wii_unravel", nullptr},
+    {"wii_fire", nullptr},      {"fsp_wine", Make<CWineBottles>},      {"wii_sand", nullptr},
+    {"fsp_peggle", nullptr},    {"fsp_oil", Make<COilPressure>},       {"wii_unravel", nullptr},
     {"wii_slash", nullptr},     {"fsp_course", nullptr},
 };
 static_assert(std::size(kPuzzleWords) == 38);

@@ -16,15 +16,11 @@ namespace {
 
 constexpr int kBallSide = 17;  // odd: the halves are whole numbers
 
-class BallGameTest : public InterfaceTest {
+class BallGameTest : public ::testing::Test, public InterfaceWorld {
 protected:
-    BallGameTest() {
-        soundtest::WriteArchive("sounds", {
-                                              {"sounds\\ball_roll.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\ball_stop.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\ball_gutter.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\ball_win.wav", soundtest::WavOfMs(200)},
-                                          });
+    BallGameTest()
+        : InterfaceWorld({"sounds\\ball_roll.wav", "sounds\\ball_stop.wav", "sounds\\ball_gutter.wav",
+                          "sounds\\ball_win.wav"}) {
         Picture("interface\\keyboard.png", 300, 200);
         Picture("scenes\\node3\\metal_ball.png", kBallSide, kBallSide);
         auto sprite = std::make_unique<CSprite>();
@@ -44,12 +40,6 @@ protected:
         game = new CBallGame();
         scene->puzzle.reset(game);
         game->Init("fsp_ball", scene);
-    }
-    static void AddNodeEvent(const char* name, const char* script) {
-        auto event = std::make_unique<NodeEvent>();
-        event->name = name;
-        event->script = script;
-        gNodeEvents.push_back(std::move(event));
     }
     void DismissCard() {
         game->Update(1.0f);

@@ -31,14 +31,10 @@ struct Point {
 
 Point CellCorner(int cell) { return {237 + 20 * (cell % 15), 107 + 20 * (cell / 15)}; }
 
-class BookPuzzleTest : public InterfaceTest {
+class BookPuzzleTest : public ::testing::Test, public InterfaceWorld {
 protected:
-    BookPuzzleTest() {
-        soundtest::WriteArchive("sounds", {
-                                              {"sounds\\book_click.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\book_drop.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\book_wrong.wav", soundtest::WavOfMs(200)},
-                                          });
+    BookPuzzleTest()
+        : InterfaceWorld({"sounds\\book_click.wav", "sounds\\book_drop.wav", "sounds\\book_wrong.wav"}) {
         Picture("scenes\\node4\\backs\\book_intro.png", 240, 180);
         if (!scene->factory) scene->factory = std::make_unique<CObjectFactory>();
         for (int i = 0; i < CBookPuzzle::kBooks; ++i) {
@@ -57,10 +53,7 @@ protected:
             sprites.push_back(sprite.get());
             scene->factory->objects.push_back(sprite.release());
         }
-        auto event = std::make_unique<NodeEvent>();
-        event->name = "books_win";
-        event->script = "tag shelf_full 1";
-        gNodeEvents.push_back(std::move(event));
+        AddNodeEvent("books_win", "tag shelf_full 1");
         auto row = std::make_unique<PuzzleRow>();
         CopyCut(row->name, sizeof row->name, "fsp_shelf");
         row->text = "Fill the shelf.";
