@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "engine/names.h"
+#include "puzzles/ball_game.h"
+#include "puzzles/book_puzzle.h"
 #include "puzzles/credits.h"
 #include "puzzles/hidden_object.h"
 #include "puzzles/key_board.h"
@@ -26,8 +28,8 @@ CPuzzle* Make() {
 const PuzzleWord kPuzzleWords[] = {
     {"hog", Make<CHiddenObject>},           {"splash", Make<CSplash>},        {"mainmenu", Make<CMainMenu>},
     {"credits", Make<CCredits>},       {"cratelock", nullptr},     {"maze", Make<CMaze>},
-    {"fsp_cards", nullptr},     {"fsp_shelf", nullptr},     {"fsp_dressup", Make<CDressUp>},
-    {"fsp_ball", nullptr},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},
+    {"fsp_cards", nullptr},     {"fsp_shelf", Make<CBookPuzzle>},     {"fsp_dressup", Make<CDressUp>},
+    {"fsp_ball", Make<CBallGame>},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},
     {"fsp_shuffle", nullptr},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
     {"wii_shaker", nullptr},    {"fsp_window1", nullptr},   {"fsp_window2", nullptr},
     {"wii_knock", nullptr},     {"fsp_toss", nullptr},      {"drink_cart", Make<CDrinkCart>},
