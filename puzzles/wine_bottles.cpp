@@ -20,7 +20,7 @@ constexpr int kPlaces = 5;
 
 CGameObject* BottleObject(int number) {
     if (gCurrentScene == nullptr) return nullptr;
-    char bottleName[16];
+    char bottleName[24];
     std::snprintf(bottleName, sizeof bottleName, "_bottle%d", number + 1);
     return gCurrentScene->FindObject(bottleName, 1, 0);
 }
