@@ -14,16 +14,15 @@
 namespace iface_test {
 namespace {
 
-class ComboLockTest : public InterfaceTest {
+class ComboLockTest : public ::testing::Test, public InterfaceWorld {
 protected:
-    ComboLockTest() {
-        soundtest::WriteArchive("sounds", {{"sounds\\1safeclick.wav", soundtest::WavOfMs(50)}});
+    ComboLockTest() : InterfaceWorld({"sounds\\1safeclick.wav"}) {
         Picture("scenes\\node5\\backs\\combolock_dial.png", 300, 200);
         auto row = std::make_unique<PuzzleRow>();
         CopyCut(row->name, sizeof row->name, "pc_lock");
         row->text = "Turn the dial to open the safe.";
         gNodePuzzles.push_back(std::move(row));
-        gNodeEvents.push_back(std::make_unique<NodeEvent>(NodeEvent{"fsp_lock", "tag safe_open 1, scene node5_safe"}));
+        AddNodeEvent("fsp_lock", "tag safe_open 1, scene node5_safe");
         dial = AddObject("combolock_dial", {300, 200, 500, 400}, nullptr);
         dial->width = 240;
         dial->height = 180;

@@ -17,7 +17,7 @@ namespace {
 class CrateLockTest : public InterfaceTest {
 protected:
     CrateLockTest() {
-        gNodeEvents.push_back(std::make_unique<NodeEvent>(NodeEvent{"unlock_crate", "tag crate_open 1, conv 5c20"}));
+        AddNodeEvent("unlock_crate", "tag crate_open 1, conv 5c20");
         for (int i = 0; i < 10; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "button_%d", i);

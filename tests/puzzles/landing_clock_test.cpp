@@ -18,12 +18,10 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-class LandingClockTest : public InterfaceTest {
+class LandingClockTest : public ::testing::Test, public InterfaceWorld {
 protected:
-    LandingClockTest() {
-        soundtest::WriteArchive("sounds", {{"sounds\\card_click.wav", soundtest::WavOfMs(50)},
-                                           {"sounds\\card_drop.wav", soundtest::WavOfMs(50)}});
-        gNodeEvents.push_back(std::make_unique<NodeEvent>(NodeEvent{"fsp_clock", "tag clock_set 1, conv 5c30"}));
+    LandingClockTest() : InterfaceWorld({"sounds\\card_click.wav", "sounds\\card_drop.wav"}) {
+        AddNodeEvent("fsp_clock", "tag clock_set 1, conv 5c30");
         minuteTag = AddNodeTag("min_angle", 0);
         hourTag = AddNodeTag("hour_angle", 0);
         minute = AddObject("clock_minute_hand", {380, 150, 412, 310}, nullptr);
