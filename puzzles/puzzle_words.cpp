@@ -8,7 +8,10 @@
 #include "puzzles/credits.h"
 #include "puzzles/key_board.h"
 #include "puzzles/landing_clock.h"
+#include "puzzles/lock_box.h"
+#include "puzzles/maze.h"
 #include "puzzles/oil_pressure.h"
+#include "puzzles/push_pin.h"
 #include "puzzles/script_screens.h"
 #include "puzzles/wine_bottles.h"
 
@@ -22,7 +25,7 @@ CPuzzle* Make() {
 // The puzzle classes plug in here as they are built.
 const PuzzleWord kPuzzleWords[] = {
     {"hog", nullptr},           {"splash", nullptr},        {"mainmenu", nullptr},
-    {"credits", Make<CCredits>},       {"cratelock", Make<CCrateLock>},     {"maze", nullptr},
+    {"credits", Make<CCredits>},       {"cratelock", Make<CCrateLock>},     {"maze", Make<CMaze>},
     {"fsp_cards", nullptr},     {"fsp_shelf", nullptr},     {"fsp_dressup", Make<CDressUp>},
     {"fsp_ball", nullptr},      {"fsp_fish", nullptr},      {"fsp_lock", Make<CComboLock>},
     {"fsp_shuffle", nullptr},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
@@ -30,10 +33,10 @@ const PuzzleWord kPuzzleWords[] = {
     {"wii_knock", nullptr},     {"fsp_toss", nullptr},      {"drink_cart", Make<CDrinkCart>},
     {"bilge_pump", Make<CBilgePump>},    {"wii_pong", nullptr},      {"crane_control", Make<CCraneControl>},
     {"wii_pineapple", nullptr}, {"fsp_clock", Make<CLandingClock>},     {"wii_shovel", nullptr},
-    {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", nullptr},
+    {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", Make<CLockBox>},
     {"wii_fire", nullptr},      {"fsp_wine", Make<CWineBottles>},      {"wii_sand", nullptr},
     {"fsp_peggle", Make<CKeyBoard>},    {"fsp_oil", Make<COilPressure>},       {"wii_unravel", nullptr},
-    {"wii_slash", nullptr},     {"fsp_course", nullptr},
+    {"wii_slash", nullptr},     {"fsp_course", Make<CPushPin>},
 };
 static_assert(std::size(kPuzzleWords) == 38);
 
