@@ -211,6 +211,24 @@ TEST_F(ComboLockTest, SuspendingWhileTurningIsARelease) {
     EXPECT_TRUE(host.captured);  // the capture is left alone
 }
 
+// The turn controls are scene objects whose click script sends the action;
+// the release reaches the lock through the interface wherever it happens.
+TEST_F(ComboLockTest, ATurnControlTurnsTheDialUntilTheButtonIsLetGo) {
+    DismissCard();
+    loop->realWords = {"action"};
+    AddObject("turn_right", {600, 250, 680, 330}, "action right");
+    MoveTo(640, 290);
+    ui->OnLButtonDown(640, 290);
+    loop->Update(0.01f);
+    EXPECT_EQ(lock->turning, 1);
+    EXPECT_EQ(lock->position, 99);
+    for (int i = 0; i < 30; ++i) lock->Update(0.01f);
+    EXPECT_EQ(lock->position, 98);
+    ui->OnLButtonUp(10, 590);
+    EXPECT_EQ(lock->turning, 0);
+    EXPECT_FALSE(host.captured);
+}
+
 TEST_F(ComboLockTest, WithoutItsDialTheLockStillCounts) {
     scene->factory->objects.clear();
     delete dial;

@@ -97,6 +97,14 @@ TEST_F(CrateLockTest, TheSixDigitCodeOpensAndEveryLaterMatchOpensAgain) {
     EXPECT_EQ(Openings(), 3);
 }
 
+// The buttons have no click script of their own, so a press on one reaches
+// the keypad through the interface.
+TEST_F(CrateLockTest, APressOnTheSceneReachesTheKeypad) {
+    MoveTo(270, 320);
+    ui->OnLButtonDown(270, 320);
+    EXPECT_EQ(Held(), std::vector<int16_t>{3});
+}
+
 TEST_F(CrateLockTest, WithoutItsButtonsTheCrateIgnoresPresses) {
     scene->factory.reset();
     Press(2);
