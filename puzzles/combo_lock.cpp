@@ -1,0 +1,120 @@
+#include "puzzles/combo_lock.h"
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/names.h"
+#include "engine/sound_manager.h"
+#include "platform/host.h"
+#include "runtime/event_loop.h"
+#include "runtime/node_data.h"
+#include "runtime/pause_menu.h"
+#include "runtime/scene.h"
+
+namespace {
+
+// A hundredth of a full turn.
+constexpr float kStepRadians = 0.06283185f;
+constexpr float kFirstInterval = 0.25f;
+constexpr float kFastestInterval = 0.1f;
+constexpr float kSpeedUp = 0.85f;
+
+void RunOnMainLoop(const char* script) {
+    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
+}
+
+}  // namespace
+
+CComboLock::CComboLock() {
+    dial = gCurrentScene != nullptr ? gCurrentScene->FindObject("combolock_dial", 1, 0) : nullptr;
+    if (dial != nullptr) {
+        dial->rotationCentre.x = dial->width / 2.0f;
+        dial->rotationCentre.y = dial->height / 2.0f;
+        dial->rotation.roll = 0.0f;
+    }
+    for (int i = 0; i < 3; ++i) combination[i] = kCombination[i];
+}
+
+CComboLock::~CComboLock() = default;
+
+void CComboLock::Init(const char* word, CScene* scene) {
+    CPuzzle::Init(word, scene);
+    CopyCut(name, sizeof name, word);
+    std::string instructions;
+    if (GetNodePuzzle("pc_lock", nullptr, nullptr, &instructions, nullptr))
+        CopyCut(text, sizeof text, instructions.c_str());
+    ShowOverlay("scenes\\node5\\backs\\combolock_dial.png");
+}
+
+void CComboLock::Render() { CPuzzle::Render(); }
+
+void CComboLock::OnLButtonDown(uint16_t x, uint16_t y) { CPuzzle::OnLButtonDown(x, y); }
+
+void CComboLock::Step(int16_t direction) {
+    if (direction == 1) {
+        if (dial != nullptr) dial->rotation.roll += kStepRadians;
+        --position;
+    } else {
+        if (dial != nullptr) dial->rotation.roll -= kStepRadians;
+        ++position;
+    }
+    if (gSoundManager != nullptr) gSoundManager->Play("sounds\\1safeclick.wav", 0, -1, SinkRef());
+    if (position < 0) position += 100;
+    if (position >= 100) position -= 100;
+}
+
+void CComboLock::OnAction(const char* word, const char* argument) {
+    CPuzzle::OnAction(word, argument);
+    if (state == 1) return;
+    // The release must reach the puzzle wherever it happens.
+    if (platform::Host* host = platform::GetHost()) host->SetCapture();
+    const int16_t old = position;
+    turning = NamesEqual(word != nullptr ? word : "", "right") ? 1 : 2;
+    if (lastDirection == 0) lastDirection = turning;
+    Step(turning);
+    if (turning != lastDirection) {
+        // Only two reversals lead anywhere; the third number is tested on
+        // the release.
+        if (stage < 2 && old == combination[stage]) {
+            lastDirection = turning;
+            ++stage;
+        } else {
+            RunOnMainLoop("conv 5c08, wait .5");
+            turning = 0;
+            stage = 0;
+            lastDirection = 0;
+        }
+    }
+    stepTimer = 0.0f;
+    stepInterval = kFirstInterval;
+}
+
+void CComboLock::Update(float dt) {
+    CPuzzle::Update(dt);
+    if (gPauseMenu != nullptr && gPauseMenu->shown) return;
+    if (cardState != 0 || Owner() != gCurrentScene || state == 1 || turning == 0) return;
+    stepTimer += dt;
+    while (stepInterval > 0.0f && stepTimer >= stepInterval) {
+        stepTimer -= stepInterval;
+        Step(turning);
+        if (stepInterval > kFastestInterval) stepInterval *= kSpeedUp;
+    }
+}
+
+void CComboLock::OnLButtonUp(uint16_t x, uint16_t y) {
+    CPuzzle::OnLButtonUp(x, y);
+    if (platform::Host* host = platform::GetHost()) host->ReleaseCapture();
+    if (turning != 0) ReleaseTest();
+}
+
+void CComboLock::Suspend() {
+    if (turning != 0) ReleaseTest();
+}
+
+void CComboLock::ReleaseTest() {
+    if (stage == 2 && position == combination[2]) {
+        RunOnMainLoop("event fsp_lock");
+        state = 1;
+    }
+    turning = 0;
+}

@@ -1,0 +1,58 @@
+#include "puzzles/crate_lock.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/game_object.h"
+#include "runtime/event_loop.h"
+#include "runtime/node_data.h"
+#include "runtime/scene.h"
+
+namespace {
+
+bool Inside(const ObjectRect& rect, int32_t x, int32_t y) {
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+}  // namespace
+
+CCrateLock::CCrateLock() = default;
+
+CCrateLock::~CCrateLock() = default;
+
+void CCrateLock::OnLButtonDown(uint16_t x, uint16_t y) {
+    CPuzzle::OnLButtonDown(x, y);
+    CScene* scene = Owner();
+    if (scene == nullptr) return;
+    int16_t pressed = -1;
+    for (int16_t i = 0; i < 10 && pressed < 0; ++i) {
+        char buttonName[16];
+        std::snprintf(buttonName, sizeof buttonName, "button_%d", i);
+        const CGameObject* button = scene->FindObject(buttonName, 1, 0);
+        if (button != nullptr && Inside(button->clickRect, x, y)) pressed = i;
+    }
+    if (pressed < 0) return;
+
+    char script[96];
+    std::snprintf(script, sizeof script, "sounda lockclick, show button_%d, wait .5, hide button_%d", pressed,
+                  pressed);
+    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
+
+    if (count == 6) {
+        std::copy(digits + 1, digits + 6, digits);
+        digits[5] = pressed;
+    } else {
+        digits[count++] = pressed;
+    }
+    if (!Matches()) return;
+    char unlock[kMaxEventScriptLength + 1];
+    GetNodeEvent("unlock_crate", unlock, sizeof unlock);
+    if (gEventLoop != nullptr) gEventLoop->RunScript(unlock, nullptr);
+}
+
+bool CCrateLock::Matches() const {
+    if (count == 5) return std::equal(digits, digits + 5, kFiveDigitCode);
+    if (count == 6)
+        return std::equal(digits + 1, digits + 6, kFiveDigitCode) || std::equal(digits, digits + 6, kSixDigitCode);
+    return false;
+}
