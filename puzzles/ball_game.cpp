@@ -6,6 +6,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -57,10 +58,6 @@ void StopRollSound() {
     if (gSoundManager != nullptr) gSoundManager->Stop("ball_roll");
 }
 
-void RunOnMainLoop(const char* script) {
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
-}
-
 }  // namespace
 
 CBallGame::CBallGame() {
@@ -78,9 +75,7 @@ CBallGame::~CBallGame() { StopRollSound(); }
 void CBallGame::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
     CopyCut(name, sizeof name, word);
-    std::string instructions;
-    if (GetNodePuzzle("pc_ball", nullptr, nullptr, &instructions, nullptr))
-        CopyCut(text, sizeof text, instructions.c_str());
+    puzzle::CopyRowText("pc_ball", text);
     ShowOverlay("interface\\keyboard.png");
 }
 
@@ -219,11 +214,11 @@ void CBallGame::StopRolling() {
             ball->zoomSpeed = 2.5f;
             ball->owner.Reset();
         }
-        RunOnMainLoop("wait .5");
-        RunOnMainLoop("event fsp_ball");
+        puzzle::RunOnMainLoop("wait .5");
+        puzzle::RunOnMainLoop("event fsp_ball");
     } else if (grid[cell] == kGutter) {
         PlayOnce("sounds\\ball_gutter.wav");
-        RunOnMainLoop("event ball_gutter");
+        puzzle::RunOnMainLoop("event ball_gutter");
     } else {
         PlayOnce("sounds\\ball_stop.wav");
     }

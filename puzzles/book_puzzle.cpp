@@ -12,6 +12,7 @@
 #include "runtime/node_data.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -29,10 +30,6 @@ struct Size {
 Size PictureSize(const CGameObject* object) {
     if (const auto* sprite = dynamic_cast<const CSprite*>(object)) return {sprite->imageWidth, sprite->imageHeight};
     return {};
-}
-
-void Play(const char* path) {
-    if (gSoundManager != nullptr) gSoundManager->Play(path, 0, -1, SinkRef());
 }
 
 }  // namespace
@@ -54,9 +51,7 @@ CBookPuzzle::CBookPuzzle() {
 
 void CBookPuzzle::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    std::string instructions;
-    if (GetNodePuzzle(word, nullptr, nullptr, &instructions, nullptr))
-        CopyCut(text, sizeof text, instructions.c_str());
+    puzzle::CopyRowText(word, text);
     CopyCut(name, sizeof name, word);
     ShowOverlay("scenes\\node4\\backs\\book_intro.png");
 }
@@ -151,7 +146,7 @@ void CBookPuzzle::PickUp(int index) {
         FillCells(book, 0);
         book.placed = 0;
     }
-    Play("sounds\\book_click.wav");
+    puzzle::PlayOnce("sounds\\book_click.wav");
 }
 
 void CBookPuzzle::PutDown() {
@@ -164,7 +159,7 @@ void CBookPuzzle::PutDown() {
         book.placedLeft = int16_t(left);
         book.placedTop = int16_t(top);
         returnTime = 1.0f;
-        Play("sounds\\book_wrong.wav");
+        puzzle::PlayOnce("sounds\\book_wrong.wav");
         return;
     }
     book.placedLeft = int16_t(kShelfLeft + kCellSize * (cell % kShelfColumns));
@@ -179,7 +174,7 @@ void CBookPuzzle::PutDown() {
     book.cell = int16_t(cell);
     FillCells(book, 1);
     held = -1;
-    Play("sounds\\book_drop.wav");
+    puzzle::PlayOnce("sounds\\book_drop.wav");
     if (ShelfFull()) {
         char script[kScriptBuffer];
         GetNodeEvent("books_win", script, sizeof script);

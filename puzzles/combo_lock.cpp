@@ -10,6 +10,7 @@
 #include "runtime/node_data.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ constexpr float kStepRadians = 0.06283185f;
 constexpr float kFirstInterval = 0.25f;
 constexpr float kFastestInterval = 0.1f;
 constexpr float kSpeedUp = 0.85f;
-
-void RunOnMainLoop(const char* script) {
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
-}
 
 }  // namespace
 
@@ -40,9 +37,7 @@ CComboLock::~CComboLock() = default;
 void CComboLock::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
     CopyCut(name, sizeof name, word);
-    std::string instructions;
-    if (GetNodePuzzle("pc_lock", nullptr, nullptr, &instructions, nullptr))
-        CopyCut(text, sizeof text, instructions.c_str());
+    puzzle::CopyRowText("pc_lock", text);
     ShowOverlay("scenes\\node5\\backs\\combolock_dial.png");
 }
 
@@ -79,7 +74,7 @@ void CComboLock::OnAction(const char* word, const char* argument) {
             lastDirection = turning;
             ++stage;
         } else {
-            RunOnMainLoop("conv 5c08, wait .5");
+            puzzle::RunOnMainLoop("conv 5c08, wait .5");
             turning = 0;
             stage = 0;
             lastDirection = 0;
@@ -113,7 +108,7 @@ void CComboLock::Suspend() {
 
 void CComboLock::ReleaseTest() {
     if (stage == 2 && position == combination[2]) {
-        RunOnMainLoop("event fsp_lock");
+        puzzle::RunOnMainLoop("event fsp_lock");
         state = 1;
     }
     turning = 0;

@@ -15,6 +15,7 @@
 #include "runtime/inventory.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ constexpr int kMaxPickable = kNoPick;
 // Redraws of a taken index before the next free one is taken instead, so a
 // poor generator cannot hold the game.
 constexpr int kMaxRedraws = 10000;
-
-void Play(const char* sound) {
-    if (gSoundManager != nullptr) gSoundManager->Play(sound, 0, 0, SinkRef());
-}
-
-void RunOnMainLoop(const char* script) {
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
-}
 
 // A missing tag reads as -1: no flags, no pick.
 int16_t TagOrZero(const std::string& name) {
@@ -252,10 +245,10 @@ void CHiddenObject::OnLButtonDown(uint16_t x, uint16_t y) {
         }
     }
     if (hit == nullptr) {
-        Play("sounds\\hog_miss.wav");
+        puzzle::PlayOnce("sounds\\hog_miss.wav");
         return;
     }
-    Play("sounds\\hog_find.wav");
+    puzzle::PlayOnce("sounds\\hog_find.wav");
     static_cast<CItem*>(object)->StartCollect();
     justFound = hit;
     labelAlpha = 255.0f;
@@ -278,11 +271,11 @@ void CHiddenObject::CheckComplete(bool finishing) {
         for (const auto& entry : entries)
             if (entry->found == 0) return;
     }
-    Play("sounds\\hog_win.wav");
-    if (!finishing) RunOnMainLoop("wait 1.5");
+    puzzle::PlayOnce("sounds\\hog_win.wav");
+    if (!finishing) puzzle::RunOnMainLoop("wait 1.5");
     char script[kMaxEventScriptLength + 1];
     GetNodeEvent(name, script, sizeof script);
-    RunOnMainLoop(script);
+    puzzle::RunOnMainLoop(script);
 }
 
 void CHiddenObject::OnAction(const char* word, const char*) {

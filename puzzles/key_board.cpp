@@ -11,6 +11,7 @@
 #include "runtime/node_data.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ constexpr int16_t kHooks[10][2] = {{252, 80},  {324, 79},  {403, 78},  {489, 77}
 // The key each hook wants.
 constexpr int16_t kSolution[10] = {1, 3, 4, 7, 9, 0, 2, 5, 6, 8};
 constexpr float kGlidePerSecond = 5.0f;
-
-void PlaySound(const char* path) {
-    if (gSoundManager != nullptr) gSoundManager->Play(path, 0, -1, nullptr);
-}
 
 }  // namespace
 
@@ -48,8 +45,7 @@ CKeyBoard::CKeyBoard() {
 
 void CKeyBoard::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    std::string row;
-    if (GetNodePuzzle(word, nullptr, nullptr, &row, nullptr)) CopyCut(text, sizeof text, row.c_str());
+    puzzle::CopyRowText(word, text);
     CopyCut(name, sizeof name, word);
     ShowOverlay("scenes\\node16\\items\\keys_inv.png");
 }
@@ -83,7 +79,7 @@ void CKeyBoard::OnLButtonDown(uint16_t x, uint16_t y) {
         const int key = KeyAt(x, y);
         if (key < 0) return;
         PickUpKey(key);
-        PlaySound("sounds\\key_click.wav");
+        puzzle::PlayOnce("sounds\\key_click.wav");
         return;
     }
     Key& key = keys[heldKey];
@@ -98,14 +94,14 @@ void CKeyBoard::OnLButtonDown(uint16_t x, uint16_t y) {
         key.hook = int16_t(hook);
         const int hung = heldKey;
         heldKey = -1;
-        PlaySound("sounds\\key_drop.wav");
+        puzzle::PlayOnce("sounds\\key_drop.wav");
         HangKey(hook, hung);
         return;
     }
     glide = 1.0f;
     key.x = int16_t(int(gMouseX - float(key.width / 2)));
     key.y = int16_t(int(gMouseY - float(key.height / 2)));
-    PlaySound("sounds\\key_wrong.wav");
+    puzzle::PlayOnce("sounds\\key_wrong.wav");
 }
 
 int CKeyBoard::KeyAt(int x, int y) const {

@@ -11,6 +11,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -42,10 +43,6 @@ constexpr Placed kStartLayout[] = {
 
 constexpr ObjectColour kPathColours[6] = {{1, 1, 1, 1},          {0.875f, 0, 0, 1}, {0.5f, 0.25f, 1, 1},
                                           {0, 0.875f, 0, 1},     {0, 0.875f, 1, 1}, {1, 1, 0, 1}};
-
-void PlaySound(const char* path) {
-    if (gSoundManager != nullptr) gSoundManager->Play(path, 0, -1, nullptr);
-}
 
 // Which face's cell meets which across one seam, one way round.
 bool SeamOneWay(int faceA, int a, int faceB, int b) {
@@ -79,8 +76,7 @@ CLockBox::CLockBox() {
 
 void CLockBox::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    std::string row;
-    if (GetNodePuzzle(word, nullptr, nullptr, &row, nullptr)) CopyCut(text, sizeof text, row.c_str());
+    puzzle::CopyRowText(word, text);
     CopyCut(name, sizeof name, word);
 }
 
@@ -141,7 +137,7 @@ void CLockBox::OnLButtonDown(uint16_t x, uint16_t y) {
     lastFace = int16_t(face);
     lastCell = int16_t(cell);
     if (platform::Host* host = platform::GetHost()) host->SetCapture();
-    PlaySound("sounds\\square_start.wav");
+    puzzle::PlayOnce("sounds\\square_start.wav");
 }
 
 void CLockBox::Update(float dt) {
@@ -152,7 +148,7 @@ void CLockBox::Update(float dt) {
     if (face == lastFace && cell == lastCell) return;
     LockBoxCell& c = cells[face][cell];
     if (c.kind != 0 || c.value != 0 || !AreAdjacent(lastFace, lastCell, face, cell)) return;
-    PlaySound("sounds\\square_fill.wav");
+    puzzle::PlayOnce("sounds\\square_fill.wav");
     c.value = drawingNumber;
     lastFace = int16_t(face);
     lastCell = int16_t(cell);
@@ -162,7 +158,7 @@ void CLockBox::OnLButtonUp(uint16_t x, uint16_t y) {
     if (drawingNumber != 0) {
         drawingNumber = 0;
         if (platform::Host* host = platform::GetHost()) host->ReleaseCapture();
-        PlaySound("sounds\\square_end.wav");
+        puzzle::PlayOnce("sounds\\square_end.wav");
         if (IsSolved() && gEventLoop != nullptr) gEventLoop->RunScript("event fsp_lockbox", nullptr);
     }
     CPuzzle::OnLButtonUp(x, y);

@@ -7,6 +7,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ constexpr size_t kWelcomeTextSize = 256;
 constexpr size_t kWelcomeLineSize = 260;
 constexpr int16_t kWelcomeFont = 9;
 constexpr int32_t kCentredAcross = 1;
-
-void RunOnMainLoop(const char* script) {
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
-}
 
 void SetCurrent(int index) { gGameState->options.currentProfile = uint8_t(index); }
 
@@ -101,8 +98,8 @@ void CMainMenu::CheckProfiles() {
     SetCurrent(kept);
     if (indexChanged) gGameState->SaveOptions();
     gGameState->LoadProfile();  // its charges
-    if (damaged) RunOnMainLoop("buttonbox 4 corrupt2");
-    if (good == 0) RunOnMainLoop("buttonbox 7");
+    if (damaged) puzzle::RunOnMainLoop("buttonbox 4 corrupt2");
+    if (good == 0) puzzle::RunOnMainLoop("buttonbox 7");
 }
 
 void CMainMenu::Render() {

@@ -16,6 +16,7 @@
 #include "runtime/interface.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ CMaze::CMaze() {
         }
     }
     FindStartSegment();
-    std::string row;
-    if (GetNodePuzzle("pc_maze", nullptr, nullptr, &row, nullptr)) CopyCut(text, sizeof text, row.c_str());
+    puzzle::CopyRowText("pc_maze", text);
     ShowOverlay("interface\\keyboard.png");
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ COilPressure::COilPressure() {
 
 void COilPressure::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    std::string row;
-    if (GetNodePuzzle(word, nullptr, nullptr, &row, nullptr)) CopyCut(text, sizeof text, row.c_str());
+    puzzle::CopyRowText(word, text);
     CopyCut(name, sizeof name, word);
     ShowOverlay("scenes\\node16\\backs\\oil_gauge.png");
 }

@@ -13,6 +13,7 @@
 #include "runtime/interface.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ CPushPin::CPushPin() {
 
 void CPushPin::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    std::string row;
-    if (GetNodePuzzle(word, nullptr, nullptr, &row, nullptr)) CopyCut(text, sizeof text, row.c_str());
+    puzzle::CopyRowText(word, text);
     CopyCut(name, sizeof name, word);
     ShowOverlay("scenes\\node19\\items\\pins_inv.png");
 }

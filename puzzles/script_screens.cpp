@@ -10,12 +10,9 @@
 #include "platform/random.h"
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
-
-void Run(const char* script) {
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
-}
 
 __attribute__((format(printf, 1, 2))) void RunFormatted(const char* format, ...) {
     char script[512];
@@ -23,7 +20,7 @@ __attribute__((format(printf, 1, 2))) void RunFormatted(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(script, sizeof script, format, args);
     va_end(args);
-    Run(script);
+    puzzle::RunOnMainLoop(script);
 }
 
 // --- the bilge pump ---------------------------------------------------------
@@ -74,8 +71,7 @@ void CBilgePump::OnAction(const char* word, const char* argument) {
 
 void CDressUp::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    std::string row;
-    if (GetNodePuzzle(word, nullptr, nullptr, &row, nullptr)) CopyCut(text, sizeof text, row.c_str());
+    puzzle::CopyRowText(word, text);
     CopyCut(name, sizeof name, word);
     ShowOverlay("scenes\\node4\\items\\clothing_inv.png");
 }
@@ -88,7 +84,7 @@ void CDressUp::OnAction(const char* word, const char* argument) {
             GetNodeTag("dress_scarf") == 0) {
             char script[1024];
             GetNodeEvent("dress_win", script, sizeof script);
-            Run(script);
+            puzzle::RunOnMainLoop(script);
         }
         return;
     }
@@ -129,7 +125,7 @@ void CDrinkCart::ReadTags() {
 }
 
 void CDrinkCart::Garnish(int16_t chosen, const char* firstScript) {
-    Run(firstScript);
+    puzzle::RunOnMainLoop(firstScript);
     if (garnish == chosen) return;
     if (garnish >= 1 && garnish <= 3) RunFormatted("fadea out %s", kGarnishDrinks[garnish]);
     garnish = chosen;
@@ -146,10 +142,10 @@ void CDrinkCart::OnAction(const char* word, const char* argument) {
     } else if (NamesEqual(word, "olive")) {
         Garnish(3, "use olive restore");
     } else if (NamesEqual(word, "drink")) {
-        Run("conv gen_incomplete");
+        puzzle::RunOnMainLoop("conv gen_incomplete");
     } else if (NamesEqual(word, "pour")) {
         if (level >= 3) {
-            Run("conv 10a07");
+            puzzle::RunOnMainLoop("conv 10a07");
             return;
         }
         for (int liquor = 1; liquor <= 4; ++liquor)
@@ -165,7 +161,7 @@ void CDrinkCart::Pour(int liquor) {
     static const char* const kByLevel[3] = {"fadea in firstdrink, sound pour",
                                             "fadea out firstdrink, fadea in seconddrink, sound pour",
                                             "fadea out seconddrink, fadea in thirddrink, sound pour"};
-    Run(kByLevel[level]);
+    puzzle::RunOnMainLoop(kByLevel[level]);
     SetNodeTag(kIngredientTags[level], int16_t(liquor));
     ingredient[level] = int16_t(liquor);
     ++level;
@@ -181,12 +177,12 @@ void CDrinkCart::Test() {
         return false;
     };
     if (garnish == 1 && has(1) && has(3) && has(4)) {
-        Run("event bermuda");
+        puzzle::RunOnMainLoop("event bermuda");
     } else {
-        Run("conv 10a05");
+        puzzle::RunOnMainLoop("conv 10a05");
         static const char* const kTakes[4] = {"", "take drink_lime", "take drink_pine", "take drink_olives"};
-        if (garnish >= 1 && garnish <= 3) Run(kTakes[garnish]);
-        Run("waitfor take, fade out, scene node10_10a, fade in");
+        if (garnish >= 1 && garnish <= 3) puzzle::RunOnMainLoop(kTakes[garnish]);
+        puzzle::RunOnMainLoop("waitfor take, fade out, scene node10_10a, fade in");
     }
     for (const char* tag : {"drink_level", "drink_ingred0", "drink_ingred1", "drink_ingred2", "drink_garnish"})
         SetNodeTag(tag, 0);

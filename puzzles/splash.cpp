@@ -9,6 +9,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/interface.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ void MoveToOrigin(CGameObject& object) {
     object.position.y = 0.0f;
 }
 
-void RunOnMainLoop(const char* script) {
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
-}
-
 bool ScreenFading() { return gInterface != nullptr && gInterface->fadeMode != 0; }
 
 }  // namespace
@@ -51,11 +48,11 @@ void CSplash::Update(float dt) {
     std::snprintf(file, sizeof file, "logo%d.jpg", logoNumber);
     if (DiskFileExists(file)) {
         // The action swaps the picture while the screen is black.
-        RunOnMainLoop("fade out, action splash, fade in");
+        puzzle::RunOnMainLoop("fade out, action splash, fade in");
         return;
     }
-    RunOnMainLoop("fade out, scene menu_main, fade in, action profiles");
-    if (gSoundManager == nullptr || !gSoundManager->soundOk) RunOnMainLoop("buttonbox 4 nosound");
+    puzzle::RunOnMainLoop("fade out, scene menu_main, fade in, action profiles");
+    if (gSoundManager == nullptr || !gSoundManager->soundOk) puzzle::RunOnMainLoop("buttonbox 4 nosound");
 }
 
 void CSplash::OnLButtonDown(uint16_t, uint16_t) {

@@ -13,6 +13,7 @@
 #include "runtime/node_data.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ CWineBottles::CWineBottles() {
 void CWineBottles::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
     CopyCut(name, sizeof name, word);
-    std::string row;
-    if (GetNodePuzzle("fsp_wine", nullptr, nullptr, &row, nullptr)) CopyCut(text, sizeof text, row.c_str());
+    puzzle::CopyRowText("fsp_wine", text);
     ShowOverlay("scenes\\node15\\items\\vinegar_inv.png");
 }
 
