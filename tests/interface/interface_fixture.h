@@ -120,15 +120,14 @@ inline std::vector<uint8_t> FakePicture(int width, int height, uint32_t argb = 0
 
 // Everything a test of the interface needs, in place as the globals.
 struct InterfaceWorld {
-    InterfaceWorld() {
-        soundtest::WriteArchive("sounds", {
-                                              {"sounds\\ui_over.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\inv_over.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\ui_click.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\inv_click.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\inv_take.wav", soundtest::WavOfMs(200)},
-                                              {"sounds\\hint.wav", soundtest::WavOfMs(200)},
-                                          });
+    // `moreSounds` go into the sounds archive beside the interface's own.
+    explicit InterfaceWorld(const std::vector<std::string>& moreSounds = {}) {
+        std::map<std::string, std::vector<uint8_t>> sounds;
+        for (const char* name : {"sounds\\ui_over.wav", "sounds\\inv_over.wav", "sounds\\ui_click.wav",
+                                 "sounds\\inv_click.wav", "sounds\\inv_take.wav", "sounds\\hint.wav"})
+            sounds[name] = soundtest::WavOfMs(200);
+        for (const std::string& name : moreSounds) sounds[name] = soundtest::WavOfMs(200);
+        soundtest::WriteArchive("sounds", sounds);
         // Particle pictures come from the archives only.
         const auto particle = FakePicture(8, 8, 0xFFFFFFFFu);
         ::WriteArchive("scenes", {{"scenes\\particles\\circle_white.png",
@@ -198,6 +197,14 @@ struct InterfaceWorld {
         item->index = int16_t(inventory->items.size());
         inventory->AddItem(std::move(item));
         return inventory->items.back().get();
+    }
+
+    // A node event of the current node.
+    void AddNodeEvent(const char* eventName, const char* script) {
+        auto event = std::make_unique<NodeEvent>();
+        event->name = eventName;
+        event->script = script;
+        gNodeEvents.push_back(std::move(event));
     }
 
     // A hot-spot-like object of the scene with a click script.

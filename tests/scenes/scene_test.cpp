@@ -309,12 +309,16 @@ TEST_F(SceneLifeTest, PuzzleWordsAndALivingPuzzle) {
     EXPECT_EQ(PuzzleWords().size(), 38u);
     ASSERT_NE(FindPuzzleWord("HOG"), nullptr);
     EXPECT_EQ(FindPuzzleWord("hogs"), nullptr);
-    // No word has its class yet, so none creates a puzzle.
+    // A word with its class makes one puzzle, owned by the scene; a word
+    // without one makes nothing.
     for (const PuzzleWord& row : PuzzleWords()) {
         CScene other;
         other.puzzleLine = std::string(row.word) + " cabin";
         other.CreatePuzzle();
-        EXPECT_EQ(other.puzzle, nullptr) << row.word;
+        EXPECT_EQ(other.puzzle != nullptr, row.make != nullptr) << row.word;
+        if (other.puzzle) {
+            EXPECT_EQ(other.puzzle->Owner(), &other) << row.word;
+        }
     }
     auto* puzzle = new CountingPuzzle();
     scene.puzzle.reset(puzzle);
