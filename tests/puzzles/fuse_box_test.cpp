@@ -187,6 +187,12 @@ TEST_F(FuseBoxTest, TheRedRunColoursAndSolvesInEveryOrderOfPlacing) {
         for (CGameObject* picture : {wire1, wire2, cable5}) EXPECT_EQ(TintOf(picture), kRed) << order[0] << order[1];
         for (size_t n = 1; n < 4; ++n) EXPECT_EQ(board->nodes[n]->colour, 1);
         EXPECT_EQ(loop->Commands(), std::vector<std::string>{"tag fusebox_done 1"}) << order[0] << order[1];
+        // Pulling a jack out never runs the check.
+        loop->Clear();
+        Press(*board, kRedJacks[2]);
+        EXPECT_EQ(board->jacks.size(), 2u);
+        EXPECT_EQ(TintOf(cable5), kWhite);
+        EXPECT_TRUE(loop->Commands().empty());
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(Plays("sounds\\jack_place.wav"), 18);
 }
