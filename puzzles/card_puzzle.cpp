@@ -24,7 +24,7 @@ constexpr int kHoldOffsetY = 41;
 constexpr int kDealt = 12;
 constexpr int kPerRow = 6;
 
-// Cards the watch cannot name unambiguously, as rank and suit.
+// Cards never dealt, as rank and suit (besides every rank 13).
 constexpr int kExcluded[][2] = {{3, 1}, {6, 0}, {6, 2}, {9, 3}, {12, 0}, {12, 2}};
 
 bool IsExcluded(int card) {
