@@ -5,9 +5,11 @@
 #include "engine/names.h"
 #include "puzzles/ball_game.h"
 #include "puzzles/book_puzzle.h"
+#include "puzzles/card_puzzle.h"
 #include "puzzles/combo_lock.h"
 #include "puzzles/crate_lock.h"
 #include "puzzles/credits.h"
+#include "puzzles/fuse_box.h"
 #include "puzzles/hidden_object.h"
 #include "puzzles/key_board.h"
 #include "puzzles/landing_clock.h"
@@ -31,14 +33,14 @@ CPuzzle* Make() {
 const PuzzleWord kPuzzleWords[] = {
     {"hog", Make<CHiddenObject>},           {"splash", Make<CSplash>},        {"mainmenu", Make<CMainMenu>},
     {"credits", Make<CCredits>},       {"cratelock", Make<CCrateLock>},     {"maze", Make<CMaze>},
-    {"fsp_cards", nullptr},     {"fsp_shelf", Make<CBookPuzzle>},     {"fsp_dressup", Make<CDressUp>},
+    {"fsp_cards", Make<CCardPuzzle>},     {"fsp_shelf", Make<CBookPuzzle>},     {"fsp_dressup", Make<CDressUp>},
     {"fsp_ball", Make<CBallGame>},      {"fsp_fish", nullptr},      {"fsp_lock", Make<CComboLock>},
     {"fsp_shuffle", nullptr},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
     {"wii_shaker", nullptr},    {"fsp_window1", nullptr},   {"fsp_window2", nullptr},
     {"wii_knock", nullptr},     {"fsp_toss", nullptr},      {"drink_cart", Make<CDrinkCart>},
     {"bilge_pump", Make<CBilgePump>},    {"wii_pong", nullptr},      {"crane_control", Make<CCraneControl>},
     {"wii_pineapple", nullptr}, {"fsp_clock", Make<CLandingClock>},     {"wii_shovel", nullptr},
-    {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", Make<CLockBox>},
+    {"wii_rope", nullptr},      {"fsp_fusebox", Make<CFuseBox>},   {"fsp_lockbox", Make<CLockBox>},
     {"wii_fire", nullptr},      {"fsp_wine", Make<CWineBottles>},      {"wii_sand", nullptr},
     {"fsp_peggle", Make<CKeyBoard>},    {"fsp_oil", Make<COilPressure>},       {"wii_unravel", nullptr},
     {"wii_slash", nullptr},     {"fsp_course", Make<CPushPin>},

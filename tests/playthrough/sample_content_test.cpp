@@ -41,7 +41,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 3},
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 11},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
-        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 7},
+        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 9},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},
     };
     for (const Case& c : cases) {
