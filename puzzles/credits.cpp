@@ -28,6 +28,11 @@ CCredits::~CCredits() = default;
 void CCredits::ReadFile() {
     MemFile* file = OpenTextFile("text\\credits.txt");
     if (file == nullptr) return;
+    ReadEntries(file);
+    MemClose(file);
+}
+
+void CCredits::ReadEntries(MemFile* file) {
     char line[kLineBuffer];
     // The first line starts a block, as does every line after a separator.
     bool blockStart = true;
@@ -58,7 +63,6 @@ void CCredits::ReadFile() {
         }
         entries.push_back(std::move(entry));
     }
-    MemClose(file);
 }
 
 void CCredits::Update(float dt) { scroll -= kPixelsPerSecond * dt; }

@@ -10,6 +10,7 @@
 #include "puzzles/puzzle.h"
 
 class CSprite;
+struct MemFile;
 
 class CCredits : public CPuzzle {
 public:
@@ -32,6 +33,9 @@ public:
     std::vector<Entry> entries;
 
     static constexpr float kStart = 528.0f;
+
+    // Appends the entries of a credits file, read from its current place.
+    void ReadEntries(MemFile* file);
 
 private:
     void ReadFile();
