@@ -15,6 +15,10 @@
 #include "puzzles/push_pin.h"
 #include "puzzles/script_screens.h"
 #include "puzzles/splash.h"
+#include "puzzles/wii_fishing.h"
+#include "puzzles/wii_pong.h"
+#include "puzzles/wii_ring_toss.h"
+#include "puzzles/wii_shuffle.h"
 #include "puzzles/wine_bottles.h"
 
 namespace {
@@ -29,11 +33,11 @@ const PuzzleWord kPuzzleWords[] = {
     {"hog", Make<CHiddenObject>},           {"splash", Make<CSplash>},        {"mainmenu", Make<CMainMenu>},
     {"credits", Make<CCredits>},       {"cratelock", nullptr},     {"maze", Make<CMaze>},
     {"fsp_cards", nullptr},     {"fsp_shelf", Make<CBookPuzzle>},     {"fsp_dressup", Make<CDressUp>},
-    {"fsp_ball", Make<CBallGame>},      {"fsp_fish", nullptr},      {"fsp_lock", nullptr},
-    {"fsp_shuffle", nullptr},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
+    {"fsp_ball", Make<CBallGame>},      {"fsp_fish", Make<CWiiFishing>},      {"fsp_lock", nullptr},
+    {"fsp_shuffle", Make<CWiiShuffle>},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
     {"wii_shaker", nullptr},    {"fsp_window1", nullptr},   {"fsp_window2", nullptr},
-    {"wii_knock", nullptr},     {"fsp_toss", nullptr},      {"drink_cart", Make<CDrinkCart>},
-    {"bilge_pump", Make<CBilgePump>},    {"wii_pong", nullptr},      {"crane_control", Make<CCraneControl>},
+    {"wii_knock", nullptr},     {"fsp_toss", Make<CWiiRingToss>},      {"drink_cart", Make<CDrinkCart>},
+    {"bilge_pump", Make<CBilgePump>},    {"wii_pong", Make<CWiiPong>},      {"crane_control", Make<CCraneControl>},
     {"wii_pineapple", nullptr}, {"fsp_clock", nullptr},     {"wii_shovel", nullptr},
     {"wii_rope", nullptr},      {"fsp_fusebox", nullptr},   {"fsp_lockbox", Make<CLockBox>},
     {"wii_fire", nullptr},      {"fsp_wine", Make<CWineBottles>},      {"wii_sand", nullptr},
