@@ -72,7 +72,8 @@ void CWiiShuffle::Aim() {
         return;
     }
     const float off = pointer > half ? pointer - half : half - pointer;
-    const int degrees = std::min(int(int16_t(off)) / 4, kMaxAngle);
+    // Through the clamped integer first: a float outside the 16-bit range does not convert directly.
+    const int degrees = std::min(int(int16_t(TruncToInt(off))) / 4, kMaxAngle);
     angle = pointer > half ? float(-degrees) : float(degrees);
     if (cue != nullptr) cue->rotation.roll = angle * kDegreesToRadians;
 }
