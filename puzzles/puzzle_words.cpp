@@ -20,6 +20,10 @@
 #include "puzzles/push_pin.h"
 #include "puzzles/script_screens.h"
 #include "puzzles/splash.h"
+#include "puzzles/wii_fishing.h"
+#include "puzzles/wii_pong.h"
+#include "puzzles/wii_ring_toss.h"
+#include "puzzles/wii_shuffle.h"
 #include "puzzles/wine_bottles.h"
 
 namespace {
@@ -29,21 +33,46 @@ CPuzzle* Make() {
     return new T();
 }
 
-// The puzzle classes plug in here as they are built.
+// The words of the puzzle lines and the classes they make.
 const PuzzleWord kPuzzleWords[] = {
-    {"hog", Make<CHiddenObject>},           {"splash", Make<CSplash>},        {"mainmenu", Make<CMainMenu>},
-    {"credits", Make<CCredits>},       {"cratelock", Make<CCrateLock>},     {"maze", Make<CMaze>},
-    {"fsp_cards", Make<CCardPuzzle>},     {"fsp_shelf", Make<CBookPuzzle>},     {"fsp_dressup", Make<CDressUp>},
-    {"fsp_ball", Make<CBallGame>},      {"fsp_fish", nullptr},      {"fsp_lock", Make<CComboLock>},
-    {"fsp_shuffle", nullptr},   {"wii_crank", nullptr},     {"wii_knife", nullptr},
-    {"wii_shaker", nullptr},    {"fsp_window1", nullptr},   {"fsp_window2", nullptr},
-    {"wii_knock", nullptr},     {"fsp_toss", nullptr},      {"drink_cart", Make<CDrinkCart>},
-    {"bilge_pump", Make<CBilgePump>},    {"wii_pong", nullptr},      {"crane_control", Make<CCraneControl>},
-    {"wii_pineapple", nullptr}, {"fsp_clock", Make<CLandingClock>},     {"wii_shovel", nullptr},
-    {"wii_rope", nullptr},      {"fsp_fusebox", Make<CFuseBox>},   {"fsp_lockbox", Make<CLockBox>},
-    {"wii_fire", nullptr},      {"fsp_wine", Make<CWineBottles>},      {"wii_sand", nullptr},
-    {"fsp_peggle", Make<CKeyBoard>},    {"fsp_oil", Make<COilPressure>},       {"wii_unravel", nullptr},
-    {"wii_slash", nullptr},     {"fsp_course", Make<CPushPin>},
+    {"hog", Make<CHiddenObject>},
+    {"splash", Make<CSplash>},
+    {"mainmenu", Make<CMainMenu>},
+    {"credits", Make<CCredits>},
+    {"cratelock", Make<CCrateLock>},
+    {"maze", Make<CMaze>},
+    {"fsp_cards", Make<CCardPuzzle>},
+    {"fsp_shelf", Make<CBookPuzzle>},
+    {"fsp_dressup", Make<CDressUp>},
+    {"fsp_ball", Make<CBallGame>},
+    {"fsp_fish", Make<CWiiFishing>},
+    {"fsp_lock", Make<CComboLock>},
+    {"fsp_shuffle", Make<CWiiShuffle>},
+    {"wii_crank", nullptr},
+    {"wii_knife", nullptr},
+    {"wii_shaker", nullptr},
+    {"fsp_window1", nullptr},
+    {"fsp_window2", nullptr},
+    {"wii_knock", nullptr},
+    {"fsp_toss", Make<CWiiRingToss>},
+    {"drink_cart", Make<CDrinkCart>},
+    {"bilge_pump", Make<CBilgePump>},
+    {"wii_pong", Make<CWiiPong>},
+    {"crane_control", Make<CCraneControl>},
+    {"wii_pineapple", nullptr},
+    {"fsp_clock", Make<CLandingClock>},
+    {"wii_shovel", nullptr},
+    {"wii_rope", nullptr},
+    {"fsp_fusebox", Make<CFuseBox>},
+    {"fsp_lockbox", Make<CLockBox>},
+    {"wii_fire", nullptr},
+    {"fsp_wine", Make<CWineBottles>},
+    {"wii_sand", nullptr},
+    {"fsp_peggle", Make<CKeyBoard>},
+    {"fsp_oil", Make<COilPressure>},
+    {"wii_unravel", nullptr},
+    {"wii_slash", nullptr},
+    {"fsp_course", Make<CPushPin>},
 };
 static_assert(std::size(kPuzzleWords) == 38);
 

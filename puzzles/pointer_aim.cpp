@@ -1,0 +1,73 @@
+#include "puzzles/pointer_aim.h"
+
+#include <algorithm>
+
+#include "engine/bink_object.h"
+#include "engine/shell.h"
+#include "engine/sound_manager.h"
+#include "engine/window_proc.h"
+#include "puzzles/puzzle.h"
+#include "runtime/event_loop.h"
+#include "runtime/pause_menu.h"
+#include "runtime/scene.h"
+
+namespace aim {
+
+float StartAim() { return float(gScreenWidth / 2); }
+
+float Follow(float aim, float dt) {
+    const float pointer = gMouseX;
+    if (aim > kLeftBound && pointer < aim - kDeadZone) {
+        aim -= std::min(kSpeed * dt, aim - pointer);
+        if (aim < kLeftBound) aim = kLeftBound;
+    } else if (aim < kRightBound && pointer > aim + kDeadZone) {
+        aim += std::min(kSpeed * dt, pointer - aim);
+        if (aim > kRightBound) aim = kRightBound;
+    }
+    return aim;
+}
+
+void Carry(CGameObject* object, float aim, int width) {
+    if (object != nullptr) object->position.x = aim - float(width / 2);
+}
+
+bool ClipFinished(CBinkObject* clip) {
+    return clip == nullptr || clip->Video() == nullptr || clip->IsAtLastFrame();
+}
+
+void Rewind(CBinkObject* clip) {
+    if (clip != nullptr) clip->Rewind();
+}
+
+void Pause(CBinkObject* clip) {
+    if (clip != nullptr) clip->Pause();
+}
+
+void Resume(CBinkObject* clip) {
+    if (clip != nullptr) clip->Resume();
+}
+
+void Show(CGameObject* object) {
+    if (object != nullptr) object->Show();
+}
+
+void Hide(CGameObject* object) {
+    if (object != nullptr) object->Hide();
+}
+
+void PlayOnce(const char* path) {
+    if (gSoundManager != nullptr) gSoundManager->Play(path, 0, -1, SinkRef());
+}
+
+void RunOnMainLoop(const char* script) {
+    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
+}
+
+bool MainLoopBusy() { return gEventLoop != nullptr && gEventLoop->IsBusy(); }
+
+bool Frozen(const CPuzzle& puzzle) {
+    if (gPauseMenu != nullptr && gPauseMenu->shown) return true;
+    return puzzle.cardState != 0 || puzzle.Owner() != gCurrentScene;
+}
+
+}  // namespace aim
