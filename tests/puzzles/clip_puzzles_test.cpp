@@ -13,6 +13,7 @@
 #include "puzzles/counted_puzzles.h"
 #include "puzzles/crank_puzzles.h"
 #include "puzzles/pineapple_rope.h"
+#include "puzzles/puzzle_words.h"
 #include "puzzles/shaking_puzzles.h"
 #include "puzzles/stroke_puzzles.h"
 #include "runtime/tutorial_box.h"
@@ -651,6 +652,35 @@ TEST_F(ClipPuzzleTest, PuzzlesWithoutTheirClipTakeNoMotion) {
     EXPECT_TRUE(pineapple->TestCondition("active"));
     EXPECT_TRUE(Ran().empty());
     EXPECT_EQ(Plays("sounds\\crank.wav") + Plays("sounds\\wincrank.wav"), 0);
+}
+
+TEST_F(ClipPuzzleTest, EachWordMakesItsClass) {
+    struct Row {
+        const char* word;
+        bool (*is)(CPuzzle*);
+    };
+    const Row rows[] = {
+        {"wii_slash", [](CPuzzle* p) { return dynamic_cast<CWiiAxe*>(p) != nullptr; }},
+        {"wii_knife", [](CPuzzle* p) { return dynamic_cast<CWiiKnife*>(p) != nullptr; }},
+        {"wii_shovel", [](CPuzzle* p) { return dynamic_cast<CWiiShovel*>(p) != nullptr; }},
+        {"wii_sand", [](CPuzzle* p) { return dynamic_cast<CWiiBoxing*>(p) != nullptr; }},
+        {"wii_knock", [](CPuzzle* p) { return dynamic_cast<CWiiKnock*>(p) != nullptr; }},
+        {"wii_crank", [](CPuzzle* p) { return dynamic_cast<CWiiCrank*>(p) != nullptr; }},
+        {"wii_unravel", [](CPuzzle* p) { return dynamic_cast<CWiiHose*>(p) != nullptr; }},
+        {"fsp_window1", [](CPuzzle* p) { return dynamic_cast<CWiiCrankWin1*>(p) != nullptr; }},
+        {"fsp_window2", [](CPuzzle* p) { return dynamic_cast<CWiiCrankWin2*>(p) != nullptr; }},
+        {"wii_shaker", [](CPuzzle* p) { return dynamic_cast<CWiiShaker*>(p) != nullptr; }},
+        {"wii_fire", [](CPuzzle* p) { return dynamic_cast<CWiiFire*>(p) != nullptr; }},
+        {"wii_pineapple", [](CPuzzle* p) { return dynamic_cast<CWiiPineapple*>(p) != nullptr; }},
+        {"wii_rope", [](CPuzzle* p) { return dynamic_cast<CWiiRope*>(p) != nullptr; }},
+    };
+    for (const Row& row : rows) {
+        const PuzzleWord* found = FindPuzzleWord(row.word);
+        ASSERT_NE(found, nullptr) << row.word;
+        ASSERT_NE(found->make, nullptr) << row.word;
+        std::unique_ptr<CPuzzle> made(found->make());
+        EXPECT_TRUE(row.is(made.get())) << row.word;
+    }
 }
 
 }  // namespace
