@@ -4,12 +4,7 @@
 
 #include "engine/bink_object.h"
 #include "engine/debug_log.h"
-#include "engine/event_sink.h"
 #include "engine/names.h"
-#include "engine/sound_manager.h"
-#include "puzzles/puzzle.h"
-#include "runtime/event_loop.h"
-#include "runtime/node_data.h"
 #include "runtime/scene.h"
 
 namespace clip {
@@ -31,27 +26,5 @@ void RewindAndPause(CBinkObject* clip) {
 bool IsStill(CBinkObject* clip) { return clip != nullptr && (clip->paused != 0 || clip->IsAtLastFrame()); }
 
 bool IsAtEnd(CBinkObject* clip) { return clip != nullptr && clip->IsAtLastFrame(); }
-
-void Run(const char* script) {
-    if (gEventLoop != nullptr && script != nullptr && *script != '\0') gEventLoop->RunScript(script, nullptr);
-}
-
-bool MainLoopBusy() { return gEventLoop != nullptr && gEventLoop->IsBusy(); }
-
-void Play(const char* path, bool loop) {
-    if (gSoundManager != nullptr) gSoundManager->Play(path, loop ? 1 : 0, -1, SinkRef());
-}
-
-void Stop(const char* name) {
-    if (gSoundManager != nullptr) gSoundManager->Stop(name);
-}
-
-void ReadRow(CPuzzle& puzzle, const char* word) {
-    std::string row;
-    if (GetNodePuzzle(word, nullptr, nullptr, &row, nullptr)) CopyCut(puzzle.text, sizeof puzzle.text, row.c_str());
-    StoreName(puzzle, word);
-}
-
-void StoreName(CPuzzle& puzzle, const char* word) { CopyCut(puzzle.name, sizeof puzzle.name, word ? word : ""); }
 
 }  // namespace clip

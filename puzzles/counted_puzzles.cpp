@@ -5,6 +5,7 @@
 #include "puzzles/clip_support.h"
 #include "runtime/conditions.h"
 #include "runtime/node_data.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ constexpr int16_t kPlays = 3;
 // State 0 waits for a click, 1 plays, 2 is finished.
 bool StartPlay(CPuzzle& puzzle, CBinkObject* clip, const char* script) {
     if (puzzle.cardState != 0) return false;
-    if (!clip::IsStill(clip) || clip::MainLoopBusy() || puzzle.state != 0) return false;
+    if (!clip::IsStill(clip) || puzzle::MainLoopBusy() || puzzle.state != 0) return false;
     puzzle.state = 1;
     clip->Resume();
-    clip::Run(script);
+    puzzle::RunOnMainLoop(script);
     return true;
 }
 
@@ -38,7 +39,7 @@ CWiiBoxing::~CWiiBoxing() = default;
 
 void CWiiBoxing::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
     ShowOverlay("scenes\\node16\\backs\\wii_boxing.png");
     state = 0;
     value = 0.0f;
@@ -54,7 +55,7 @@ void CWiiBoxing::Update(float dt) {
     CPuzzle::Update(dt);
     if (!PlayEnded(*this, clip, count)) return;
     state = 2;
-    clip::Run("event wii_sand");
+    puzzle::RunOnMainLoop("event wii_sand");
 }
 
 CWiiKnock::CWiiKnock() : clip(clip::FindClip("knock_anim.bik")) {}
@@ -62,7 +63,7 @@ CWiiKnock::~CWiiKnock() = default;
 
 void CWiiKnock::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
     ShowOverlay("scenes\\node7\\backs\\wii_knock.png");
     state = 0;
     value = 0.0f;
@@ -85,11 +86,11 @@ void CWiiKnock::OnAction(const char* word, const char* argument) {
     state = 2;
     // A tag that does not exist reads -1 and counts as awake.
     if (GetNodeTag("quorvel_awake") != 0)
-        clip::Run("fade out, scene node7_door, fade in, conv 7b03, event end");
+        puzzle::RunOnMainLoop("fade out, scene node7_door, fade in, conv 7b03, event end");
     else if (EvalCondition("!conv 7b02"))
-        clip::Run("conv 7b02, fade out, scene node7_7b, fade in");
+        puzzle::RunOnMainLoop("conv 7b02, fade out, scene node7_7b, fade in");
     else if (EvalCondition("!conv 7b04"))
-        clip::Run("conv 7b04, fade out, scene node7_7b, fade in");
+        puzzle::RunOnMainLoop("conv 7b04, fade out, scene node7_7b, fade in");
     else
-        clip::Run("conv 7b05, fade out, scene node7_7b, fade in");
+        puzzle::RunOnMainLoop("conv 7b05, fade out, scene node7_7b, fade in");
 }

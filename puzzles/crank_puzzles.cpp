@@ -7,6 +7,7 @@
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "runtime/node_data.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr char kWindowSound[] = "sounds\\wincrank.wav";
 // The clip plays once and stops on its last frame.
 void StartPlay(CPuzzle& puzzle, CBinkObject* clip, const char* sound) {
     if (clip == nullptr) return;
-    clip::Play(sound, false);
+    puzzle::Play(sound, false);
     clip->loop = 0;
     clip->Resume();
     puzzle.state = kPlaying;
@@ -31,30 +32,30 @@ void ClickPlayUpdate(CPuzzle& puzzle, CBinkObject* clip, const char* endScript) 
     if (gGameState != nullptr && gGameState->GetNode() == 1 && GetNodeTag("tut_wii") == 0) {
         // Until its "tag" has run, the queued tutorial is not queued again.
         if (gEventLoop == nullptr || !gEventLoop->IsEventQueued("tag", "tut_wii", nullptr, false))
-            clip::Run("tag tut_wii, tutorial tutorial16 vert");
+            puzzle::RunOnMainLoop("tag tut_wii, tutorial tutorial16 vert");
         return;
     }
     if (gInterface != nullptr && gInterface->tutorialPanel != nullptr) return;
     if (puzzle.state != kPlaying || !clip::IsAtEnd(clip)) return;
     puzzle.state = kFinished;
-    clip::Run(endScript);
+    puzzle::RunOnMainLoop(endScript);
 }
 
 void WindowUpdate(CPuzzle& puzzle, CBinkObject* clip, const char* endScript) {
     if (puzzle.cardState != 0 || puzzle.state != kPlaying || !clip::IsAtEnd(clip)) return;
     puzzle.state = kFinished;
-    clip::Stop("wincrank.wav");
-    clip::Run(endScript);
+    puzzle::StopSound("wincrank.wav");
+    puzzle::RunOnMainLoop(endScript);
 }
 
 }  // namespace
 
 CWiiCrank::CWiiCrank() : clip(clip::FindClip("crank.bik")) {}
-CWiiCrank::~CWiiCrank() { clip::Stop("crank.wav"); }
+CWiiCrank::~CWiiCrank() { puzzle::StopSound("crank.wav"); }
 
 void CWiiCrank::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
     ShowOverlay("scenes\\node1\\backs\\wii_crank.png");
 }
 
@@ -69,14 +70,14 @@ void CWiiCrank::Update(float dt) {
     ClickPlayUpdate(*this, clip, "event wii_crank");
 }
 
-void CWiiCrank::Suspend() { clip::Stop("crank.wav"); }
+void CWiiCrank::Suspend() { puzzle::StopSound("crank.wav"); }
 
 CWiiHose::CWiiHose() : clip(clip::FindClip("hallway_hose.bik")) {}
-CWiiHose::~CWiiHose() { clip::Stop("hose_crank.wav"); }
+CWiiHose::~CWiiHose() { puzzle::StopSound("hose_crank.wav"); }
 
 void CWiiHose::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
     ShowOverlay("scenes\\node18\\backs\\wii_hose.png");
 }
 
@@ -91,14 +92,14 @@ void CWiiHose::Update(float dt) {
     ClickPlayUpdate(*this, clip, "event wii_unravel");
 }
 
-void CWiiHose::Suspend() { clip::Stop("hose_crank.wav"); }
+void CWiiHose::Suspend() { puzzle::StopSound("hose_crank.wav"); }
 
 CWiiCrankWin1::CWiiCrankWin1() : clip(clip::FindClip("belv_crank.bik")) { showInterface = 1; }
-CWiiCrankWin1::~CWiiCrankWin1() { clip::Stop("wincrank"); }
+CWiiCrankWin1::~CWiiCrankWin1() { puzzle::StopSound("wincrank"); }
 
 void CWiiCrankWin1::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
 }
 
 void CWiiCrankWin1::OnAction(const char* word, const char* argument) {
@@ -112,14 +113,14 @@ void CWiiCrankWin1::Update(float dt) {
     WindowUpdate(*this, clip, "event window1");
 }
 
-void CWiiCrankWin1::Suspend() { clip::Stop("wincrank.wav"); }
+void CWiiCrankWin1::Suspend() { puzzle::StopSound("wincrank.wav"); }
 
 CWiiCrankWin2::CWiiCrankWin2() : clip(clip::FindClip("sarn_crank.bik")) { showInterface = 1; }
-CWiiCrankWin2::~CWiiCrankWin2() { clip::Stop("wincrank"); }
+CWiiCrankWin2::~CWiiCrankWin2() { puzzle::StopSound("wincrank"); }
 
 void CWiiCrankWin2::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
 }
 
 void CWiiCrankWin2::OnAction(const char* word, const char* argument) {
@@ -132,4 +133,4 @@ void CWiiCrankWin2::Update(float dt) {
     WindowUpdate(*this, clip, "event window2");
 }
 
-void CWiiCrankWin2::Suspend() { clip::Stop("wincrank.wav"); }
+void CWiiCrankWin2::Suspend() { puzzle::StopSound("wincrank.wav"); }

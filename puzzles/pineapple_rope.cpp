@@ -3,6 +3,7 @@
 #include "engine/bink_object.h"
 #include "engine/names.h"
 #include "puzzles/clip_support.h"
+#include "puzzles/puzzle_services.h"
 
 CWiiPineapple::CWiiPineapple() : clip(clip::FindClip("pineapple_anim")) {
     active = 0;
@@ -13,7 +14,7 @@ CWiiPineapple::~CWiiPineapple() = default;
 
 void CWiiPineapple::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::StoreName(*this, word);
+    CopyCut(name, sizeof name, word);
 }
 
 void CWiiPineapple::OnAction(const char* word, const char* argument) {
@@ -26,7 +27,7 @@ void CWiiPineapple::OnAction(const char* word, const char* argument) {
         state = 0;
         value = 0.0f;
     } else if (NamesEqual(word, "skip")) {
-        clip::Run("hide pineapple_anim, event hospital");
+        puzzle::RunOnMainLoop("hide pineapple_anim, event hospital");
     }
 }
 
@@ -42,6 +43,6 @@ CWiiRope::~CWiiRope() = default;
 
 void CWiiRope::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
     ShowOverlay("scenes\\node1\\backs\\wii_knife.png");
 }

@@ -5,6 +5,7 @@
 #include "puzzles/clip_support.h"
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -19,14 +20,14 @@ constexpr char kShakeName[] = "salt_shake_1";
 bool Shake(CPuzzle& puzzle, CBinkObject* clip, uint8_t shaking, float dt, float seconds) {
     if (shaking != 0) {
         if (clip != nullptr && clip->paused != 0) {
-            clip::Play(kShakeSound, true);
+            puzzle::Play(kShakeSound, true);
             clip->Resume();
         }
         puzzle.value += dt;
         return puzzle.value >= seconds;
     }
     if (clip != nullptr && clip->paused == 0) {
-        clip::Stop(kShakeName);
+        puzzle::StopSound(kShakeName);
         clip->Pause();
     }
     return false;
@@ -47,11 +48,11 @@ CWiiShaker::CWiiShaker() : clip(clip::FindClip("shaker.bik")) {
     value = 0.0f;
 }
 
-CWiiShaker::~CWiiShaker() { clip::Stop(kShakeName); }
+CWiiShaker::~CWiiShaker() { puzzle::StopSound(kShakeName); }
 
 void CWiiShaker::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
     state = 0;
     value = 0.0f;
 }
@@ -70,7 +71,7 @@ bool CWiiShaker::TestCondition(const char* word) { return NamesEqual(word, "acti
 
 void CWiiShaker::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
-    if (cardState != 0 || clip::MainLoopBusy() || state != 1) return;
+    if (cardState != 0 || puzzle::MainLoopBusy() || state != 1) return;
     shaking ^= 1;
 }
 
@@ -83,8 +84,8 @@ void CWiiShaker::Update(float dt) {
 void CWiiShaker::Win() {
     char script[kMaxScriptLength + 1];
     GetNodeEvent("salt_pot", script, sizeof script);
-    clip::Run(script);
-    clip::Stop(kShakeName);
+    puzzle::RunOnMainLoop(script);
+    puzzle::StopSound(kShakeName);
     if (clip != nullptr) clip->Hide();
     state = 0;
     showInterface = 1;
@@ -95,7 +96,7 @@ void CWiiShaker::Suspend() {
         clip->Pause();
         shaking = 0;
     }
-    clip::Stop(kShakeName);
+    puzzle::StopSound(kShakeName);
 }
 
 CWiiFire::CWiiFire() {
@@ -108,7 +109,7 @@ CWiiFire::~CWiiFire() = default;
 
 void CWiiFire::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
     state = 0;
     value = 0.0f;
 }
@@ -129,7 +130,7 @@ bool CWiiFire::TestCondition(const char* word) { return NamesEqual(word, "active
 
 void CWiiFire::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
-    if (cardState != 0 || clip::MainLoopBusy() || state != 1) return;
+    if (cardState != 0 || puzzle::MainLoopBusy() || state != 1) return;
     shaking ^= 1;
 }
 
@@ -140,7 +141,7 @@ void CWiiFire::Update(float dt) {
 }
 
 void CWiiFire::Win() {
-    clip::Run("event wii_fire");
+    puzzle::RunOnMainLoop("event wii_fire");
     state = 0;
     shaking = 0;
 }

@@ -4,6 +4,7 @@
 #include "engine/names.h"
 #include "puzzles/clip_support.h"
 #include "runtime/node_data.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -41,10 +42,10 @@ int16_t ResumedStroke(const Strokes& strokes) {
 void StrokeClick(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
     if (puzzle.cardState != 0) return;
     // A clip still playing its stroke takes no click.
-    if (!clip::IsStill(clip) || clip::MainLoopBusy()) return;
+    if (!clip::IsStill(clip) || puzzle::MainLoopBusy()) return;
     if (puzzle.state < 1 || puzzle.state > 3) return;
     clip->Resume();
-    clip::Run(strokes.scripts[puzzle.state - 1]);
+    puzzle::RunOnMainLoop(strokes.scripts[puzzle.state - 1]);
 }
 
 void StrokeUpdate(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
@@ -54,7 +55,7 @@ void StrokeUpdate(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
     ++puzzle.state;
     // Rewound, the clip leaves its last frame, so the end runs once.
     clip::RewindAndPause(clip);
-    if (puzzle.state == 4) clip::Run(strokes.endScript);
+    if (puzzle.state == 4) puzzle::RunOnMainLoop(strokes.endScript);
 }
 
 void StrokeInit(CPuzzle& puzzle, const Strokes& strokes) {
@@ -69,7 +70,7 @@ CWiiAxe::~CWiiAxe() = default;
 
 void CWiiAxe::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
     ShowOverlay("scenes\\node18\\backs\\wii_axe.png");
     StrokeInit(*this, kAxe);
 }
@@ -89,7 +90,7 @@ CWiiKnife::~CWiiKnife() = default;
 
 void CWiiKnife::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::ReadRow(*this, word);
+    puzzle::TakeNameAndRow(*this, word);
     ShowOverlay("scenes\\node1\\backs\\wii_knife.png");
     StrokeInit(*this, kKnife);
 }
@@ -109,7 +110,7 @@ CWiiShovel::~CWiiShovel() = default;
 
 void CWiiShovel::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    clip::StoreName(*this, word);
+    CopyCut(name, sizeof name, word);
     // Not armed until the script's "start".
     state = 0;
     value = 0.0f;
