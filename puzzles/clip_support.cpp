@@ -1,6 +1,5 @@
 #include "puzzles/clip_support.h"
 
-#include <string>
 
 #include "engine/bink_object.h"
 #include "engine/debug_log.h"
