@@ -2,7 +2,8 @@
 // 1's hall through the "Puzzles" sign, the walking maze walked to its way out
 // with the arrow keys, the oil pressure panel solved with its levers, two
 // bottles of the wine shelf swapped by clicking their places; then the key
-// board, the push-pin course and the lock box solved with the mouse.
+// board, the push-pin course and the lock box solved with the mouse, and the
+// bilge pump's levers pulled until its levels pass the check.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "puzzles/maze.h"
 #include "puzzles/oil_pressure.h"
 #include "puzzles/push_pin.h"
+#include "puzzles/script_screens.h"
 #include "puzzles/wine_bottles.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
@@ -68,6 +70,7 @@ constexpr int kKeysX = 245, kKeysY = 262;
 constexpr int kWineX = 555, kWineY = 262;
 constexpr int kOilX = 245, kOilY = 352;
 constexpr int kCourseX = 555, kCourseY = 352;
+constexpr int kBilgeX = 245, kBilgeY = 442;
 constexpr int kBackX = 80, kBackY = 487;
 
 int LeverY(int lever) { return 212 + 50 * lever; }
@@ -256,6 +259,11 @@ const std::vector<BoxPath> kBoxPaths = {
          {{1, 15, 237, 341}, {1, 10, 231, 299}, {1, 5, 230, 260}, {1, 6, 265, 281}, {1, 7, 302, 304}, {1, 2, 299, 260}, {2, 10, 302, 232}, {2, 15, 342, 256}, {2, 20, 382, 280}}},
 };
 
+// The bilge pump's levers: two buttons each, "left" first, 100 pixels apart.
+constexpr int kLeverX0 = 100;
+constexpr int kPumpLeverY = 112;
+constexpr int kCheckX = 730, kCheckY = 482;
+
 int16_t CellValue(Cell c) {
     const CLockBox* box = PuzzleIn<CLockBox>("node3_lockbox");
     return box ? box->cells[c.face][c.cell].value : -1;
@@ -263,12 +271,13 @@ int16_t CellValue(Cell c) {
 
 }  // namespace
 
-TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseAndTheLockBoxAreSolvedWithTheMouse) {
+TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolvedWithTheMouse) {
     Game game;
     int missedHome = -1, hungOnFirstHook = -1;
     int16_t keysDoneBeforeLast = -1, keysDone = -1, courseDone = -1, lockboxDone = -1;
     std::vector<int> picks;
-    int16_t lockboxDoneBeforeRelease = -1;
+    int16_t lockboxDoneBeforeRelease = -1, bilgeDoneBeforeCheck = -1;
+    std::vector<int> startLevels;
 
     Script script;
     ToTheHall(script, "Ada")
@@ -376,7 +385,37 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseAndTheLockBoxAreSolvedWithTheMou
     }
     script.Until("the box open, back in the room",
                  [] { return SettledIn("node3_room")() && GetNodeTag("lockbox_done") == 1; }, 2 * kSteps)
-        .Do("after the box", [&] { lockboxDone = GetNodeTag("lockbox_done"); });
+        .Do("after the box", [&] { lockboxDone = GetNodeTag("lockbox_done"); })
+        // The bilge pump, its first tank filled by the room: 5 0 0 becomes
+        // 2 3 0, then 2 1 2, then 4 1 0, which the check takes.
+        .Click(kBilgeX, kBilgeY)
+        .Until("the bilge pump", [] { return SettledIn("node3_bilge")() && PuzzleIn<CBilgePump>("node3_bilge"); },
+               kSteps)
+        .Do("look at the pump", [&] {
+            const CBilgePump* pump = PuzzleIn<CBilgePump>("node3_bilge");
+            startLevels = {pump->level[0], pump->level[1], pump->level[2]};
+        })
+        .Click(kCheckX, kCheckY)
+        .Frames(5)
+        .Until("the check refused", SettledIn("node3_bilge"), kSteps);
+    const struct {
+        int x;
+        int16_t court, bath, shower;
+    } pulls[] = {{kLeverX0 + 100, 2, 3, 0}, {kLeverX0 + 440 + 100, 2, 1, 2}, {kLeverX0 + 220, 4, 1, 0}};
+    for (const auto& pull : pulls) {
+        script.Click(pull.x + 47, kPumpLeverY)
+            .Until("poured to " + std::to_string(pull.court) + " " + std::to_string(pull.bath) + " " +
+                       std::to_string(pull.shower),
+                   [pull] {
+                       return SettledIn("node3_bilge")() && GetNodeTag("court_level") == pull.court &&
+                              GetNodeTag("bath_level") == pull.bath && GetNodeTag("shower_level") == pull.shower;
+                   },
+                   4 * kSteps);
+    }
+    script.Do("before the check", [&] { bilgeDoneBeforeCheck = GetNodeTag("bilge_done"); })
+        .Click(kCheckX, kCheckY)
+        .Until("the pump passed, back in the room",
+               [] { return SettledIn("node3_room")() && GetNodeTag("bilge_done") == 1; }, 2 * kSteps);
     EXPECT_EQ(game.Play(script), 0);
 
     EXPECT_EQ(missedHome, 1);
@@ -387,4 +426,6 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseAndTheLockBoxAreSolvedWithTheMou
     EXPECT_EQ(courseDone, 1);
     EXPECT_EQ(lockboxDoneBeforeRelease, 0);
     EXPECT_EQ(lockboxDone, 1);
+    EXPECT_EQ(startLevels, (std::vector<int>{5, 0, 0}));
+    EXPECT_EQ(bilgeDoneBeforeCheck, 0);
 }

@@ -44,10 +44,10 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 4},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},
-        {"scenes\\node3\\node3_room.vlm", "node3_room", 8},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
+        {"scenes\\node3\\node3_room.vlm", "node3_room", 9},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
         {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
-        {"scenes\\node3\\node3_course.vlm", "node3_course", 7},
+        {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 25},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -135,6 +135,7 @@ TEST_F(SampleContentTest, ThePuzzleRoomsScenesNameTheirPuzzlesAndFindTheirCards)
         {"scenes\\node3\\node3_oil.vlm", "fsp_oil", "scenes\\node16\\backs\\oil_gauge.png", "sounds\\hog_win.wav"},
         {"scenes\\node3\\node3_course.vlm", "fsp_course", "scenes\\node19\\items\\pins_inv.png",
          "sounds\\push_pin.wav"},
+        {"scenes\\node3\\node3_bilge.vlm", "bilge_pump", "", "sounds\\bilge_light.wav"},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
