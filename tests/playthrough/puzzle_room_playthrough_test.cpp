@@ -2,8 +2,9 @@
 // 1's hall through the "Puzzles" sign, the walking maze walked to its way out
 // with the arrow keys, the oil pressure panel solved with its levers, two
 // bottles of the wine shelf swapped by clicking their places; then the key
-// board, the push-pin course and the lock box solved with the mouse, and the
-// bilge pump's levers pulled until its levels pass the check.
+// board, the push-pin course (after a wrong try) and the lock box solved with
+// the mouse, and the bilge pump's levers pulled until its levels pass the
+// check.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "puzzles/push_pin.h"
 #include "puzzles/script_screens.h"
 #include "puzzles/wine_bottles.h"
+#include "runtime/dialogue.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "sample_steps.h"
@@ -278,6 +280,8 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
     std::vector<int> picks;
     int16_t lockboxDoneBeforeRelease = -1, bilgeDoneBeforeCheck = -1;
     std::vector<int> startLevels;
+    std::string commentOn;
+    bool clearedOnPlot1 = false;
 
     Script script;
     ToTheHall(script, "Ada")
@@ -337,7 +341,26 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
         .Click(kCourseX, kCourseY)
         .Until("the course's card", CardUpIn<CPushPin>("node3_course"), kSteps)
         .Click(400, 300)
-        .Until("the course's card has gone", CardGoneIn<CPushPin>("node3_course"), kSteps);
+        .Until("the course's card has gone", CardGoneIn<CPushPin>("node3_course"), kSteps)
+        // A wrong first pin is found out at the second: Mara comments, and
+        // the course is cleared.
+        .Click(531 - 16, 220 + 72)
+        .Until("a wrong first pin", [] {
+            const CPushPin* course = PuzzleIn<CPushPin>("node3_course");
+            return course && course->pickCount == 1;
+        }, kSteps)
+        .Click(kPinX[1], kPinY[1])
+        .Until("Mara's comment, fully shown",
+               [] { return gDialogue && gDialogue->shown && gDialogue->currentState == CDialogue::kShown; }, kSteps)
+        .Do("during the comment", [&] { commentOn = gDialogue->conversationName; })
+        .Click(400, 560)
+        .Until("the course cleared",
+               [] {
+                   const CPushPin* course = PuzzleIn<CPushPin>("node3_course");
+                   return Settled() && gDialogue && !gDialogue->shown && course && course->pickCount == 0;
+               },
+               4 * kSteps)
+        .Do("after the clearing", [&] { clearedOnPlot1 = Shown("plot_1"); });
     for (int step = 0; step < 4; ++step) {
         script.Click(kPinX[step], kPinY[step])
             .Until("pin " + std::to_string(step + 1),
@@ -423,6 +446,8 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
     EXPECT_EQ(keysDoneBeforeLast, 0);
     EXPECT_EQ(keysDone, 1);
     EXPECT_EQ(picks, (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_TRUE(commentOn == "19e05" || commentOn == "19e06") << commentOn;
+    EXPECT_TRUE(clearedOnPlot1);
     EXPECT_EQ(courseDone, 1);
     EXPECT_EQ(lockboxDoneBeforeRelease, 0);
     EXPECT_EQ(lockboxDone, 1);
