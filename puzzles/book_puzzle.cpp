@@ -5,12 +5,10 @@
 #include <string>
 
 #include "engine/names.h"
-#include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/window_proc.h"
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
-#include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"
 

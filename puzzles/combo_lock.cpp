@@ -6,9 +6,7 @@
 #include "engine/names.h"
 #include "engine/sound_manager.h"
 #include "platform/host.h"
-#include "runtime/event_loop.h"
 #include "runtime/node_data.h"
-#include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"
 

@@ -4,7 +4,6 @@
 
 #include "engine/game_object.h"
 #include "engine/names.h"
-#include "engine/sound_manager.h"
 #include "engine/window_proc.h"
 #include "platform/host.h"
 #include "platform/services.h"

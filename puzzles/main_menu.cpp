@@ -4,7 +4,6 @@
 
 #include "engine/names.h"
 #include "engine/shell.h"
-#include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "puzzles/puzzle_services.h"

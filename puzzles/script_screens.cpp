@@ -8,7 +8,6 @@
 #include "engine/names.h"
 #include "engine/sound_manager.h"
 #include "platform/random.h"
-#include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "puzzles/puzzle_services.h"
 

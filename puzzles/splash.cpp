@@ -6,7 +6,6 @@
 #include "engine/names.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
-#include "runtime/event_loop.h"
 #include "runtime/interface.h"
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"

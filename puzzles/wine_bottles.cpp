@@ -11,7 +11,6 @@
 #include "platform/random.h"
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
-#include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"
 
