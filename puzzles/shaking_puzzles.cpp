@@ -3,6 +3,7 @@
 #include "engine/bink_object.h"
 #include "engine/names.h"
 #include "puzzles/clip_support.h"
+#include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "puzzles/puzzle_services.h"
 
