@@ -41,8 +41,9 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 3},
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 11},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
-        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 9},
-        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},
+        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 10},
+        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},     {"scenes\\node2\\node2_games.vlm", "node2_games", 4},
+        {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},       {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -110,6 +111,33 @@ TEST_F(SampleContentTest, ScreenCoordinatesAndObjectSettingsComeOutAsDescribed) 
     const auto menu = Load("scenes\\menu\\menu_main.vlm");
     EXPECT_EQ(menu->puzzleLine, "mainmenu");
     EXPECT_EQ(menu->showInterface, 0);
+}
+
+TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
+    struct Case {
+        const char* path;
+        const char* puzzle;
+        const char* clip;
+        const char* card;
+    };
+    const Case cases[] = {
+        {"scenes\\node2\\node2_toss.vlm", "fsp_toss", "lifering_anim", "scenes\\node8\\items\\ring_inv.png"},
+        {"scenes\\node2\\node2_fish.vlm", "fsp_fish", "pole_anim", "scenes\\node5\\items\\pole_inv.png"},
+    };
+    for (const Case& c : cases) {
+        const auto scene = Load(c.path);
+        EXPECT_EQ(scene->puzzleLine, c.puzzle) << c.path;
+        auto* clip = dynamic_cast<CBinkObject*>(scene->FindObject(c.clip, 1, 0));
+        ASSERT_NE(clip, nullptr) << c.path;
+        EXPECT_EQ(clip->loop, 0) << c.path;  // the puzzle waits for the last frame
+        EXPECT_TRUE(cache.FileExists(c.card)) << c.card;
+        EXPECT_NE(scene->FindObject("back", 1, kTagHotSpot), nullptr) << c.path;
+    }
+    const auto fish = Load("scenes\\node2\\node2_fish.vlm");
+    EXPECT_NE(fish->FindObject("fishing_pole", 1, kTagSprite), nullptr);
+    EXPECT_NE(fish->FindObject("pole_finished", 1, kTagSprite), nullptr);
+    for (const char* sound : {"life_throw", "life_win", "life_miss", "fishing_cast", "fishing_miss"})
+        EXPECT_TRUE(cache.FileExists((std::string("sounds\\") + sound + ".wav").c_str())) << sound;
 }
 
 TEST_F(SampleContentTest, OnlyTheStreamsAndTheSecondLogoStayLoose) {

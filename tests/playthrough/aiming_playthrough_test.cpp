@@ -1,0 +1,102 @@
+// The sample game's aiming games played through the real program: from the
+// vault's "Games" button into the ring toss and the fishing pier, each aimed
+// with the pointer and won with one click, and back to the games room.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/bink_object.h"
+#include "playthrough_harness.h"
+#include "puzzles/wii_fishing.h"
+#include "puzzles/wii_ring_toss.h"
+#include "runtime/node_data.h"
+#include "runtime/scene.h"
+#include "sample_steps.h"
+
+using namespace playthrough;
+
+namespace {
+
+template <typename Puzzle>
+Puzzle* PuzzleIn(const char* scene) {
+    if (!gCurrentScene || SceneName() != scene || !gCurrentScene->puzzle) return nullptr;
+    return dynamic_cast<Puzzle*>(gCurrentScene->puzzle.get());
+}
+
+float ClipLeft(const char* name) {
+    auto* clip = gCurrentScene ? dynamic_cast<CBinkObject*>(gCurrentScene->FindObject(name, 1, 0)) : nullptr;
+    return clip ? clip->position.x : -1.0f;
+}
+
+}  // namespace
+
+TEST(AimingPlaythrough, TheRingAndThePoleAreAimedAndWonFromTheGamesRoom) {
+    Game game;
+    bool ringActive = false, ringShown = false;
+    float ringLeft = -1.0f, poleAim = -1.0f;
+    int16_t tossWon = -1, fishWon = -1;
+
+    Script script;
+    ToTheHall(script, "Ada")
+        .Do("to the vault", [] { gEventLoop->RunScript("fade out, scene node2_vault, fade in", nullptr); })
+        .Until("the vault", SettledIn("node2_vault"), kSteps)
+        .Click(105, 134)  // "Games"
+        .Until("the games room", SettledIn("node2_games"), kSteps)
+        .Click(400, 194)  // "Ring toss"
+        .Until("the ring toss, started",
+               [] {
+                   auto* toss = PuzzleIn<CWiiRingToss>("node2_toss");
+                   return Settled() && toss && toss->active && toss->cardState == 2;
+               },
+               kSteps)
+        .Do("look at the ring", [&] {
+            auto* toss = PuzzleIn<CWiiRingToss>("node2_toss");
+            ringActive = toss->TestCondition("active");
+            ringShown = toss->ringClip != nullptr && toss->ringClip->IsVisible();
+        })
+        .Click(600, 300)  // the card goes
+        .Until("the card has gone", [] { return PuzzleIn<CWiiRingToss>("node2_toss")->cardState == 0; }, kSteps)
+        .Move(271, 300)
+        .Until("the ring over the swimmer",
+               [] {
+                   const float left = ClipLeft("lifering_anim");
+                   return left >= 231.0f && left <= 247.0f;
+               },
+               kSteps)
+        .Do("read the ring", [&] { ringLeft = ClipLeft("lifering_anim"); })
+        .Click(271, 300)
+        .Until("back in the games room after the toss", SettledIn("node2_games"), 2 * kSteps)
+        .Do("read the toss", [&] { tossWon = GetNodeTag("toss_won"); })
+        .Click(400, 274)  // "Fishing"
+        .Until("the fishing pier with its card",
+               [] {
+                   auto* fish = PuzzleIn<CWiiFishing>("node2_fish");
+                   return Settled() && fish && fish->cardState == 2;
+               },
+               kSteps)
+        .Click(600, 300)
+        .Until("the card has gone", [] { return PuzzleIn<CWiiFishing>("node2_fish")->cardState == 0; }, kSteps)
+        .Move(384, 300)
+        .Until("the pole under the fish",
+               [] {
+                   const float aim = PuzzleIn<CWiiFishing>("node2_fish")->aim;
+                   return aim >= 370.0f && aim <= 398.0f;
+               },
+               kSteps)
+        .Do("read the pole", [&] { poleAim = PuzzleIn<CWiiFishing>("node2_fish")->aim; })
+        .Click(384, 300)
+        .Until("back in the games room after the catch", SettledIn("node2_games"), 2 * kSteps)
+        .Do("read the catch", [&] { fishWon = GetNodeTag("fish_won"); })
+        .Click(80, 487)  // "Back"
+        .Until("the vault again", SettledIn("node2_vault"), kSteps);
+
+    EXPECT_EQ(game.Play(script), 0);
+    EXPECT_TRUE(ringActive);
+    EXPECT_TRUE(ringShown);
+    EXPECT_GE(ringLeft, 229.0f);
+    EXPECT_LE(ringLeft, 249.0f);
+    EXPECT_EQ(tossWon, 1);
+    EXPECT_GE(poleAim, 359.0f);
+    EXPECT_LE(poleAim, 409.0f);
+    EXPECT_EQ(fishWon, 1);
+}
