@@ -1,6 +1,7 @@
 // The sample game's aiming games played through the real program: from the
 // vault's "Games" button into the ring toss and the fishing pier, each aimed
-// with the pointer and won with one click, and back to the games room.
+// with the pointer and won with one click, then one straight shuffleboard shot
+// to where it ends, and back to the games room.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "playthrough_harness.h"
 #include "puzzles/wii_fishing.h"
 #include "puzzles/wii_ring_toss.h"
+#include "puzzles/wii_shuffle.h"
+#include "runtime/dialogue.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "sample_steps.h"
@@ -34,7 +37,8 @@ TEST(AimingPlaythrough, TheRingAndThePoleAreAimedAndWonFromTheGamesRoom) {
     Game game;
     bool ringActive = false, ringShown = false;
     float ringLeft = -1.0f, poleAim = -1.0f;
-    int16_t tossWon = -1, fishWon = -1;
+    int16_t tossWon = -1, fishWon = -1, shufflePlayed = -1;
+    std::string shuffleLine;
 
     Script script;
     ToTheHall(script, "Ada")
@@ -87,6 +91,30 @@ TEST(AimingPlaythrough, TheRingAndThePoleAreAimedAndWonFromTheGamesRoom) {
         .Click(384, 300)
         .Until("back in the games room after the catch", SettledIn("node2_games"), 2 * kSteps)
         .Do("read the catch", [&] { fishWon = GetNodeTag("fish_won"); })
+        .Click(400, 354)  // "Shuffleboard"
+        .Until("the shuffleboard with its card",
+               [] {
+                   auto* shuffle = PuzzleIn<CWiiShuffle>("node2_shuffle");
+                   return Settled() && shuffle && shuffle->cardState == 2;
+               },
+               kSteps)
+        .Click(600, 300)
+        .Until("the card has gone", [] { return PuzzleIn<CWiiShuffle>("node2_shuffle")->cardState == 0; }, kSteps)
+        .Move(400, 300)  // straight up the lane
+        .Frames(2)
+        .Click(400, 300)
+        .Until("the line on the way out",
+               [] {
+                   return gDialogue && gDialogue->shown && gDialogue->currentRow &&
+                          gDialogue->currentState == CDialogue::kShown;
+               },
+               2 * kSteps)
+        .Do("read the line", [&] { shuffleLine = gDialogue->currentRow->conversation; })
+        .Click(400, 560)
+        .Until("where the shot ends", SettledIn("node6_6e"), 2 * kSteps)
+        .Do("read the shot", [&] { shufflePlayed = GetNodeTag("shuffle_played"); })
+        .Click(80, 487)  // "Back"
+        .Until("the games room after the shot", SettledIn("node2_games"), kSteps)
         .Click(80, 487)  // "Back"
         .Until("the vault again", SettledIn("node2_vault"), kSteps);
 
@@ -99,4 +127,7 @@ TEST(AimingPlaythrough, TheRingAndThePoleAreAimedAndWonFromTheGamesRoom) {
     EXPECT_GE(poleAim, 359.0f);
     EXPECT_LE(poleAim, 409.0f);
     EXPECT_EQ(fishWon, 1);
+    // Straight up the lane the puck stops on the target, unless the board pulls it away.
+    EXPECT_TRUE(shuffleLine == "6e05" || shuffleLine == "6e07") << shuffleLine;
+    EXPECT_EQ(shufflePlayed, 1);
 }

@@ -42,8 +42,9 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 11},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 10},
-        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},     {"scenes\\node2\\node2_games.vlm", "node2_games", 4},
+        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},     {"scenes\\node2\\node2_games.vlm", "node2_games", 5},
         {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},       {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},
+        {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5}, {"scenes\\node6\\node6_6e.vlm", "node6_6e", 2},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -136,7 +137,18 @@ TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
     const auto fish = Load("scenes\\node2\\node2_fish.vlm");
     EXPECT_NE(fish->FindObject("fishing_pole", 1, kTagSprite), nullptr);
     EXPECT_NE(fish->FindObject("pole_finished", 1, kTagSprite), nullptr);
-    for (const char* sound : {"life_throw", "life_win", "life_miss", "fishing_cast", "fishing_miss"})
+    // The shuffleboard's target is its first hot spot, the way back comes after it.
+    const auto shuffle = Load("scenes\\node2\\node2_shuffle.vlm");
+    EXPECT_EQ(shuffle->puzzleLine, "fsp_shuffle");
+    CGameObject* target = shuffle->FindObjectByTag(1, kTagHotSpot);
+    ASSERT_NE(target, nullptr);
+    EXPECT_STREQ(target->name, "shuffle_target");
+    EXPECT_TRUE(target->PointInPolygon(400, 200));
+    EXPECT_FALSE(target->PointInPolygon(400, 444));  // where the puck starts
+    EXPECT_NE(shuffle->FindObject("shuffle_puck", 1, kTagSprite), nullptr);
+    EXPECT_NE(shuffle->FindObject("shuffle_cue", 1, kTagSprite), nullptr);
+    EXPECT_TRUE(cache.FileExists("scenes\\node6\\backs\\pc_shuffle.png"));
+    for (const char* sound : {"life_throw", "life_win", "life_miss", "fishing_cast", "fishing_miss", "shuffle_push"})
         EXPECT_TRUE(cache.FileExists((std::string("sounds\\") + sound + ".wav").c_str())) << sound;
 }
 
