@@ -4,11 +4,13 @@
 // to where it ends, and back to the games room.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/bink_object.h"
 #include "playthrough_harness.h"
 #include "puzzles/wii_fishing.h"
+#include "puzzles/wii_pong.h"
 #include "puzzles/wii_ring_toss.h"
 #include "puzzles/wii_shuffle.h"
 #include "runtime/dialogue.h"
@@ -33,11 +35,12 @@ float ClipLeft(const char* name) {
 
 }  // namespace
 
-TEST(AimingPlaythrough, TheRingAndThePoleAreAimedAndWonFromTheGamesRoom) {
+TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
     Game game;
     bool ringActive = false, ringShown = false;
     float ringLeft = -1.0f, poleAim = -1.0f;
-    int16_t tossWon = -1, fishWon = -1, shufflePlayed = -1;
+    int16_t tossWon = -1, fishWon = -1, shufflePlayed = -1, pongWon = -1;
+    int16_t ballsUp[3] = {-1, -1, -1};
     std::string shuffleLine;
 
     Script script;
@@ -115,6 +118,40 @@ TEST(AimingPlaythrough, TheRingAndThePoleAreAimedAndWonFromTheGamesRoom) {
         .Do("read the shot", [&] { shufflePlayed = GetNodeTag("shuffle_played"); })
         .Click(80, 487)  // "Back"
         .Until("the games room after the shot", SettledIn("node2_games"), kSteps)
+        .Click(400, 434)  // "Racquet"
+        .Until("the racquet game with its card",
+               [] {
+                   auto* pong = PuzzleIn<CWiiPong>("node2_pong");
+                   return Settled() && pong && pong->cardState == 2;
+               },
+               kSteps)
+        .Click(600, 300)
+        .Until("the card has gone", [] { return PuzzleIn<CWiiPong>("node2_pong")->cardState == 0; }, kSteps);
+    // Each ball's window, from the left; the pointer stops the aim within the dead zone.
+    const int pointers[] = {118, 196, 280};
+    for (int i = 0; i < 3; ++i) {
+        const std::string tag = "engine_ball" + std::to_string(i + 1);
+        script.Move(pointers[i], 300)
+            .Until("the racquet under ball " + std::to_string(i + 1),
+                   [i, &pointers] {
+                       const float aim = PuzzleIn<CWiiPong>("node2_pong")->aim;
+                       return std::fabs(aim - float(pointers[i])) <= 5.0f;
+                   },
+                   kSteps)
+            .Click(pointers[i], 300);
+        if (i < 2)
+            script.Until("ball " + std::to_string(i + 1) + " up and the racquet back",
+                         [tag] {
+                             auto* pong = PuzzleIn<CWiiPong>("node2_pong");
+                             return Settled() && pong && pong->state == 0 && GetNodeTag(tag.c_str()) == 1;
+                         },
+                         kSteps);
+    }
+    script.Until("the games room after the third ball", SettledIn("node2_games"), 2 * kSteps)
+        .Do("read the racquet game", [&] {
+            pongWon = GetNodeTag("pong_won");
+            for (int i = 0; i < 3; ++i) ballsUp[i] = GetNodeTag(("engine_ball" + std::to_string(i + 1)).c_str());
+        })
         .Click(80, 487)  // "Back"
         .Until("the vault again", SettledIn("node2_vault"), kSteps);
 
@@ -130,4 +167,6 @@ TEST(AimingPlaythrough, TheRingAndThePoleAreAimedAndWonFromTheGamesRoom) {
     // Straight up the lane the puck stops on the target, unless the board pulls it away.
     EXPECT_TRUE(shuffleLine == "6e05" || shuffleLine == "6e07") << shuffleLine;
     EXPECT_EQ(shufflePlayed, 1);
+    EXPECT_EQ(pongWon, 1);
+    for (int16_t up : ballsUp) EXPECT_EQ(up, 1);
 }

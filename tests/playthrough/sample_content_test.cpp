@@ -42,9 +42,10 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 11},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 10},
-        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},     {"scenes\\node2\\node2_games.vlm", "node2_games", 5},
+        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},     {"scenes\\node2\\node2_games.vlm", "node2_games", 6},
         {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},       {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},
         {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5}, {"scenes\\node6\\node6_6e.vlm", "node6_6e", 2},
+        {"scenes\\node2\\node2_pong.vlm", "node2_pong", 8},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -124,6 +125,7 @@ TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
     const Case cases[] = {
         {"scenes\\node2\\node2_toss.vlm", "fsp_toss", "lifering_anim", "scenes\\node8\\items\\ring_inv.png"},
         {"scenes\\node2\\node2_fish.vlm", "fsp_fish", "pole_anim", "scenes\\node5\\items\\pole_inv.png"},
+        {"scenes\\node2\\node2_pong.vlm", "wii_pong", "racquet_anim", "scenes\\node9\\backs\\pc_pong.png"},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -148,7 +150,8 @@ TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
     EXPECT_NE(shuffle->FindObject("shuffle_puck", 1, kTagSprite), nullptr);
     EXPECT_NE(shuffle->FindObject("shuffle_cue", 1, kTagSprite), nullptr);
     EXPECT_TRUE(cache.FileExists("scenes\\node6\\backs\\pc_shuffle.png"));
-    for (const char* sound : {"life_throw", "life_win", "life_miss", "fishing_cast", "fishing_miss", "shuffle_push"})
+    for (const char* sound : {"life_throw", "life_win", "life_miss", "fishing_cast", "fishing_miss", "shuffle_push", "raquet_swing",
+                              "ball_hit", "ball_miss"})
         EXPECT_TRUE(cache.FileExists((std::string("sounds\\") + sound + ".wav").c_str())) << sound;
 }
 
