@@ -184,7 +184,7 @@ void CBookPuzzle::PutDown() {
 
 void CBookPuzzle::Update(float dt) {
     CPuzzle::Update(dt);
-    if (cardState != 0 || (gPauseMenu != nullptr && gPauseMenu->shown) || Owner() != gCurrentScene) return;
+    if (puzzle::Frozen(*this)) return;
     if (held < 0) return;
     Book& book = books[held];
     CGameObject& object = *book.object;

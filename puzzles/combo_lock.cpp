@@ -86,8 +86,7 @@ void CComboLock::OnAction(const char* word, const char* argument) {
 
 void CComboLock::Update(float dt) {
     CPuzzle::Update(dt);
-    if (gPauseMenu != nullptr && gPauseMenu->shown) return;
-    if (cardState != 0 || Owner() != gCurrentScene || state == 1 || turning == 0) return;
+    if (puzzle::Frozen(*this) || state == 1 || turning == 0) return;
     stepTimer += dt;
     while (stepInterval > 0.0f && stepTimer >= stepInterval) {
         stepTimer -= stepInterval;

@@ -52,7 +52,7 @@ void CKeyBoard::Init(const char* word, CScene* scene) {
 
 void CKeyBoard::Update(float dt) {
     CPuzzle::Update(dt);
-    if (cardState != 0 || (gPauseMenu != nullptr && gPauseMenu->shown) || Owner() != gCurrentScene) return;
+    if (puzzle::Frozen(*this)) return;
     if (heldKey < 0) return;
     Key& key = keys[heldKey];
     if (glide > 0.0f) {

@@ -4,11 +4,8 @@
 
 #include "engine/bink_object.h"
 #include "engine/shell.h"
-#include "engine/sound_manager.h"
 #include "engine/window_proc.h"
 #include "puzzles/puzzle.h"
-#include "runtime/event_loop.h"
-#include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 
 namespace aim {
@@ -45,29 +42,6 @@ void Pause(CBinkObject* clip) {
 
 void Resume(CBinkObject* clip) {
     if (clip != nullptr) clip->Resume();
-}
-
-void Show(CGameObject* object) {
-    if (object != nullptr) object->Show();
-}
-
-void Hide(CGameObject* object) {
-    if (object != nullptr) object->Hide();
-}
-
-void PlayOnce(const char* path) {
-    if (gSoundManager != nullptr) gSoundManager->Play(path, 0, -1, SinkRef());
-}
-
-void RunOnMainLoop(const char* script) {
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
-}
-
-bool MainLoopBusy() { return gEventLoop != nullptr && gEventLoop->IsBusy(); }
-
-bool Frozen(const CPuzzle& puzzle) {
-    if (gPauseMenu != nullptr && gPauseMenu->shown) return true;
-    return puzzle.cardState != 0 || puzzle.Owner() != gCurrentScene;
 }
 
 }  // namespace aim

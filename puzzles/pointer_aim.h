@@ -1,6 +1,6 @@
 // What the aiming puzzles share: an aim that chases the pointer's x at a
 // limited speed inside fixed bounds and carries a scene object with it, and
-// the small calls they make to play a sound, run a script and wait for a clip.
+// waiting for a clip, which a missing one never holds up.
 #pragma once
 
 class CBinkObject;
@@ -26,12 +26,5 @@ bool ClipFinished(CBinkObject* clip);
 void Rewind(CBinkObject* clip);
 void Pause(CBinkObject* clip);
 void Resume(CBinkObject* clip);
-void Show(CGameObject* object);
-void Hide(CGameObject* object);
-void PlayOnce(const char* path);
-void RunOnMainLoop(const char* script);
-bool MainLoopBusy();
-// The updates' common gate: no box up, no card, the owner is the current scene.
-bool Frozen(const CPuzzle& puzzle);
 
 }  // namespace aim

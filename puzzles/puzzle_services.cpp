@@ -2,20 +2,47 @@
 
 #include <string>
 
+#include "engine/game_object.h"
 #include "engine/names.h"
 #include "engine/sound_manager.h"
 #include "runtime/event_loop.h"
+#include "puzzles/puzzle.h"
 #include "runtime/node_data.h"
+#include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 
 namespace puzzle {
 
 void RunOnMainLoop(const char* script) {
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
+    if (gEventLoop != nullptr && script != nullptr && *script != '\0') gEventLoop->RunScript(script, nullptr);
 }
 
-void PlayOnce(const char* soundPath) {
-    if (gSoundManager != nullptr) gSoundManager->Play(soundPath, 0, -1, SinkRef());
+bool MainLoopBusy() { return gEventLoop != nullptr && gEventLoop->IsBusy(); }
+
+void Play(const char* soundPath, bool loop) {
+    if (gSoundManager != nullptr) gSoundManager->Play(soundPath, loop ? 1 : 0, -1, SinkRef());
+}
+
+void StopSound(const char* text) {
+    if (gSoundManager != nullptr) gSoundManager->Stop(text);
+}
+
+void Show(CGameObject* object) {
+    if (object != nullptr) object->Show();
+}
+
+void Hide(CGameObject* object) {
+    if (object != nullptr) object->Hide();
+}
+
+bool Frozen(const CPuzzle& puzzle) {
+    if (gPauseMenu != nullptr && gPauseMenu->shown) return true;
+    return puzzle.cardState != 0 || puzzle.Owner() != gCurrentScene;
+}
+
+void TakeNameAndRow(CPuzzle& puzzle, const char* word) {
+    CopyRowText(word, puzzle.text);
+    CopyCut(puzzle.name, sizeof puzzle.name, word);
 }
 
 CGameObject* FindInScene(const char* text) {

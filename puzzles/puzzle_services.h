@@ -1,21 +1,34 @@
 // What the puzzles ask of the rest of the game, in one place: scripts run on
-// the main loop, sounds played once, the current scene's objects by name and
-// the text of a node puzzle row.
+// the main loop, sounds, the current scene's objects by name and the text of
+// a node puzzle row. Every call stands a missing component or object.
 #pragma once
 
 #include <cstddef>
 
 class CGameObject;
+class CPuzzle;
 
 namespace puzzle {
 
 void RunOnMainLoop(const char* script);
-void PlayOnce(const char* soundPath);
+bool MainLoopBusy();
+void Play(const char* soundPath, bool loop);
+inline void PlayOnce(const char* soundPath) { Play(soundPath, false); }
+// Stops the first sound whose name holds `text`.
+void StopSound(const char* text);
+void Show(CGameObject* object);
+void Hide(CGameObject* object);
+// What holds every puzzle's own update: a box up, its card up, or its scene
+// not the current one.
+bool Frozen(const CPuzzle& puzzle);
 // The first object of the current scene whose name holds `text`, any kind.
 CGameObject* FindInScene(const char* text);
 // The text column of the node puzzle row `row`, cut to fit; `out` is left
 // as it is when the node has no such row.
 void CopyRowText(const char* row, char* out, size_t outSize);
+
+// The row named like the word as the card's text, and the word as the name.
+void TakeNameAndRow(CPuzzle& puzzle, const char* word);
 
 template <size_t N>
 void CopyRowText(const char* row, char (&out)[N]) {

@@ -7,6 +7,8 @@
 #include "puzzles/book_puzzle.h"
 #include "puzzles/card_puzzle.h"
 #include "puzzles/combo_lock.h"
+#include "puzzles/counted_puzzles.h"
+#include "puzzles/crank_puzzles.h"
 #include "puzzles/crate_lock.h"
 #include "puzzles/credits.h"
 #include "puzzles/fuse_box.h"
@@ -17,9 +19,12 @@
 #include "puzzles/main_menu.h"
 #include "puzzles/maze.h"
 #include "puzzles/oil_pressure.h"
+#include "puzzles/pineapple_rope.h"
 #include "puzzles/push_pin.h"
 #include "puzzles/script_screens.h"
+#include "puzzles/shaking_puzzles.h"
 #include "puzzles/splash.h"
+#include "puzzles/stroke_puzzles.h"
 #include "puzzles/wii_fishing.h"
 #include "puzzles/wii_pong.h"
 #include "puzzles/wii_ring_toss.h"
@@ -48,30 +53,30 @@ const PuzzleWord kPuzzleWords[] = {
     {"fsp_fish", Make<CWiiFishing>},
     {"fsp_lock", Make<CComboLock>},
     {"fsp_shuffle", Make<CWiiShuffle>},
-    {"wii_crank", nullptr},
-    {"wii_knife", nullptr},
-    {"wii_shaker", nullptr},
-    {"fsp_window1", nullptr},
-    {"fsp_window2", nullptr},
-    {"wii_knock", nullptr},
+    {"wii_crank", Make<CWiiCrank>},
+    {"wii_knife", Make<CWiiKnife>},
+    {"wii_shaker", Make<CWiiShaker>},
+    {"fsp_window1", Make<CWiiCrankWin1>},
+    {"fsp_window2", Make<CWiiCrankWin2>},
+    {"wii_knock", Make<CWiiKnock>},
     {"fsp_toss", Make<CWiiRingToss>},
     {"drink_cart", Make<CDrinkCart>},
     {"bilge_pump", Make<CBilgePump>},
     {"wii_pong", Make<CWiiPong>},
     {"crane_control", Make<CCraneControl>},
-    {"wii_pineapple", nullptr},
+    {"wii_pineapple", Make<CWiiPineapple>},
     {"fsp_clock", Make<CLandingClock>},
-    {"wii_shovel", nullptr},
-    {"wii_rope", nullptr},
+    {"wii_shovel", Make<CWiiShovel>},
+    {"wii_rope", Make<CWiiRope>},
     {"fsp_fusebox", Make<CFuseBox>},
     {"fsp_lockbox", Make<CLockBox>},
-    {"wii_fire", nullptr},
+    {"wii_fire", Make<CWiiFire>},
     {"fsp_wine", Make<CWineBottles>},
-    {"wii_sand", nullptr},
+    {"wii_sand", Make<CWiiBoxing>},
     {"fsp_peggle", Make<CKeyBoard>},
     {"fsp_oil", Make<COilPressure>},
-    {"wii_unravel", nullptr},
-    {"wii_slash", nullptr},
+    {"wii_unravel", Make<CWiiHose>},
+    {"wii_slash", Make<CWiiAxe>},
     {"fsp_course", Make<CPushPin>},
 };
 static_assert(std::size(kPuzzleWords) == 38);

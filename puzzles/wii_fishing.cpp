@@ -8,6 +8,7 @@
 #include "puzzles/pointer_aim.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void CWiiFishing::CarryPole() {
 
 void CWiiFishing::Update(float dt) {
     CPuzzle::Update(dt);
-    if (aim::Frozen(*this) || aim::MainLoopBusy()) return;
+    if (puzzle::Frozen(*this) || puzzle::MainLoopBusy()) return;
     if (state == 0) {
         aim = aim::Follow(aim, dt);
         CarryPole();
@@ -55,13 +56,13 @@ void CWiiFishing::Update(float dt) {
             finishedPole->position.x = x;
             finishedPole->alpha = 255;
         }
-        aim::Hide(castClip);
-        aim::Show(finishedPole);
+        puzzle::Hide(castClip);
+        puzzle::Show(finishedPole);
         state = 3;
         if (aim >= kFishLeft && aim <= kFishRight)
-            aim::RunOnMainLoop("event fsp_fish");
+            puzzle::RunOnMainLoop("event fsp_fish");
         else
-            aim::RunOnMainLoop("sound fishing_miss, conv 5b09, action reset, wait .5");
+            puzzle::RunOnMainLoop("sound fishing_miss, conv 5b09, action reset, wait .5");
     }
 }
 
@@ -70,10 +71,10 @@ void CWiiFishing::OnLButtonDown(uint16_t x, uint16_t y) {
     if (cardState != 0 || state != 0) return;
     state = 2;
     if (castClip != nullptr && pole != nullptr) castClip->position.x = pole->position.x;
-    aim::Hide(pole);
-    aim::Show(castClip);
+    puzzle::Hide(pole);
+    puzzle::Show(castClip);
     aim::Rewind(castClip);
-    aim::PlayOnce("sounds\\fishing_cast.wav");
+    puzzle::PlayOnce("sounds\\fishing_cast.wav");
 }
 
 void CWiiFishing::OnAction(const char* word, const char*) {
@@ -81,6 +82,6 @@ void CWiiFishing::OnAction(const char* word, const char*) {
     // Fades report to nobody.
     if (finishedPole != nullptr) finishedPole->StartFade(1, finishedPole->fadeStep, SinkRef());
     if (pole != nullptr) pole->StartFade(2, pole->fadeStep, SinkRef());
-    aim::Show(pole);
+    puzzle::Show(pole);
     state = 0;
 }

@@ -7,6 +7,7 @@
 #include "puzzles/pointer_aim.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void CWiiPong::CarryRacquet() { aim::Carry(racquetClip, aim, racquetClip != null
 
 void CWiiPong::Update(float dt) {
     CPuzzle::Update(dt);
-    if (aim::Frozen(*this)) return;
+    if (puzzle::Frozen(*this)) return;
     if (state == 0) {
         aim = aim::Follow(aim, dt);
         CarryRacquet();
@@ -77,18 +78,18 @@ void CWiiPong::Update(float dt) {
 
 void CWiiPong::FinishSwing() {
     state = 3;
-    aim::Hide(racquetClip);
+    puzzle::Hide(racquetClip);
     if (ball == 0) {
-        aim::PlayOnce("sounds\\ball_miss.wav");
-        aim::Hide(missClip);
-        aim::RunOnMainLoop("action reset");
+        puzzle::PlayOnce("sounds\\ball_miss.wav");
+        puzzle::Hide(missClip);
+        puzzle::RunOnMainLoop("action reset");
         return;
     }
-    aim::PlayOnce("sounds\\ball_hit.wav");
-    if (!AllDone()) aim::RunOnMainLoop("action reset");
-    aim::RunOnMainLoop(kBalls[ball - 1].fadeIn);
-    aim::Hide(makeClip);
-    if (AllDone()) aim::RunOnMainLoop("event wii_pong");
+    puzzle::PlayOnce("sounds\\ball_hit.wav");
+    if (!AllDone()) puzzle::RunOnMainLoop("action reset");
+    puzzle::RunOnMainLoop(kBalls[ball - 1].fadeIn);
+    puzzle::Hide(makeClip);
+    if (AllDone()) puzzle::RunOnMainLoop("event wii_pong");
 }
 
 void CWiiPong::OnLButtonDown(uint16_t x, uint16_t y) {
@@ -97,7 +98,7 @@ void CWiiPong::OnLButtonDown(uint16_t x, uint16_t y) {
     state = 2;
     aim::Resume(racquetClip);
     ball = 0;
-    aim::PlayOnce("sounds\\raquet_swing.wav");
+    puzzle::PlayOnce("sounds\\raquet_swing.wav");
     const float left = racquetClip != nullptr ? racquetClip->position.x : aim;
     uint8_t* done[] = {&done1, &done2, &done3};
     for (int i = 0; i < 3; ++i) {
@@ -108,7 +109,7 @@ void CWiiPong::OnLButtonDown(uint16_t x, uint16_t y) {
         break;
     }
     CBinkObject* clip = ball != 0 ? makeClip : missClip;
-    aim::Show(clip);
+    puzzle::Show(clip);
     aim::Rewind(clip);
     aim::Resume(clip);
     if (clip != nullptr) clip->position.x = left + kBallClipOffset;
@@ -116,7 +117,7 @@ void CWiiPong::OnLButtonDown(uint16_t x, uint16_t y) {
 
 void CWiiPong::OnAction(const char* word, const char*) {
     if (word == nullptr || !NamesEqual(word, "reset")) return;
-    aim::Show(racquetClip);
+    puzzle::Show(racquetClip);
     aim::Rewind(racquetClip);
     aim::Pause(racquetClip);
     state = 0;

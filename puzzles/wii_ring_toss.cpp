@@ -7,6 +7,7 @@
 #include "puzzles/pointer_aim.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -38,32 +39,32 @@ void CWiiRingToss::Init(const char* word, CScene* scene) {
 void CWiiRingToss::CarryRing() { aim::Carry(ringClip, aim, ringClip != nullptr ? ringClip->width : 0); }
 
 void CWiiRingToss::ReadyRing() {
-    aim::Show(ringClip);
+    puzzle::Show(ringClip);
     aim::Rewind(ringClip);
     aim::Pause(ringClip);
 }
 
 void CWiiRingToss::Update(float dt) {
     CPuzzle::Update(dt);
-    if (aim::Frozen(*this) || aim::MainLoopBusy() || !active) return;
+    if (puzzle::Frozen(*this) || puzzle::MainLoopBusy() || !active) return;
     if (state == 0) {
         aim = aim::Follow(aim, dt);
         CarryRing();
     } else if (state == 2 && aim::ClipFinished(ringClip)) {
         state = 3;
-        aim::Hide(ringClip);
+        puzzle::Hide(ringClip);
         const float left = ringClip != nullptr ? ringClip->position.x : aim;
         if (left >= kLandLeft && left <= kLandRight)
-            aim::RunOnMainLoop("sounda life_win, event fsp_toss");
+            puzzle::RunOnMainLoop("sounda life_win, event fsp_toss");
         else
-            aim::RunOnMainLoop("sounda life_miss, wait 1, conv 8d06, action reset");
+            puzzle::RunOnMainLoop("sounda life_miss, wait 1, conv 8d06, action reset");
     }
 }
 
 void CWiiRingToss::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
     if (cardState != 0 || state != 0 || !active) return;
-    aim::PlayOnce("sounds\\life_throw.wav");
+    puzzle::PlayOnce("sounds\\life_throw.wav");
     state = 2;
     aim::Resume(ringClip);
 }
@@ -86,8 +87,8 @@ void CWiiRingToss::OnAction(const char* word, const char*) {
         state = 0;
     } else if (NamesEqual(word, "skip")) {
         state = 3;
-        aim::Hide(ringClip);
-        aim::RunOnMainLoop("event fsp_toss");
+        puzzle::Hide(ringClip);
+        puzzle::RunOnMainLoop("event fsp_toss");
     }
 }
 

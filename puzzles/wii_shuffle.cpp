@@ -13,6 +13,7 @@
 #include "puzzles/pointer_aim.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void CWiiShuffle::Aim() {
 
 void CWiiShuffle::Update(float dt) {
     CPuzzle::Update(dt);
-    if (aim::Frozen(*this)) return;
+    if (puzzle::Frozen(*this)) return;
     if (state == 0)
         Aim();
     else if (state == 2)
@@ -103,7 +104,7 @@ void CWiiShuffle::Slide(float dt) {
 void CWiiShuffle::Finish() {
     state = 3;
     if (angle <= kPulledAngle) {
-        aim::RunOnMainLoop(IceInUse() ? "event fsp_shuffle" : "conv 6e07, fade out, scene node6_6e, fade in");
+        puzzle::RunOnMainLoop(IceInUse() ? "event fsp_shuffle" : "conv 6e07, fade out, scene node6_6e, fade in");
         return;
     }
     bool inTarget = false;
@@ -111,14 +112,14 @@ void CWiiShuffle::Finish() {
     if (target != nullptr && puck != nullptr)
         inTarget = target->PointInPolygon(TruncToInt(puck->position.x + float(puck->width / 2)),
                                           TruncToInt(puck->position.y + float(puck->height / 2)));
-    aim::RunOnMainLoop(inTarget ? "conv 6e05, fade out, scene node6_6e, fade in"
+    puzzle::RunOnMainLoop(inTarget ? "conv 6e05, fade out, scene node6_6e, fade in"
                                 : "conv 6e06, fade out, scene node6_6e, fade in");
 }
 
 void CWiiShuffle::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
     if (cardState != 0 || state != 0) return;
-    aim::PlayOnce("sounds\\shuffle_push.wav");
+    puzzle::PlayOnce("sounds\\shuffle_push.wav");
     state = 2;
     // The board pulls weak and rightward shots hard right now and then.
     if (angle <= kPulledAimLimit && platform::Random() % 3 == 1) angle = kPulledAngle;

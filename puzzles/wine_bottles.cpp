@@ -92,9 +92,7 @@ void CWineBottles::StartSwap(int a, int b) {
 
 void CWineBottles::Update(float dt) {
     CPuzzle::Update(dt);
-    if (cardState != 0 || (gPauseMenu != nullptr && gPauseMenu->shown) || Owner() != gCurrentScene ||
-        slideDistance == 0.0f)
-        return;
+    if (puzzle::Frozen(*this) || slideDistance == 0.0f) return;
     const float speed = float(gap) * 100.0f + 150.0f;
     slideDistance -= speed * dt;
     if (slideDistance > 0.0f) {

@@ -61,6 +61,18 @@ Script& Script::Click(int x, int y) {
     });
 }
 
+Script& Script::Press(int x, int y) {
+    Move(x, y);
+    Frames(2);
+    return Do("press at " + std::to_string(x) + "," + std::to_string(y),
+              [this, x, y] { host_->PostMouse(platform::Msg::LButtonDown, x, y); });
+}
+
+Script& Script::Release(int x, int y) {
+    return Do("release at " + std::to_string(x) + "," + std::to_string(y),
+              [this, x, y] { host_->PostMouse(platform::Msg::LButtonUp, x, y); });
+}
+
 Script& Script::Key(uint32_t virtualKey) {
     return Do("key " + std::to_string(virtualKey), [this, virtualKey] { host_->PostKey(virtualKey); });
 }

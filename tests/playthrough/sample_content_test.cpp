@@ -11,6 +11,7 @@
 #include "engine/file_cache.h"
 #include "engine/game_object.h"
 #include "engine/hot_spot.h"
+#include "engine/path.h"
 #include "engine/type_tag.h"
 #include "playthrough_harness.h"
 #include "runtime/scene.h"
@@ -39,13 +40,17 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
     };
     const Case cases[] = {
         {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 3},
-        {"scenes\\node1\\node1_hall.vlm", "node1_hall", 11},       {"scenes\\credits\\credits.vlm", "credits", 2},
+        {"scenes\\node1\\node1_hall.vlm", "node1_hall", 12},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 10},
-        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},     {"scenes\\node2\\node2_games.vlm", "node2_games", 6},
-        {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},       {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},
-        {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5}, {"scenes\\node6\\node6_6e.vlm", "node6_6e", 2},
-        {"scenes\\node2\\node2_pong.vlm", "node2_pong", 8},
+        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},
+        {"scenes\\node3\\node3_room.vlm", "node3_room", 9},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
+        {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
+        {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
+        {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 25},
+        {"scenes\\node2\\node2_games.vlm", "node2_games", 6},  {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},
+        {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},    {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5},
+        {"scenes\\node6\\node6_6e.vlm", "node6_6e", 2},        {"scenes\\node2\\node2_pong.vlm", "node2_pong", 8},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -113,6 +118,47 @@ TEST_F(SampleContentTest, ScreenCoordinatesAndObjectSettingsComeOutAsDescribed) 
     const auto menu = Load("scenes\\menu\\menu_main.vlm");
     EXPECT_EQ(menu->puzzleLine, "mainmenu");
     EXPECT_EQ(menu->showInterface, 0);
+}
+
+// Each puzzle scene of the puzzle room names its puzzle and finds the
+// instruction card and the sounds that puzzle uses.
+TEST_F(SampleContentTest, ThePuzzleRoomsScenesNameTheirPuzzlesAndFindTheirCards) {
+    struct Case {
+        const char* path;
+        const char* puzzle;
+        const char* card;  // empty: the puzzle shows none
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"scenes\\node3\\node3_maze.vlm", "maze", "interface\\keyboard.png", "sounds\\metal_walk.wav"},
+        {"scenes\\node3\\node3_lockbox.vlm", "fsp_lockbox", "", "sounds\\square_fill.wav"},
+        {"scenes\\node3\\node3_keys.vlm", "fsp_peggle", "scenes\\node16\\items\\keys_inv.png", "sounds\\key_drop.wav"},
+        {"scenes\\node3\\node3_wine.vlm", "fsp_wine", "scenes\\node15\\items\\vinegar_inv.png",
+         "sounds\\bottle_slide.wav"},
+        {"scenes\\node3\\node3_oil.vlm", "fsp_oil", "scenes\\node16\\backs\\oil_gauge.png", "sounds\\hog_win.wav"},
+        {"scenes\\node3\\node3_course.vlm", "fsp_course", "scenes\\node19\\items\\pins_inv.png",
+         "sounds\\push_pin.wav"},
+        {"scenes\\node3\\node3_bilge.vlm", "bilge_pump", "", "sounds\\bilge_light.wav"},
+    };
+    for (const Case& c : cases) {
+        const auto scene = Load(c.path);
+        EXPECT_EQ(scene->puzzleLine, c.puzzle) << c.path;
+        if (*c.card) {
+            EXPECT_TRUE(cache.FileExists(c.card)) << c.card;
+        }
+        EXPECT_TRUE(cache.FileExists(c.sound)) << c.sound;
+    }
+    // The maze's corridors: four paths, the first the start and the last the way out.
+    const auto maze = Load("scenes\\node3\\node3_maze.vlm");
+    const auto* start = dynamic_cast<const CPath*>(maze->FindObjectByTag(1, kTagPath));
+    const auto* out = dynamic_cast<const CPath*>(maze->FindObjectByTag(4, kTagPath));
+    ASSERT_TRUE(start && out);
+    EXPECT_EQ(start->pathType, 1);
+    EXPECT_EQ(out->pathType, 2);
+    EXPECT_EQ(start->polygon.size(), 3u);
+    EXPECT_EQ(start->polygon[0].x, 100);  // screen pixels
+    EXPECT_EQ(start->polygon[0].y, 150);
+    EXPECT_EQ(maze->FindObjectByTag(5, kTagPath), nullptr);
 }
 
 TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {

@@ -1,0 +1,138 @@
+#include "puzzles/stroke_puzzles.h"
+
+#include "engine/bink_object.h"
+#include "engine/names.h"
+#include "puzzles/clip_support.h"
+#include "runtime/node_data.h"
+#include "puzzles/puzzle_services.h"
+
+namespace {
+
+struct Strokes {
+    const char* tag;
+    const char* endScript;
+    const char* scripts[3];
+};
+
+constexpr Strokes kAxe = {"axe_count",
+                          "wait 1, event wii_slash",
+                          {"sounda b_knob2, wait .5, fade in slash_axed1",
+                           "sounda b_knob2, wait .5, fadea out slash_axed1, fade in slash_axed2",
+                           "sounda b_knob2, wait .5, fadea out slash_axed2, fade in slash_axed3"}};
+
+constexpr Strokes kKnife = {
+    "rope_cuts",
+    "wait 1, event wii_knife",
+    {"sounda card_wrong, wait .5f, sounda cut_rope, fadea out rope_cut0, fade in rope_cut1",
+     "sounda card_wrong, wait .5f, sounda cut_rope, fadea out rope_cut1, fade in rope_cut2",
+     "sounda card_wrong, wait .5f, sounda cut_rope, fadea out rope_cut2"}};
+
+constexpr Strokes kShovel = {"shovel_count",
+                             "wait .5, event fsp_shovel",
+                             {"sounda getcoal, wait .25, fade in coal_coal1",
+                              "sounda getcoal, wait .25, fadea out coal_coal1, fade in coal_coal2",
+                              "sounda getcoal, wait .25, fadea out coal_coal2, fade in coal_coal3"}};
+
+// The next stroke after those the tag counts (a missing tag reads -1).
+int16_t ResumedStroke(const Strokes& strokes) {
+    const int16_t done = GetNodeTag(strokes.tag);
+    return done > 0 ? int16_t(done + 1) : int16_t(1);
+}
+
+void StrokeClick(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
+    if (puzzle.cardState != 0) return;
+    // A clip still playing its stroke takes no click.
+    if (!clip::IsStill(clip) || puzzle::MainLoopBusy()) return;
+    if (puzzle.state < 1 || puzzle.state > 3) return;
+    clip->Resume();
+    puzzle::RunOnMainLoop(strokes.scripts[puzzle.state - 1]);
+}
+
+void StrokeUpdate(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
+    if (puzzle.cardState != 0 || puzzle.state < 1) return;
+    if (!clip::IsAtEnd(clip)) return;
+    SetNodeTag(strokes.tag, puzzle.state);
+    ++puzzle.state;
+    // Rewound, the clip leaves its last frame, so the end runs once.
+    clip::RewindAndPause(clip);
+    if (puzzle.state == 4) puzzle::RunOnMainLoop(strokes.endScript);
+}
+
+void StrokeInit(CPuzzle& puzzle, const Strokes& strokes) {
+    puzzle.value = 0.0f;
+    puzzle.state = ResumedStroke(strokes);
+}
+
+}  // namespace
+
+CWiiAxe::CWiiAxe() : clip(clip::FindClip("axe_anim.bik")) {}
+CWiiAxe::~CWiiAxe() = default;
+
+void CWiiAxe::Init(const char* word, CScene* scene) {
+    CPuzzle::Init(word, scene);
+    puzzle::TakeNameAndRow(*this, word);
+    ShowOverlay("scenes\\node18\\backs\\wii_axe.png");
+    StrokeInit(*this, kAxe);
+}
+
+void CWiiAxe::OnLButtonDown(uint16_t x, uint16_t y) {
+    CPuzzle::OnLButtonDown(x, y);
+    StrokeClick(*this, clip, kAxe);
+}
+
+void CWiiAxe::Update(float dt) {
+    CPuzzle::Update(dt);
+    StrokeUpdate(*this, clip, kAxe);
+}
+
+CWiiKnife::CWiiKnife() : clip(clip::FindClip("knife.bik")) {}
+CWiiKnife::~CWiiKnife() = default;
+
+void CWiiKnife::Init(const char* word, CScene* scene) {
+    CPuzzle::Init(word, scene);
+    puzzle::TakeNameAndRow(*this, word);
+    ShowOverlay("scenes\\node1\\backs\\wii_knife.png");
+    StrokeInit(*this, kKnife);
+}
+
+void CWiiKnife::OnLButtonDown(uint16_t x, uint16_t y) {
+    CPuzzle::OnLButtonDown(x, y);
+    StrokeClick(*this, clip, kKnife);
+}
+
+void CWiiKnife::Update(float dt) {
+    CPuzzle::Update(dt);
+    StrokeUpdate(*this, clip, kKnife);
+}
+
+CWiiShovel::CWiiShovel() : clip(clip::FindClip("_dustpan.bik")) { showInterface = 1; }
+CWiiShovel::~CWiiShovel() = default;
+
+void CWiiShovel::Init(const char* word, CScene* scene) {
+    CPuzzle::Init(word, scene);
+    CopyCut(name, sizeof name, word);
+    // Not armed until the script's "start".
+    state = 0;
+    value = 0.0f;
+}
+
+void CWiiShovel::OnAction(const char* word, const char* argument) {
+    CPuzzle::OnAction(word, argument);
+    if (!NamesEqual(word, "start")) return;
+    showInterface = 0;
+    if (clip != nullptr) clip->Show();
+    clip::RewindAndPause(clip);
+    state = ResumedStroke(kShovel);
+}
+
+void CWiiShovel::OnSceneExit() { showInterface = 1; }
+
+void CWiiShovel::OnLButtonDown(uint16_t x, uint16_t y) {
+    CPuzzle::OnLButtonDown(x, y);
+    StrokeClick(*this, clip, kShovel);
+}
+
+void CWiiShovel::Update(float dt) {
+    CPuzzle::Update(dt);
+    StrokeUpdate(*this, clip, kShovel);
+}

@@ -1,0 +1,456 @@
+// The sample game's puzzle room played through the real program: from node
+// 1's hall through the "Puzzles" sign, the walking maze walked to its way out
+// with the arrow keys, the oil pressure panel solved with its levers, two
+// bottles of the wine shelf swapped by clicking their places; then the key
+// board, the push-pin course (after a wrong try) and the lock box solved with
+// the mouse, and the bilge pump's levers pulled until its levels pass the
+// check.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "playthrough_harness.h"
+#include "puzzles/key_board.h"
+#include "puzzles/lock_box.h"
+#include "puzzles/maze.h"
+#include "puzzles/oil_pressure.h"
+#include "puzzles/push_pin.h"
+#include "puzzles/script_screens.h"
+#include "puzzles/wine_bottles.h"
+#include "runtime/dialogue.h"
+#include "runtime/node_data.h"
+#include "runtime/scene.h"
+#include "sample_steps.h"
+
+using namespace playthrough;
+
+namespace {
+
+template <typename Puzzle>
+Puzzle* PuzzleIn(const char* scene) {
+    if (!gCurrentScene || SceneName() != scene || !gCurrentScene->puzzle) return nullptr;
+    return dynamic_cast<Puzzle*>(gCurrentScene->puzzle.get());
+}
+
+// The scene has settled with its puzzle's instruction card fully up.
+template <typename Puzzle>
+std::function<bool()> CardUpIn(const char* scene) {
+    return [scene] {
+        const Puzzle* puzzle = PuzzleIn<Puzzle>(scene);
+        return Settled() && puzzle && puzzle->cardState == 2;
+    };
+}
+
+template <typename Puzzle>
+std::function<bool()> CardGoneIn(const char* scene) {
+    return [scene] {
+        const Puzzle* puzzle = PuzzleIn<Puzzle>(scene);
+        return Settled() && puzzle && puzzle->cardState == 0;
+    };
+}
+
+// The maze's walker stands still at a junction.
+std::function<bool()> WalkerAt(int x, int y) {
+    return [x, y] {
+        const CMaze* maze = PuzzleIn<CMaze>("node3_maze");
+        return maze && maze->atPoint && !maze->moving && !maze->turning && int(maze->x) == x && int(maze->y) == y;
+    };
+}
+
+bool Shown(const char* name) {
+    CGameObject* object = gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr;
+    return object && object->IsVisible();
+}
+
+// The puzzle room's buttons and the hall's sign, in screen pixels.
+constexpr int kSignX = 415, kSignY = 217;
+constexpr int kMazeX = 245, kMazeY = 172;
+constexpr int kLockBoxX = 555, kLockBoxY = 172;
+constexpr int kKeysX = 245, kKeysY = 262;
+constexpr int kWineX = 555, kWineY = 262;
+constexpr int kOilX = 245, kOilY = 352;
+constexpr int kCourseX = 555, kCourseY = 352;
+constexpr int kBilgeX = 245, kBilgeY = 442;
+constexpr int kBackX = 80, kBackY = 487;
+
+int LeverY(int lever) { return 212 + 50 * lever; }
+constexpr int kLeverX = 685;
+int PlaceX(int place) { return 72 + 100 * place; }
+constexpr int kPlaceY = 320;
+
+}  // namespace
+
+TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwapped) {
+    Game game;
+    int16_t roomSeen = -1, mazeDoneBefore = -1, mazeDone = -1, oilDoneBefore = -1, oilDone = -1;
+    std::string mazeText;
+    int startX = -1, startY = -1;
+    std::vector<int> sumsAfterLever;
+    bool row0Dark = false, row2Lit = false, stillOnPanel = false;
+    int before0 = -1, before4 = -1, after0 = -1, after4 = -1;
+    float x0 = -1.0f, x4 = -1.0f;
+    bool slidingMidway = false;
+    int16_t wineDone = -1;
+
+    Script script;
+    ToTheHall(script, "Ada")
+        .Click(kSignX, kSignY)
+        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+        .Do("look at the room", [&] {
+            roomSeen = GetNodeTag("room_seen");
+            mazeDoneBefore = GetNodeTag("maze1_done");
+            oilDoneBefore = GetNodeTag("oil_done");
+        })
+        // The walking maze: its card first, then the walk to the way out.
+        .Click(kMazeX, kMazeY)
+        .Until("the maze's card", CardUpIn<CMaze>("node3_maze"), kSteps)
+        .Do("look at the maze", [&] {
+            const CMaze* maze = PuzzleIn<CMaze>("node3_maze");
+            mazeText = maze->text;
+            startX = int(maze->x);
+            startY = int(maze->y);
+        })
+        .Click(400, 300)
+        .Until("the maze's card has gone", CardGoneIn<CMaze>("node3_maze"), kSteps)
+        .Key(platform::vk::Right)
+        .Until("at the first corner", WalkerAt(300, 150), kSteps)
+        .Key(platform::vk::Down)
+        .Until("at the crossing", WalkerAt(300, 300), kSteps)
+        .Key(platform::vk::Right)
+        .Until("at the second corner", WalkerAt(550, 300), kSteps)
+        .Key(platform::vk::Up)
+        .Until("below the way out", WalkerAt(550, 180), kSteps)
+        .Key(platform::vk::Right)
+        .Until("out of the maze, back in the room",
+               [] { return SettledIn("node3_room")() && GetNodeTag("maze1_done") == 1; }, 2 * kSteps)
+        .Do("after the maze", [&] { mazeDone = GetNodeTag("maze1_done"); })
+        // The oil panel: each lever flips three rows; all four darken them all.
+        .Click(kOilX, kOilY)
+        .Until("the oil panel's card", CardUpIn<COilPressure>("node3_oil"), kSteps)
+        .Click(400, 300)
+        .Until("the oil panel's card has gone", CardGoneIn<COilPressure>("node3_oil"), kSteps);
+    const int sums[3] = {1, 2, 3};
+    for (int lever = 0; lever < 3; ++lever) {
+        script.Click(kLeverX, LeverY(lever))
+            .Until("lever " + std::to_string(lever) + " pulled",
+                   [lever, &sums] {
+                       const COilPressure* oil = PuzzleIn<COilPressure>("node3_oil");
+                       return Settled() && oil && oil->columnSums[0] == sums[lever];
+                   },
+                   kSteps)
+            .Do("after lever " + std::to_string(lever), [&, lever] {
+                sumsAfterLever.push_back(PuzzleIn<COilPressure>("node3_oil")->columnSums[0]);
+                if (lever == 0) {
+                    row0Dark = !Shown("oil_bulb0") && !Shown("oil_bulb3");
+                    row2Lit = Shown("oil_bulb8") && Shown("oil_bulb11");
+                }
+                if (lever == 2) stillOnPanel = SceneName() == "node3_oil" && GetNodeTag("oil_done") == 0;
+            });
+    }
+    script.Click(kLeverX, LeverY(3))
+        .Until("the panel solved, back in the room",
+               [] { return SettledIn("node3_room")() && GetNodeTag("oil_done") == 1; }, 2 * kSteps)
+        .Do("after the panel", [&] { oilDone = GetNodeTag("oil_done"); })
+        // The wine shelf: the first and the last place swap their bottles.
+        .Click(kWineX, kWineY)
+        .Until("the wine shelf's card", CardUpIn<CWineBottles>("node3_wine"), kSteps)
+        .Click(400, 300)
+        .Until("the wine shelf's card has gone", CardGoneIn<CWineBottles>("node3_wine"), kSteps)
+        .Do("look at the shelf", [&] {
+            const CWineBottles* wine = PuzzleIn<CWineBottles>("node3_wine");
+            before0 = wine->slots[0].number;
+            before4 = wine->slots[4].number;
+        })
+        .Click(PlaceX(0), kPlaceY)
+        .Until("the first place picked",
+               [] {
+                   const CWineBottles* wine = PuzzleIn<CWineBottles>("node3_wine");
+                   return Settled() && wine && wine->pickCount == 1;
+               },
+               kSteps)
+        .Click(PlaceX(4), kPlaceY)
+        .Until("the bottles slide",
+               [] {
+                   const CWineBottles* wine = PuzzleIn<CWineBottles>("node3_wine");
+                   return wine && wine->slideDistance > 0.0f;
+               },
+               kSteps)
+        .Do("while they slide", [&] { slidingMidway = true; })
+        .Until("the bottles have swapped (or stand in order and the shelf is left)",
+               [] {
+                   const CWineBottles* wine = PuzzleIn<CWineBottles>("node3_wine");
+                   return (Settled() && wine && wine->slideDistance == 0.0f) ||
+                          (SettledIn("node3_room")() && GetNodeTag("wine_done") == 1);
+               },
+               kSteps)
+        .Do("look at the swap", [&] {
+            wineDone = GetNodeTag("wine_done");
+            const CWineBottles* wine = PuzzleIn<CWineBottles>("node3_wine");
+            if (!wine) return;
+            after0 = wine->slots[0].number;
+            after4 = wine->slots[4].number;
+            x0 = wine->slots[0].bottle->position.x;
+            x4 = wine->slots[4].bottle->position.x;
+        });
+    EXPECT_EQ(game.Play(script), 0);
+
+    EXPECT_EQ(roomSeen, 1);
+    EXPECT_EQ(mazeDoneBefore, 0);
+    EXPECT_EQ(oilDoneBefore, 0);
+    EXPECT_FALSE(mazeText.empty());
+    EXPECT_EQ(startX, 100);
+    EXPECT_EQ(startY, 150);
+    EXPECT_EQ(mazeDone, 1);
+    EXPECT_EQ(sumsAfterLever, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(row0Dark);
+    EXPECT_TRUE(row2Lit);
+    EXPECT_TRUE(stillOnPanel);
+    EXPECT_EQ(oilDone, 1);
+    EXPECT_TRUE(slidingMidway);
+    ASSERT_NE(before0, before4);
+    if (wineDone == 1) {
+        // The swap happened to put the shelf in order.
+        EXPECT_EQ(before0, 4);
+        EXPECT_EQ(before4, 0);
+    } else {
+        EXPECT_EQ(wineDone, 0);
+        EXPECT_EQ(after0, before4);
+        EXPECT_EQ(after4, before0);
+        EXPECT_EQ(x0, 42.0f);
+        EXPECT_EQ(x4, 442.0f);
+    }
+}
+
+namespace {
+
+// The key board: keys lie on the table from x 160, 62 pixels apart; hooks
+// take a key when the pointer is a little right of and below them.
+int KeyX(int key) { return 160 + 62 * key + 15; }
+constexpr int kKeyY = 470;
+constexpr int kHookX[10] = {236, 308, 387, 473, 545, 236, 305, 387, 473, 544};
+constexpr int kHookY[10] = {152, 151, 150, 149, 149, 268, 269, 268, 268, 267};
+constexpr int kHookKey[10] = {1, 3, 4, 7, 9, 0, 2, 5, 6, 8};  // key index each hook wants
+
+// The course's right spots, step by step, in screen pixels.
+constexpr int kPinX[4] = {528 - 16, 432 - 16, 370 - 16, 306 - 16};
+constexpr int kPinY[4] = {187 + 72, 165 + 72, 166 + 72, 192 + 72};
+
+// A way through the lock box: for each number, the endpoint it starts from
+// and the cells it is laid through, each with the middle of its picture in
+// screen pixels.
+struct Cell {
+    int face, cell, x, y;
+};
+struct BoxPath {
+    int number;
+    Cell from;
+    std::vector<Cell> through;
+};
+const std::vector<BoxPath> kBoxPaths = {
+        {1, {0, 12, 495, 345},
+         {{0, 13, 532, 320}, {0, 14, 565, 299}, {0, 9, 567, 257}, {0, 4, 570, 216}, {2, 24, 533, 189}, {2, 19, 496, 166}, {2, 14, 456, 147}, {2, 9, 419, 125}, {2, 4, 382, 107}, {2, 3, 345, 127}, {2, 2, 308, 146}, {2, 7, 344, 167}, {2, 6, 305, 188}, {2, 5, 265, 209}}},
+        {2, {0, 20, 419, 477},
+         {{0, 15, 419, 436}, {1, 19, 378, 438}, {1, 24, 378, 478}, {1, 23, 342, 453}, {1, 22, 305, 427}, {1, 17, 304, 388}, {1, 16, 268, 364}}},
+        {3, {1, 8, 340, 328},
+         {{1, 3, 339, 285}, {1, 4, 378, 309}, {0, 0, 420, 306}, {0, 1, 460, 282}, {0, 2, 497, 260}, {2, 22, 460, 232}, {2, 17, 422, 210}, {2, 18, 458, 188}, {2, 13, 420, 167}}},
+        {4, {1, 13, 340, 372},
+         {{1, 14, 378, 397}, {1, 9, 378, 353}, {0, 5, 419, 352}, {0, 6, 459, 327}, {0, 7, 496, 303}, {0, 8, 534, 279}, {0, 3, 536, 236}}},
+        {5, {1, 20, 237, 379},
+         {{1, 15, 237, 341}, {1, 10, 231, 299}, {1, 5, 230, 260}, {1, 6, 265, 281}, {1, 7, 302, 304}, {1, 2, 299, 260}, {2, 10, 302, 232}, {2, 15, 342, 256}, {2, 20, 382, 280}}},
+};
+
+// The bilge pump's levers: two buttons each, "left" first, 100 pixels apart.
+constexpr int kLeverX0 = 100;
+constexpr int kPumpLeverY = 112;
+constexpr int kCheckX = 730, kCheckY = 482;
+
+int16_t CellValue(Cell c) {
+    const CLockBox* box = PuzzleIn<CLockBox>("node3_lockbox");
+    return box ? box->cells[c.face][c.cell].value : -1;
+}
+
+}  // namespace
+
+TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolvedWithTheMouse) {
+    Game game;
+    int missedHome = -1, hungOnFirstHook = -1;
+    int16_t keysDoneBeforeLast = -1, keysDone = -1, courseDone = -1, lockboxDone = -1;
+    std::vector<int> picks;
+    int16_t lockboxDoneBeforeRelease = -1, bilgeDoneBeforeCheck = -1;
+    std::vector<int> startLevels;
+    std::string commentOn;
+    bool clearedOnPlot1 = false;
+
+    Script script;
+    ToTheHall(script, "Ada")
+        .Click(kSignX, kSignY)
+        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+        // The key board: a drop beside every hook sends the key home, then
+        // every key goes on the hook of its colour.
+        .Click(kKeysX, kKeysY)
+        .Until("the key board's card", CardUpIn<CKeyBoard>("node3_keys"), kSteps)
+        .Click(400, 300)
+        .Until("the key board's card has gone", CardGoneIn<CKeyBoard>("node3_keys"), kSteps)
+        .Click(KeyX(0), kKeyY)
+        .Until("the first key held",
+               [] {
+                   const CKeyBoard* keys = PuzzleIn<CKeyBoard>("node3_keys");
+                   return keys && keys->heldKey == 0;
+               },
+               kSteps)
+        .Click(kHookX[0] + 20, kHookY[0] + 5)  // too high for the hook
+        .Until("the key back home",
+               [] {
+                   const CKeyBoard* keys = PuzzleIn<CKeyBoard>("node3_keys");
+                   return keys && keys->heldKey == -1 && keys->glide == 0.0f;
+               },
+               kSteps)
+        .Do("after the miss", [&] {
+            const CKeyBoard* keys = PuzzleIn<CKeyBoard>("node3_keys");
+            missedHome = keys->hookKeys[0] == -1 && !keys->keys[0].onHook ? 1 : 0;
+        });
+    for (int hook = 0; hook < 10; ++hook) {
+        const int key = kHookKey[hook];
+        script.Click(KeyX(key), kKeyY)
+            .Until("key " + std::to_string(key + 1) + " held",
+                   [key] {
+                       const CKeyBoard* keys = PuzzleIn<CKeyBoard>("node3_keys");
+                       return keys && keys->heldKey == key;
+                   },
+                   kSteps)
+            .Do("before the last key", [&, hook] {
+                if (hook == 9) keysDoneBeforeLast = GetNodeTag("keys_done");
+            })
+            .Click(kHookX[hook] + 20, kHookY[hook] + 40)
+            .Until("key " + std::to_string(key + 1) + " on hook " + std::to_string(hook),
+                   [hook, key] {
+                       if (hook == 9) return GetNodeTag("keys_done") == 1;
+                       const CKeyBoard* keys = PuzzleIn<CKeyBoard>("node3_keys");
+                       return keys && keys->heldKey == -1 && keys->hookKeys[hook] == key;
+                   },
+                   kSteps)
+            .Do("after hook " + std::to_string(hook), [&, hook] {
+                if (hook == 0) hungOnFirstHook = PuzzleIn<CKeyBoard>("node3_keys")->hookKeys[0];
+            });
+    }
+    script.Until("the board solved, back in the room", SettledIn("node3_room"), 2 * kSteps)
+        .Do("after the board", [&] { keysDone = GetNodeTag("keys_done"); })
+        // The push-pin course: the one right pin of each step.
+        .Click(kCourseX, kCourseY)
+        .Until("the course's card", CardUpIn<CPushPin>("node3_course"), kSteps)
+        .Click(400, 300)
+        .Until("the course's card has gone", CardGoneIn<CPushPin>("node3_course"), kSteps)
+        // A wrong first pin is found out at the second: Mara comments, and
+        // the course is cleared.
+        .Click(531 - 16, 220 + 72)
+        .Until("a wrong first pin", [] {
+            const CPushPin* course = PuzzleIn<CPushPin>("node3_course");
+            return course && course->pickCount == 1;
+        }, kSteps)
+        .Click(kPinX[1], kPinY[1])
+        .Until("Mara's comment, fully shown",
+               [] { return gDialogue && gDialogue->shown && gDialogue->currentState == CDialogue::kShown; }, kSteps)
+        .Do("during the comment", [&] { commentOn = gDialogue->conversationName; })
+        .Click(400, 560)
+        .Until("the course cleared",
+               [] {
+                   const CPushPin* course = PuzzleIn<CPushPin>("node3_course");
+                   return Settled() && gDialogue && !gDialogue->shown && course && course->pickCount == 0;
+               },
+               4 * kSteps)
+        .Do("after the clearing", [&] { clearedOnPlot1 = Shown("plot_1"); });
+    for (int step = 0; step < 4; ++step) {
+        script.Click(kPinX[step], kPinY[step])
+            .Until("pin " + std::to_string(step + 1),
+                   [step] {
+                       const CPushPin* course = PuzzleIn<CPushPin>("node3_course");
+                       return course && course->pickCount >= step + 1;
+                   },
+                   kSteps)
+            .Do("after pin " + std::to_string(step + 1),
+                [&, step] { picks.push_back(PuzzleIn<CPushPin>("node3_course")->picks[step]); });
+    }
+    script.Until("the course plotted, back in the room",
+                 [] { return SettledIn("node3_room")() && GetNodeTag("course_done") == 1; }, 2 * kSteps)
+        .Do("after the course", [&] { courseDone = GetNodeTag("course_done"); })
+        // The lock box: each number's path dragged cell by cell.
+        .Click(kLockBoxX, kLockBoxY)
+        .Until("the lock box", [] { return SettledIn("node3_lockbox")() && PuzzleIn<CLockBox>("node3_lockbox"); },
+               kSteps);
+    for (const BoxPath& path : kBoxPaths) {
+        const int number = path.number;
+        script.Until("ready for path " + std::to_string(number), SettledIn("node3_lockbox"), kSteps)
+            .Press(path.from.x, path.from.y)
+            .Until("drawing " + std::to_string(number),
+                   [number] {
+                       const CLockBox* box = PuzzleIn<CLockBox>("node3_lockbox");
+                       return box && box->drawingNumber == number;
+                   },
+                   kSteps);
+        for (const Cell& cell : path.through)
+            script.Move(cell.x, cell.y)
+                .Until("path " + std::to_string(number) + " through " + std::to_string(cell.face) + "/" +
+                           std::to_string(cell.cell),
+                       [cell, number] { return CellValue(cell) == number; }, kSteps);
+        const Cell last = path.through.back();
+        script.Do("before letting go of " + std::to_string(number), [&, number] {
+                  if (number == 5) lockboxDoneBeforeRelease = GetNodeTag("lockbox_done");
+              })
+            .Release(last.x, last.y)
+            .Until("path " + std::to_string(number) + " laid",
+                   [number] {
+                       const CLockBox* box = PuzzleIn<CLockBox>("node3_lockbox");
+                       return (box && box->drawingNumber == 0) || (number == 5 && GetNodeTag("lockbox_done") == 1);
+                   },
+                   kSteps);
+    }
+    script.Until("the box open, back in the room",
+                 [] { return SettledIn("node3_room")() && GetNodeTag("lockbox_done") == 1; }, 2 * kSteps)
+        .Do("after the box", [&] { lockboxDone = GetNodeTag("lockbox_done"); })
+        // The bilge pump, its first tank filled by the room: 5 0 0 becomes
+        // 2 3 0, then 2 1 2, then 4 1 0, which the check takes.
+        .Click(kBilgeX, kBilgeY)
+        .Until("the bilge pump", [] { return SettledIn("node3_bilge")() && PuzzleIn<CBilgePump>("node3_bilge"); },
+               kSteps)
+        .Do("look at the pump", [&] {
+            const CBilgePump* pump = PuzzleIn<CBilgePump>("node3_bilge");
+            startLevels = {pump->level[0], pump->level[1], pump->level[2]};
+        })
+        .Click(kCheckX, kCheckY)
+        .Frames(5)
+        .Until("the check refused", SettledIn("node3_bilge"), kSteps);
+    const struct {
+        int x;
+        int16_t court, bath, shower;
+    } pulls[] = {{kLeverX0 + 100, 2, 3, 0}, {kLeverX0 + 440 + 100, 2, 1, 2}, {kLeverX0 + 220, 4, 1, 0}};
+    for (const auto& pull : pulls) {
+        script.Click(pull.x + 47, kPumpLeverY)
+            .Until("poured to " + std::to_string(pull.court) + " " + std::to_string(pull.bath) + " " +
+                       std::to_string(pull.shower),
+                   [pull] {
+                       return SettledIn("node3_bilge")() && GetNodeTag("court_level") == pull.court &&
+                              GetNodeTag("bath_level") == pull.bath && GetNodeTag("shower_level") == pull.shower;
+                   },
+                   4 * kSteps);
+    }
+    script.Do("before the check", [&] { bilgeDoneBeforeCheck = GetNodeTag("bilge_done"); })
+        .Click(kCheckX, kCheckY)
+        .Until("the pump passed, back in the room",
+               [] { return SettledIn("node3_room")() && GetNodeTag("bilge_done") == 1; }, 2 * kSteps);
+    EXPECT_EQ(game.Play(script), 0);
+
+    EXPECT_EQ(missedHome, 1);
+    EXPECT_EQ(hungOnFirstHook, 1);
+    EXPECT_EQ(keysDoneBeforeLast, 0);
+    EXPECT_EQ(keysDone, 1);
+    EXPECT_EQ(picks, (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_TRUE(commentOn == "19e05" || commentOn == "19e06") << commentOn;
+    EXPECT_TRUE(clearedOnPlot1);
+    EXPECT_EQ(courseDone, 1);
+    EXPECT_EQ(lockboxDoneBeforeRelease, 0);
+    EXPECT_EQ(lockboxDone, 1);
+    EXPECT_EQ(startLevels, (std::vector<int>{5, 0, 0}));
+    EXPECT_EQ(bilgeDoneBeforeCheck, 0);
+}
