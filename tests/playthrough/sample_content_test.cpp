@@ -42,12 +42,15 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 3},
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 12},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
-        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 9},
+        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 10},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},
         {"scenes\\node3\\node3_room.vlm", "node3_room", 9},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
         {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
         {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 25},
+        {"scenes\\node2\\node2_games.vlm", "node2_games", 6},  {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},
+        {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},    {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5},
+        {"scenes\\node6\\node6_6e.vlm", "node6_6e", 2},        {"scenes\\node2\\node2_pong.vlm", "node2_pong", 8},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -156,6 +159,46 @@ TEST_F(SampleContentTest, ThePuzzleRoomsScenesNameTheirPuzzlesAndFindTheirCards)
     EXPECT_EQ(start->polygon[0].x, 100);  // screen pixels
     EXPECT_EQ(start->polygon[0].y, 150);
     EXPECT_EQ(maze->FindObjectByTag(5, kTagPath), nullptr);
+}
+
+TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
+    struct Case {
+        const char* path;
+        const char* puzzle;
+        const char* clip;
+        const char* card;
+    };
+    const Case cases[] = {
+        {"scenes\\node2\\node2_toss.vlm", "fsp_toss", "lifering_anim", "scenes\\node8\\items\\ring_inv.png"},
+        {"scenes\\node2\\node2_fish.vlm", "fsp_fish", "pole_anim", "scenes\\node5\\items\\pole_inv.png"},
+        {"scenes\\node2\\node2_pong.vlm", "wii_pong", "racquet_anim", "scenes\\node9\\backs\\pc_pong.png"},
+    };
+    for (const Case& c : cases) {
+        const auto scene = Load(c.path);
+        EXPECT_EQ(scene->puzzleLine, c.puzzle) << c.path;
+        auto* clip = dynamic_cast<CBinkObject*>(scene->FindObject(c.clip, 1, 0));
+        ASSERT_NE(clip, nullptr) << c.path;
+        EXPECT_EQ(clip->loop, 0) << c.path;  // the puzzle waits for the last frame
+        EXPECT_TRUE(cache.FileExists(c.card)) << c.card;
+        EXPECT_NE(scene->FindObject("back", 1, kTagHotSpot), nullptr) << c.path;
+    }
+    const auto fish = Load("scenes\\node2\\node2_fish.vlm");
+    EXPECT_NE(fish->FindObject("fishing_pole", 1, kTagSprite), nullptr);
+    EXPECT_NE(fish->FindObject("pole_finished", 1, kTagSprite), nullptr);
+    // The shuffleboard's target is its first hot spot, the way back comes after it.
+    const auto shuffle = Load("scenes\\node2\\node2_shuffle.vlm");
+    EXPECT_EQ(shuffle->puzzleLine, "fsp_shuffle");
+    CGameObject* target = shuffle->FindObjectByTag(1, kTagHotSpot);
+    ASSERT_NE(target, nullptr);
+    EXPECT_STREQ(target->name, "shuffle_target");
+    EXPECT_TRUE(target->PointInPolygon(400, 200));
+    EXPECT_FALSE(target->PointInPolygon(400, 444));  // where the puck starts
+    EXPECT_NE(shuffle->FindObject("shuffle_puck", 1, kTagSprite), nullptr);
+    EXPECT_NE(shuffle->FindObject("shuffle_cue", 1, kTagSprite), nullptr);
+    EXPECT_TRUE(cache.FileExists("scenes\\node6\\backs\\pc_shuffle.png"));
+    for (const char* sound : {"life_throw", "life_win", "life_miss", "fishing_cast", "fishing_miss", "shuffle_push", "raquet_swing",
+                              "ball_hit", "ball_miss"})
+        EXPECT_TRUE(cache.FileExists((std::string("sounds\\") + sound + ".wav").c_str())) << sound;
 }
 
 TEST_F(SampleContentTest, OnlyTheStreamsAndTheSecondLogoStayLoose) {
