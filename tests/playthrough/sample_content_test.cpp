@@ -48,9 +48,10 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
         {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
         {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 25},
-        {"scenes\\node2\\node2_games.vlm", "node2_games", 6},  {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},
+        {"scenes\\node2\\node2_games.vlm", "node2_games", 7},  {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},
         {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},    {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5},
         {"scenes\\node6\\node6_6e.vlm", "node6_6e", 2},        {"scenes\\node2\\node2_pong.vlm", "node2_pong", 8},
+        {"scenes\\node2\\node2_boxing.vlm", "node2_boxing", 3},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -172,6 +173,7 @@ TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
         {"scenes\\node2\\node2_toss.vlm", "fsp_toss", "lifering_anim", "scenes\\node8\\items\\ring_inv.png"},
         {"scenes\\node2\\node2_fish.vlm", "fsp_fish", "pole_anim", "scenes\\node5\\items\\pole_inv.png"},
         {"scenes\\node2\\node2_pong.vlm", "wii_pong", "racquet_anim", "scenes\\node9\\backs\\pc_pong.png"},
+        {"scenes\\node2\\node2_boxing.vlm", "wii_sand", "wii_punching", "scenes\\node16\\backs\\wii_boxing.png"},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -197,7 +199,7 @@ TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
     EXPECT_NE(shuffle->FindObject("shuffle_cue", 1, kTagSprite), nullptr);
     EXPECT_TRUE(cache.FileExists("scenes\\node6\\backs\\pc_shuffle.png"));
     for (const char* sound : {"life_throw", "life_win", "life_miss", "fishing_cast", "fishing_miss", "shuffle_push", "raquet_swing",
-                              "ball_hit", "ball_miss"})
+                              "ball_hit", "ball_miss", "punch"})
         EXPECT_TRUE(cache.FileExists((std::string("sounds\\") + sound + ".wav").c_str())) << sound;
 }
 
