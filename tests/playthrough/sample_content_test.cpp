@@ -44,7 +44,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 10},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},
-        {"scenes\\node3\\node3_room.vlm", "node3_room", 9},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
+        {"scenes\\node3\\node3_room.vlm", "node3_room", 11},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
         {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
         {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 25},
@@ -52,6 +52,8 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},    {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5},
         {"scenes\\node6\\node6_6e.vlm", "node6_6e", 2},        {"scenes\\node2\\node2_pong.vlm", "node2_pong", 8},
         {"scenes\\node2\\node2_boxing.vlm", "node2_boxing", 3},
+        {"scenes\\node3\\node3_dress.vlm", "node3_dress", 36}, {"scenes\\node3\\node3_drinks.vlm", "node3_drinks", 20},
+        {"scenes\\node10\\node10_10a.vlm", "node10_10a", 2},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -140,6 +142,9 @@ TEST_F(SampleContentTest, ThePuzzleRoomsScenesNameTheirPuzzlesAndFindTheirCards)
         {"scenes\\node3\\node3_course.vlm", "fsp_course", "scenes\\node19\\items\\pins_inv.png",
          "sounds\\push_pin.wav"},
         {"scenes\\node3\\node3_bilge.vlm", "bilge_pump", "", "sounds\\bilge_light.wav"},
+        {"scenes\\node3\\node3_dress.vlm", "fsp_dressup", "scenes\\node4\\items\\clothing_inv.png",
+         "sounds\\clothing3.wav"},
+        {"scenes\\node3\\node3_drinks.vlm", "drink_cart", "", "sounds\\pour.wav"},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);

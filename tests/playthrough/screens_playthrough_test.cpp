@@ -1,0 +1,73 @@
+// The sample game's dress-up screen played through the real program: from the
+// hall to the puzzle room, a scarf put on and taken off again, then the
+// figure dressed in the third hat, coat and shoes, which wins it.
+#include <gtest/gtest.h>
+
+#include "playthrough_harness.h"
+#include "puzzles/script_screens.h"
+#include "runtime/node_data.h"
+#include "runtime/scene.h"
+#include "sample_steps.h"
+
+using namespace playthrough;
+
+namespace {
+
+CDressUp* DressUp() {
+    if (!gCurrentScene || SceneName() != "node3_dress" || !gCurrentScene->puzzle) return nullptr;
+    return dynamic_cast<CDressUp*>(gCurrentScene->puzzle.get());
+}
+
+std::function<bool()> Wearing(const char* tag, int16_t piece) {
+    return [tag, piece] { return Settled() && DressUp() && GetNodeTag(tag) == piece; };
+}
+
+// Screen pixels: the hall's sign, the room's button, the racks and the figure.
+constexpr int kSignX = 415, kSignY = 217;
+constexpr int kDressX = 490, kDressY = 442;
+constexpr int kThirdRackX = 250;
+constexpr int kHatY = 137, kCoatY = 267, kShoesY = 382;
+constexpr int kScarfX = 600, kScarfY = 127;
+constexpr int kWornScarfX = 400, kWornScarfY = 222;
+
+}  // namespace
+
+TEST(ScreensPlaythrough, TheFigureIsDressedToItsWin) {
+    Game game;
+    int16_t doneBefore = -1, scarfOn = -1, scarfOff = -1, done = -1;
+    bool cardShown = false;
+
+    Script script;
+    ToTheHall(script, "Ada")
+        .Click(kSignX, kSignY)
+        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+        .Click(kDressX, kDressY)
+        .Until("the dress-up card", [] { return Settled() && DressUp() && DressUp()->cardState == 2; }, kSteps)
+        .Do("look at the card", [&] {
+            cardShown = true;
+            doneBefore = GetNodeTag("dress_done");
+        })
+        .Click(400, 300)
+        .Until("the card has gone", [] { return Settled() && DressUp() && DressUp()->cardState == 0; }, kSteps)
+        .Click(kScarfX, kScarfY)
+        .Until("the scarf worn", Wearing("dress_scarf", 1), kSteps)
+        .Do("scarf on", [&] { scarfOn = GetNodeTag("dress_scarf"); })
+        .Click(kWornScarfX, kWornScarfY)
+        .Until("the scarf back on the rack", Wearing("dress_scarf", 0), kSteps)
+        .Do("scarf off", [&] { scarfOff = GetNodeTag("dress_scarf"); })
+        .Click(kThirdRackX, kHatY)
+        .Until("the hat worn", Wearing("dress_hat", 3), kSteps)
+        .Click(kThirdRackX, kCoatY)
+        .Until("the coat worn", Wearing("dress_coat", 3), kSteps)
+        .Click(kThirdRackX, kShoesY)
+        .Until("dressed, back in the room",
+               [] { return SettledIn("node3_room")() && GetNodeTag("dress_done") == 1; }, 2 * kSteps)
+        .Do("after the win", [&] { done = GetNodeTag("dress_done"); });
+    EXPECT_EQ(game.Play(script), 0);
+
+    EXPECT_TRUE(cardShown);
+    EXPECT_EQ(doneBefore, 0);
+    EXPECT_EQ(scarfOn, 1);
+    EXPECT_EQ(scarfOff, 0);
+    EXPECT_EQ(done, 1);
+}
