@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/display_device.h"
@@ -206,6 +209,40 @@ struct InterfaceWorld {
         event->name = eventName;
         event->script = script;
         gNodeEvents.push_back(std::move(event));
+    }
+
+    // A node puzzle row of the current node with its text column.
+    void AddNodePuzzle(const char* rowName, const char* text) {
+        auto row = std::make_unique<PuzzleRow>();
+        CopyCut(row->name, sizeof row->name, rowName);
+        row->text = text;
+        gNodePuzzles.push_back(std::move(row));
+    }
+
+    // Makes the puzzle the current scene's, as the scene's puzzle line would.
+    template <typename T>
+    T* Give(T* puzzle, const char* word) {
+        scene->puzzle.reset(puzzle);
+        puzzle->Init(word, scene);
+        return puzzle;
+    }
+
+    // Where each textured draw of one render began (top-left), with its alpha.
+    std::vector<std::tuple<int, int, int>> DrawnBy(CPuzzle& puzzle) {
+        device.draws.Clear();
+        puzzle.Render();
+        std::vector<std::tuple<int, int, int>> drawn;
+        for (const fake::DrawCall& call : device.draws.TriangleCalls()) {
+            if (call.count <= 0) continue;
+            const platform::Vertex* vertices = device.draws.VerticesOf(call);
+            float x = 1e9f, y = 1e9f;
+            for (int i = 0; i < call.count; ++i) {
+                x = std::min(x, vertices[i].x);
+                y = std::min(y, vertices[i].y);
+            }
+            drawn.emplace_back(int(std::lround(x)), int(std::lround(y)), int(vertices->argb >> 24));
+        }
+        return drawn;
     }
 
     // A hot-spot-like object of the scene with a click script.

@@ -85,18 +85,6 @@ protected:
         if (!scene->factory) scene->factory = std::make_unique<CObjectFactory>();
         scene->factory->objects.push_back(object);
     }
-    void AddPuzzleRow(const char* rowName, const char* rowText) {
-        auto row = std::make_unique<PuzzleRow>();
-        CopyCut(row->name, sizeof row->name, rowName);
-        row->text = rowText;
-        gNodePuzzles.push_back(std::move(row));
-    }
-    template <typename T>
-    T* Give(T* puzzle, const char* word) {
-        scene->puzzle.reset(puzzle);
-        puzzle->Init(word, scene);
-        return puzzle;
-    }
     // Fades the card in, clicks it away and lets it fade out.
     void DismissCard(CPuzzle* puzzle) {
         puzzle->Update(1.0f);
@@ -129,7 +117,7 @@ protected:
         finished->visible = 0;
         cast = AddClip("pole_anim", 90);
         cast->visible = 0;
-        AddPuzzleRow("pc_fish", "Cast over the fish.");
+        AddNodePuzzle("pc_fish", "Cast over the fish.");
         fishing = Give(new CWiiFishing(), "fsp_fish");
     }
     void Cast() {
@@ -258,7 +246,7 @@ protected:
         miss = AddClip("ball_anim_miss", 100);
         make = AddClip("ball_anim_make", 100);
         miss->visible = make->visible = 0;
-        AddPuzzleRow("pc_pong", "Knock the balls away.");
+        AddNodePuzzle("pc_pong", "Knock the balls away.");
     }
     void Tags(int16_t one, int16_t two, int16_t three) {
         AddNodeTag("engine_ball1", one);
@@ -403,7 +391,7 @@ class RingTossTest : public AimingTest {
 protected:
     RingTossTest() {
         ring = AddClip("lifering_anim", 80);
-        AddPuzzleRow("pc_toss", "Throw the ring to the swimmer.");
+        AddNodePuzzle("pc_toss", "Throw the ring to the swimmer.");
         toss = Give(new CWiiRingToss(), "fsp_toss");
     }
     void Begin() {
@@ -520,7 +508,7 @@ protected:
         cue = AddSprite("shuffle_cue", 62, 200);
         puckObject = AddSprite("shuffle_puck", 41, 31);
         ice = AddSprite("shuffle_ice", 50, 20);
-        AddPuzzleRow("pc_shuffle", "Slide the puck into the box.");
+        AddNodePuzzle("pc_shuffle", "Slide the puck into the box.");
     }
     CWiiShuffle* Start() {
         shuffle = Give(new CWiiShuffle(), "fsp_shuffle");

@@ -32,10 +32,7 @@ protected:
         scene->factory->objects.push_back(sprite.release());
         AddNodeEvent("fsp_ball", "tag ball_won 1");
         AddNodeEvent("ball_gutter", "tag ball_lost 1");
-        auto row = std::make_unique<PuzzleRow>();
-        CopyCut(row->name, sizeof row->name, "pc_ball");
-        row->text = "Tilt the board with the arrow keys.";
-        gNodePuzzles.push_back(std::move(row));
+        AddNodePuzzle("pc_ball", "Tilt the board with the arrow keys.");
 
         game = new CBallGame();
         scene->puzzle.reset(game);

@@ -54,10 +54,7 @@ protected:
             scene->factory->objects.push_back(sprite.release());
         }
         AddNodeEvent("books_win", "tag shelf_full 1");
-        auto row = std::make_unique<PuzzleRow>();
-        CopyCut(row->name, sizeof row->name, "fsp_shelf");
-        row->text = "Fill the shelf.";
-        gNodePuzzles.push_back(std::move(row));
+        AddNodePuzzle("fsp_shelf", "Fill the shelf.");
 
         shelf = new CBookPuzzle();
         scene->puzzle.reset(shelf);

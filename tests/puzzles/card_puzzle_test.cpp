@@ -47,14 +47,8 @@ protected:
             if (!scene->factory) scene->factory = std::make_unique<CObjectFactory>();
             scene->factory->objects.push_back(object);
         }
-        auto row = std::make_unique<PuzzleRow>();
-        CopyCut(row->name, sizeof row->name, "fsp_cards");
-        row->text = "Lay each card the watch names.";
-        gNodePuzzles.push_back(std::move(row));
-        auto win = std::make_unique<NodeEvent>();
-        win->name = "cards_win";
-        win->script = "tag cards_done 1, scene node4_deck";
-        gNodeEvents.push_back(std::move(win));
+        AddNodePuzzle("fsp_cards", "Lay each card the watch names.");
+        AddNodeEvent("cards_win", "tag cards_done 1, scene node4_deck");
     }
     ~CardPuzzleTest() override { platform::SetRandomSource({}); }
 
@@ -103,23 +97,6 @@ protected:
         for (int p = row == 0 ? 0 : 12; p < (row == 0 ? 6 : 18); ++p)
             if (puzzle.piles[p].count == 0) return p;
         return -1;
-    }
-    // Where each textured draw of the last render began, with its alpha.
-    std::vector<std::tuple<int, int, int>> Drawn(CCardPuzzle& puzzle) {
-        device.draws.Clear();
-        puzzle.Render();
-        std::vector<std::tuple<int, int, int>> drawn;
-        for (const fake::DrawCall& call : device.draws.TriangleCalls()) {
-            if (call.count <= 0) continue;
-            const platform::Vertex* vertices = device.draws.VerticesOf(call);
-            float x = 1e9f, y = 1e9f;
-            for (int i = 0; i < call.count; ++i) {
-                x = std::min(x, vertices[i].x);
-                y = std::min(y, vertices[i].y);
-            }
-            drawn.emplace_back(int(std::lround(x)), int(std::lround(y)), int(vertices->argb >> 24));
-        }
-        return drawn;
     }
 
     // A deal of known cards: four forced to each row and four free ones, of
@@ -386,28 +363,28 @@ TEST_F(CardPuzzleTest, PilesDrawTheirTopCardsInTheSceneFadeAndTheCardInHandFollo
     Script(KnownDeal(0));
     CCardPuzzle* puzzle = Make();
     Settle(*puzzle);
-    auto drawn = Drawn(*puzzle);
+    auto drawn = DrawnBy(*puzzle);
     ASSERT_EQ(drawn.size(), 6u);  // the top cards of the six sources
     EXPECT_EQ(drawn[0], std::make_tuple(182, 170, 255));
 
     PressPile(*puzzle, 6);
     gMouseX = 400.0f;
     gMouseY = 300.0f;
-    drawn = Drawn(*puzzle);
+    drawn = DrawnBy(*puzzle);
     ASSERT_EQ(drawn.size(), 7u);
     EXPECT_EQ(drawn.back(), std::make_tuple(370, 259, 255));
 
     // Halfway home on a wrong drop.
     Press(*puzzle, 400, 300);
     puzzle->Update(0.1f);
-    drawn = Drawn(*puzzle);
+    drawn = DrawnBy(*puzzle);
     ASSERT_EQ(drawn.size(), 7u);
     EXPECT_EQ(drawn.back(), std::make_tuple(276, 215, 255));
     // Not while a box is up; the piles draw in the scene's fade.
     pause->shown = 1;
     scene->fadingIn = true;
     scene->fadeAlpha = 100.0f;
-    drawn = Drawn(*puzzle);
+    drawn = DrawnBy(*puzzle);
     ASSERT_EQ(drawn.size(), 6u);
     EXPECT_EQ(std::get<2>(drawn[0]), 100);
 }

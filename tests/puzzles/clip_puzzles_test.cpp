@@ -67,12 +67,6 @@ protected:
         return video;
     }
 
-    void AddPuzzleRow(const char* rowName, const char* rowText) {
-        auto row = std::make_unique<PuzzleRow>();
-        CopyCut(row->name, sizeof row->name, rowName);
-        row->text = rowText;
-        gNodePuzzles.push_back(std::move(row));
-    }
 
     void AddConversation(const char* conversation, int16_t status) {
         auto row = std::make_unique<DialogueRow>();
@@ -136,7 +130,7 @@ protected:
 
 TEST_F(ClipPuzzleTest, TheAxeTakesThreeStrokesEachAPlayOfItsClip) {
     CBinkObject* axe = AddClip("axe_anim.bik");
-    AddPuzzleRow("wii_slash", "Click to swing the axe.");
+    AddNodePuzzle("wii_slash", "Click to swing the axe.");
     auto* puzzle = Build<CWiiAxe>("wii_slash");
     EXPECT_EQ(puzzle->clip, axe);
     EXPECT_STREQ(puzzle->text, "Click to swing the axe.");
@@ -250,7 +244,7 @@ TEST_F(ClipPuzzleTest, TheKnifeCutsTheRopeInThreeStrokes) {
 TEST_F(ClipPuzzleTest, TheShovelWaitsForStartAndKeepsTheBarUntilThen) {
     AddNodeTag("shovel_count", 1);
     CBinkObject* dustpan = AddClip("_dustpan.bik");
-    AddPuzzleRow("wii_shovel", "never shown");
+    AddNodePuzzle("wii_shovel", "never shown");
     auto* puzzle = Build<CWiiShovel>("wii_shovel");
     EXPECT_EQ(puzzle->showInterface, 1);
     EXPECT_EQ(puzzle->cardState, 0);
@@ -473,7 +467,7 @@ TEST_F(ClipPuzzleTest, TheWindowCranksStartOnTheirOwnWords) {
 TEST_F(ClipPuzzleTest, OnlyShakingTimeCountsTowardTheShakersFiveSeconds) {
     AddNodeEvent("salt_pot", "tag salted, sounda pour");
     CBinkObject* shaker = AddClip("shaker.bik", 50, 1);
-    AddPuzzleRow("wii_shaker", "Click to shake.");
+    AddNodePuzzle("wii_shaker", "Click to shake.");
     auto* puzzle = Build<CWiiShaker>("wii_shaker");
     EXPECT_EQ(puzzle->showInterface, 1);
     EXPECT_EQ(puzzle->cardState, 0);
@@ -614,7 +608,7 @@ TEST_F(ClipPuzzleTest, ThePineappleEndsOnlyThroughSkip) {
 }
 
 TEST_F(ClipPuzzleTest, TheRopeIsOnlyItsCard) {
-    AddPuzzleRow("wii_rope", "Pull the rope.");
+    AddNodePuzzle("wii_rope", "Pull the rope.");
     auto* puzzle = Build<CWiiRope>("wii_rope");
     EXPECT_STREQ(puzzle->text, "Pull the rope.");
     EXPECT_EQ(puzzle->cardState, 1);

@@ -18,10 +18,7 @@ class ComboLockTest : public ::testing::Test, public InterfaceWorld {
 protected:
     ComboLockTest() : InterfaceWorld({"sounds\\1safeclick.wav"}) {
         Picture("scenes\\node5\\backs\\combolock_dial.png", 300, 200);
-        auto row = std::make_unique<PuzzleRow>();
-        CopyCut(row->name, sizeof row->name, "pc_lock");
-        row->text = "Turn the dial to open the safe.";
-        gNodePuzzles.push_back(std::move(row));
+        AddNodePuzzle("pc_lock", "Turn the dial to open the safe.");
         AddNodeEvent("fsp_lock", "tag safe_open 1, scene node5_safe");
         dial = AddObject("combolock_dial", {300, 200, 500, 400}, nullptr);
         dial->width = 240;

@@ -42,14 +42,8 @@ protected:
         Picture("scenes\\node12\\items\\jacks_inv.png", 120, 120);
         scene->factory = std::make_unique<CObjectFactory>();
         jack = AddPicture("jack.png", "scenes\\node12\\jack.png");
-        auto row = std::make_unique<PuzzleRow>();
-        CopyCut(row->name, sizeof row->name, "fsp_fusebox");
-        row->text = "Join the wires.";
-        gNodePuzzles.push_back(std::move(row));
-        auto win = std::make_unique<NodeEvent>();
-        win->name = "fsp_fusebox";
-        win->script = "tag fusebox_done 1";
-        gNodeEvents.push_back(std::move(win));
+        AddNodePuzzle("fsp_fusebox", "Join the wires.");
+        AddNodeEvent("fsp_fusebox", "tag fusebox_done 1");
     }
 
     CGameObject* AddPicture(const char* name, const char* path = "scenes\\node12\\wire.png") {
@@ -104,23 +98,6 @@ protected:
     }
     static Tint TintOf(const CGameObject* picture) {
         return {picture->material.diffuse.r, picture->material.diffuse.g, picture->material.diffuse.b};
-    }
-    // Where each draw of a render began, with its alpha.
-    std::vector<std::tuple<int, int, int>> Drawn(CFuseBox& board) {
-        device.draws.Clear();
-        board.Render();
-        std::vector<std::tuple<int, int, int>> drawn;
-        for (const fake::DrawCall& call : device.draws.TriangleCalls()) {
-            if (call.count <= 0) continue;
-            const platform::Vertex* vertices = device.draws.VerticesOf(call);
-            float x = 1e9f, y = 1e9f;
-            for (int i = 0; i < call.count; ++i) {
-                x = std::min(x, vertices[i].x);
-                y = std::min(y, vertices[i].y);
-            }
-            drawn.emplace_back(int(std::lround(x)), int(std::lround(y)), int(vertices->argb >> 24));
-        }
-        return drawn;
     }
 
     CGameObject* jack = nullptr;
@@ -299,11 +276,11 @@ TEST_F(FuseBoxTest, JacksDrawCentredOnTheirLatticeMidpointsWithAFaintOneUnderThe
     gMouseX = 301.0f;
     gMouseY = 111.0f;
     // The placed jack (216..235 on the lattice), then where one could go.
-    EXPECT_EQ(Drawn(*board), (std::vector<std::tuple<int, int, int>>{{217, 103, 255}, {293, 103, 128}}));
+    EXPECT_EQ(DrawnBy(*board), (std::vector<std::tuple<int, int, int>>{{217, 103, 255}, {293, 103, 128}}));
     gMouseX = 600.0f;
-    EXPECT_EQ(Drawn(*board).size(), 1u);
+    EXPECT_EQ(DrawnBy(*board).size(), 1u);
     board->ShowOverlay("scenes\\node12\\items\\jacks_inv.png");
-    for (const auto& drawn : Drawn(*board)) EXPECT_NE(std::get<2>(drawn), 128);
+    for (const auto& drawn : DrawnBy(*board)) EXPECT_NE(std::get<2>(drawn), 128);
 }
 
 }  // namespace

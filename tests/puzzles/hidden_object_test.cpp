@@ -37,10 +37,7 @@ protected:
         AddTag("study1");
         AddTag("study2");
         for (int p = 0; p < 12; ++p) AddTag(("study_" + std::to_string(p)).c_str());
-        auto event = std::make_unique<NodeEvent>();
-        event->name = "study";
-        event->script = "tag study_done, scene node3_pier";
-        gNodeEvents.push_back(std::move(event));
+        AddNodeEvent("study", "tag study_done, scene node3_pier");
     }
     ~HiddenObjectTest() override {
         platform::SetRandomSource({});

@@ -28,18 +28,6 @@ protected:
         AddNodeEvent("fsp_oil", "tag oil_done");
         AddNodeEvent("fsp_wine", "tag wine_done");
     }
-    void AddPuzzleRow(const char* rowName, const char* rowText) {
-        auto row = std::make_unique<PuzzleRow>();
-        CopyCut(row->name, sizeof row->name, rowName);
-        row->text = rowText;
-        gNodePuzzles.push_back(std::move(row));
-    }
-    template <typename T>
-    T* Give(T* puzzle, const char* word) {
-        scene->puzzle.reset(puzzle);
-        puzzle->Init(word, scene);
-        return puzzle;
-    }
     std::vector<std::string> Ran() const { return loop->Commands(); }
 };
 
@@ -51,7 +39,7 @@ protected:
         CopyCut(noting->name, sizeof noting->name, "_arrow_1");
         scene->factory->objects.push_back(noting);
         needle = noting;
-        AddPuzzleRow("fsp_oil", "Empty the first line.");
+        AddNodePuzzle("fsp_oil", "Empty the first line.");
         oil = Give(new COilPressure(), "fsp_oil");
     }
     std::vector<int> Lit() const {

@@ -19,12 +19,6 @@ protected:
     ScriptScreensTest()
         : InterfaceWorld({"sounds\\clothing1.wav", "sounds\\clothing2.wav", "sounds\\clothing3.wav"}) {}
     ~ScriptScreensTest() override { platform::SetRandomSource({}); }
-    template <typename T>
-    T* Give(T* puzzle, const char* word) {
-        scene->puzzle.reset(puzzle);
-        puzzle->Init(word, scene);
-        return puzzle;
-    }
     // The commands queued since the last call.
     std::vector<std::string> Queued() {
         std::vector<std::string> all = loop->Commands();
