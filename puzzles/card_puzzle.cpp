@@ -12,6 +12,7 @@
 #include "runtime/node_data.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -80,9 +81,7 @@ CCardPuzzle::~CCardPuzzle() = default;
 
 void CCardPuzzle::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    std::string instructions;
-    if (GetNodePuzzle(word, nullptr, nullptr, &instructions, nullptr))
-        CopyCut(text, sizeof text, instructions.c_str());
+    puzzle::CopyRowText(word, text);
     CopyCut(name, sizeof name, word);
     ShowOverlay("scenes\\node4\\backs\\card_intro.png");
 }

@@ -11,6 +11,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -105,9 +106,7 @@ CFuseBox::~CFuseBox() = default;
 
 void CFuseBox::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
-    std::string instructions;
-    if (GetNodePuzzle(word, nullptr, nullptr, &instructions, nullptr))
-        CopyCut(text, sizeof text, instructions.c_str());
+    puzzle::CopyRowText(word, text);
     CopyCut(name, sizeof name, word);
     ShowOverlay("scenes\\node12\\items\\jacks_inv.png");
 }

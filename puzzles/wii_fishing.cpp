@@ -33,9 +33,7 @@ CWiiFishing::~CWiiFishing() = default;
 void CWiiFishing::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
     CopyCut(name, sizeof name, word);
-    std::string instructions;
-    if (GetNodePuzzle("pc_fish", nullptr, nullptr, &instructions, nullptr))
-        CopyCut(text, sizeof text, instructions.c_str());
+    puzzle::CopyRowText("pc_fish", text);
     ShowOverlay("scenes\\node5\\items\\pole_inv.png");
 }
 

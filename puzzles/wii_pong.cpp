@@ -57,9 +57,7 @@ void CWiiPong::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
     CopyCut(name, sizeof name, word);
     if (done1 || done2 || done3) return;
-    std::string instructions;
-    if (GetNodePuzzle("pc_pong", nullptr, nullptr, &instructions, nullptr))
-        CopyCut(text, sizeof text, instructions.c_str());
+    puzzle::CopyRowText("pc_pong", text);
     ShowOverlay("scenes\\node9\\backs\\pc_pong.png");
 }
 

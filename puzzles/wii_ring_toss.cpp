@@ -78,9 +78,7 @@ void CWiiRingToss::OnAction(const char* word, const char*) {
         ReadyRing();
         active = 1;
         state = 0;
-        std::string instructions;
-        if (GetNodePuzzle("pc_toss", nullptr, nullptr, &instructions, nullptr))
-            CopyCut(text, sizeof text, instructions.c_str());
+        puzzle::CopyRowText("pc_toss", text);
         ShowOverlay("scenes\\node8\\items\\ring_inv.png");
     } else if (NamesEqual(word, "reset")) {
         ReadyRing();

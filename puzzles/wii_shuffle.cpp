@@ -57,9 +57,7 @@ CWiiShuffle::~CWiiShuffle() = default;
 void CWiiShuffle::Init(const char* word, CScene* scene) {
     CPuzzle::Init(word, scene);
     CopyCut(name, sizeof name, word);
-    std::string instructions;
-    if (GetNodePuzzle("pc_shuffle", nullptr, nullptr, &instructions, nullptr))
-        CopyCut(text, sizeof text, instructions.c_str());
+    puzzle::CopyRowText("pc_shuffle", text);
     ShowOverlay("scenes\\node6\\backs\\pc_shuffle.png");
 }
 
