@@ -49,12 +49,8 @@ int Neighbour(int cell, int16_t towards) {
     }
 }
 
-void PlayOnce(const char* path) {
-    if (gSoundManager != nullptr) gSoundManager->Play(path, 0, -1, SinkRef());
-}
-
 void StopRollSound() {
-    if (gSoundManager != nullptr) gSoundManager->Stop("ball_roll");
+    puzzle::StopSound("ball_roll");
 }
 
 }  // namespace
@@ -126,7 +122,7 @@ void CBallGame::StartMove(int16_t towards) {
     direction = towards;
     speed = kStartSpeed;
     remaining = DistanceOut(towards);
-    if (gSoundManager != nullptr) gSoundManager->Play(kRollSound, 1, -1, SinkRef());
+    puzzle::Play(kRollSound, true);
 }
 
 void CBallGame::Tilt(int16_t towards) {
@@ -206,7 +202,7 @@ void CBallGame::StopRolling() {
     StopRollSound();
     direction = kIdle;
     if (cell == kHoleCell) {
-        PlayOnce("sounds\\ball_win.wav");
+        puzzle::PlayOnce("sounds\\ball_win.wav");
         if (ball != nullptr) {
             ball->zoomMode = 1;
             ball->zoomValue = 1.0f;
@@ -216,9 +212,9 @@ void CBallGame::StopRolling() {
         puzzle::RunOnMainLoop("wait .5");
         puzzle::RunOnMainLoop("event fsp_ball");
     } else if (grid[cell] == kGutter) {
-        PlayOnce("sounds\\ball_gutter.wav");
+        puzzle::PlayOnce("sounds\\ball_gutter.wav");
         puzzle::RunOnMainLoop("event ball_gutter");
     } else {
-        PlayOnce("sounds\\ball_stop.wav");
+        puzzle::PlayOnce("sounds\\ball_stop.wav");
     }
 }

@@ -7,7 +7,6 @@
 #include "engine/names.h"
 #include "engine/sprite.h"
 #include "engine/window_proc.h"
-#include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"
@@ -176,7 +175,7 @@ void CBookPuzzle::PutDown() {
     if (ShelfFull()) {
         char script[kScriptBuffer];
         GetNodeEvent("books_win", script, sizeof script);
-        if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
+        puzzle::RunOnMainLoop(script);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/names.h"
-#include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/window_proc.h"
 #include "platform/random.h"
@@ -38,10 +37,6 @@ bool IsExcluded(int card) {
 
 bool MustGoTop(int card) { return CCardPuzzle::RankOf(card) == 6 || CCardPuzzle::SuitOf(card) == 2; }
 bool MustGoBottom(int card) { return CCardPuzzle::RankOf(card) == 12 || CCardPuzzle::SuitOf(card) == 0; }
-
-void PlaySound(const char* path) {
-    if (gSoundManager != nullptr) gSoundManager->Play(path, 0, 0, SinkRef());
-}
 
 void CentreOnPicture(CGameObject* hand) {
     if (hand == nullptr) return;
@@ -176,7 +171,7 @@ void CCardPuzzle::NextClue() {
 
 void CCardPuzzle::TurnHands(float dt) {
     if (firstTick != 0) {
-        PlaySound("sounds\\watch.wav");
+        puzzle::PlayOnce("sounds\\watch.wav");
         firstTick = 0;
     }
     const bool minute = Turn(minuteAngle, minuteTarget, minuteHand, dt);
@@ -196,14 +191,14 @@ void CCardPuzzle::Land() {
     if (pile.kind != 0) return;
     for (int p = 0; p < kPiles; ++p) {
         if (piles[p].kind == 0 && piles[p].count == 0) {
-            PlaySound("sounds\\watch.wav");
+            puzzle::PlayOnce("sounds\\watch.wav");
             NextClue();
             return;
         }
     }
     char script[kMaxScriptLength + 1];
     GetNodeEvent("cards_win", script, sizeof script);
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
+    puzzle::RunOnMainLoop(script);
 }
 
 void CCardPuzzle::Update(float dt) {
@@ -262,16 +257,16 @@ void CCardPuzzle::OnLButtonDown(uint16_t x, uint16_t y) {
         --source.count;
         held = source.card[source.count];
         fromPile = int16_t(pile);
-        PlaySound("sounds\\card_click.wav");
+        puzzle::PlayOnce("sounds\\card_click.wav");
         return;
     }
     const bool right = pile >= 0 && held == clueCard && RowOf(pile) == clueSide && piles[pile].count == 0;
     if (right) {
         piles[pile].card[0] = held;
         fromPile = int16_t(pile);
-        PlaySound("sounds\\card_drop.wav");
+        puzzle::PlayOnce("sounds\\card_drop.wav");
     } else {
-        PlaySound("sounds\\card_wrong.wav");
+        puzzle::PlayOnce("sounds\\card_wrong.wav");
     }
     flight = 1.0f;
     flightX = int16_t(TruncToInt(gMouseX) - kHoldOffsetX);

@@ -4,7 +4,6 @@
 
 #include "engine/game_object.h"
 #include "engine/names.h"
-#include "engine/sound_manager.h"
 #include "platform/host.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
@@ -51,7 +50,7 @@ void CComboLock::Step(int16_t direction) {
         if (dial != nullptr) dial->rotation.roll -= kStepRadians;
         ++position;
     }
-    if (gSoundManager != nullptr) gSoundManager->Play("sounds\\1safeclick.wav", 0, -1, SinkRef());
+    puzzle::PlayOnce("sounds\\1safeclick.wav");
     if (position < 0) position += 100;
     if (position >= 100) position -= 100;
 }

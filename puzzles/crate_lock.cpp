@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "engine/game_object.h"
-#include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
+#include "runtime/event_loop.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void CCrateLock::OnLButtonDown(uint16_t x, uint16_t y) {
     char script[96];
     std::snprintf(script, sizeof script, "sounda lockclick, show button_%d, wait .5, hide button_%d", pressed,
                   pressed);
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
+    puzzle::RunOnMainLoop(script);
 
     if (count == 6) {
         std::copy(digits + 1, digits + 6, digits);
@@ -47,7 +48,7 @@ void CCrateLock::OnLButtonDown(uint16_t x, uint16_t y) {
     if (!Matches()) return;
     char unlock[kMaxEventScriptLength + 1];
     GetNodeEvent("unlock_crate", unlock, sizeof unlock);
-    if (gEventLoop != nullptr) gEventLoop->RunScript(unlock, nullptr);
+    puzzle::RunOnMainLoop(unlock);
 }
 
 bool CCrateLock::Matches() const {

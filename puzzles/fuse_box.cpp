@@ -5,7 +5,6 @@
 
 #include "engine/names.h"
 #include "engine/path.h"
-#include "engine/sound_manager.h"
 #include "engine/type_tag.h"
 #include "engine/window_proc.h"
 #include "runtime/event_loop.h"
@@ -45,10 +44,6 @@ int32_t Snap(int32_t value, int32_t first, int32_t step) {
     const int32_t k = (value - first) / step;
     const int32_t rest = (value - first) % step;
     return first + step * (rest * 2 > step ? k + 1 : k);
-}
-
-void PlaySound(const char* path) {
-    if (gSoundManager != nullptr) gSoundManager->Play(path, 0, 0, SinkRef());
 }
 
 bool Readable(const CFuseBox::Node& node, int16_t end, CFuseBox::Point& at) {
@@ -156,7 +151,7 @@ bool CFuseBox::PlaceJack(int32_t x, int32_t y) {
     jack->y2 = SnapY(two.y);
     Connect(jack->node1, jack->end1, jack->node2, jack->end2);
     jacks.push_back(std::move(jack));
-    PlaySound("sounds\\jack_place.wav");
+    puzzle::PlayOnce("sounds\\jack_place.wav");
     return true;
 }
 
@@ -226,7 +221,7 @@ void CFuseBox::RemoveJack(size_t index) {
         if (one->next == two) one->next = nullptr;
         if (two->next == one) two->next = nullptr;
     }
-    PlaySound("sounds\\jack_remove.wav");
+    puzzle::PlayOnce("sounds\\jack_remove.wav");
     jacks.erase(jacks.begin() + std::ptrdiff_t(index));
 }
 
@@ -243,7 +238,7 @@ void CFuseBox::CheckWin() {
                             (NamesEqual(feed, "blue") && NamesEqual(end, "cable_4"));
         if (!passes) return;
     }
-    if (gEventLoop != nullptr) gEventLoop->RunScript("event fsp_fusebox", nullptr);
+    puzzle::RunOnMainLoop("event fsp_fusebox");
 }
 
 void CFuseBox::OnLButtonDown(uint16_t x, uint16_t y) {

@@ -6,7 +6,6 @@
 #include "engine/names.h"
 #include "engine/sprite.h"
 #include "engine/window_proc.h"
-#include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"
@@ -155,7 +154,7 @@ int CKeyBoard::HookAt(int x, int y) const {
 
 void CKeyBoard::HangKey(int hook, int key) {
     hookKeys[hook] = int16_t(key);
-    if (IsSolved() && gEventLoop != nullptr) gEventLoop->RunScript("event fsp_peggle", nullptr);
+    if (IsSolved()) puzzle::RunOnMainLoop("event fsp_peggle");
 }
 
 bool CKeyBoard::IsSolved() const {

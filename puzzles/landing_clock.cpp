@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "engine/game_object.h"
-#include "engine/sound_manager.h"
 #include "engine/window_proc.h"
 #include "platform/host.h"
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "puzzles/puzzle_services.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void CLandingClock::OnLButtonDown(uint16_t x, uint16_t y) {
         a = -a;
         if (!Grab(a)) return;
     }
-    if (gSoundManager != nullptr) gSoundManager->Play("sounds\\card_click.wav", 0, -1, SinkRef());
+    puzzle::PlayOnce("sounds\\card_click.wav");
     if (platform::Host* host = platform::GetHost()) host->SetCapture();
 }
 
@@ -108,7 +108,7 @@ void CLandingClock::OnLButtonUp(uint16_t x, uint16_t y) {
     if (dragging != 0) {
         const bool minute = dragging == 1;
         dragging = 0;
-        if (gSoundManager != nullptr) gSoundManager->Play("sounds\\card_drop.wav", 0, -1, SinkRef());
+        puzzle::PlayOnce("sounds\\card_drop.wav");
         if (platform::Host* host = platform::GetHost()) host->ReleaseCapture();
         CGameObject* hand = minute ? minuteHand : hourHand;
         float& angle = minute ? minuteAngle : hourAngle;

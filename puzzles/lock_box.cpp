@@ -158,7 +158,7 @@ void CLockBox::OnLButtonUp(uint16_t x, uint16_t y) {
         drawingNumber = 0;
         if (platform::Host* host = platform::GetHost()) host->ReleaseCapture();
         puzzle::PlayOnce("sounds\\square_end.wav");
-        if (IsSolved() && gEventLoop != nullptr) gEventLoop->RunScript("event fsp_lockbox", nullptr);
+        if (IsSolved()) puzzle::RunOnMainLoop("event fsp_lockbox");
     }
     CPuzzle::OnLButtonUp(x, y);
 }

@@ -12,7 +12,6 @@
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/viewport.h"
-#include "runtime/event_loop.h"
 #include "runtime/interface.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
@@ -222,7 +221,7 @@ void CMaze::StepMove(float dt) {
 void CMaze::RunDoneEvent() {
     char script[1024];
     GetNodeEvent(GetNodeTag("maze1_done") == 0 ? "maze1_done" : "maze2_done", script, sizeof script);
-    if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
+    puzzle::RunOnMainLoop(script);
 }
 
 void CMaze::Update(float dt) {
@@ -304,7 +303,7 @@ void CMaze::StartWalkSound() {
 }
 
 void CMaze::StopWalkSound() {
-    if (gSoundManager != nullptr) gSoundManager->Stop("metal_walk");
+    puzzle::StopSound("metal_walk");
 }
 
 void CMaze::Render() {

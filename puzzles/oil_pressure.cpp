@@ -5,7 +5,6 @@
 
 #include "engine/names.h"
 #include "engine/sprite.h"
-#include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"
@@ -88,7 +87,7 @@ void COilPressure::OnAction(const char* word, const char* argument) {
     }
     SumColumns();
     ShowLamps();
-    if (columnSums[0] == 0 && gEventLoop != nullptr) gEventLoop->RunScript("event fsp_oil", nullptr);
+    if (columnSums[0] == 0) puzzle::RunOnMainLoop("event fsp_oil");
 }
 
 void COilPressure::Render() {

@@ -6,7 +6,6 @@
 #include "engine/display_device.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
-#include "engine/sound_manager.h"
 #include "engine/viewport.h"
 #include "platform/random.h"
 #include "runtime/event_loop.h"
@@ -92,7 +91,7 @@ void CPushPin::OnLButtonDown(uint16_t x, uint16_t y) {
     if (cardState != 0 || pickCount >= 4) return;
     const int spot = SpotAt(x, y);
     if (spot < 0) return;
-    if (gSoundManager != nullptr) gSoundManager->Play("sounds\\push_pin.wav", 0, -1, nullptr);
+    puzzle::PlayOnce("sounds\\push_pin.wav");
     picks[pickCount] = int16_t(spot);
     FadeOut(markers[pickCount]);
     ++pickCount;
@@ -104,7 +103,7 @@ void CPushPin::OnLButtonDown(uint16_t x, uint16_t y) {
         FadeIn(markers[pickCount]);
     } else if (picks[3] == 1 && picks[2] == 0) {
         pickCount = 5;
-        if (gEventLoop != nullptr) gEventLoop->RunScript("wait 1, event fsp_course", nullptr);
+        puzzle::RunOnMainLoop("wait 1, event fsp_course");
     }
 }
 

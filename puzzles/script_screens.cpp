@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/names.h"
-#include "engine/sound_manager.h"
 #include "platform/random.h"
 #include "runtime/node_data.h"
 #include "puzzles/puzzle_services.h"
@@ -93,7 +92,7 @@ void CDressUp::OnAction(const char* word, const char* argument) {
     if (category == nullptr) return;
     char sound[32];
     std::snprintf(sound, sizeof sound, "sounds\\clothing%d.wav", platform::Random() % 3 + 1);
-    if (gSoundManager != nullptr) gSoundManager->Play(sound, 0, -1, nullptr);
+    puzzle::PlayOnce(sound);
     if (n < 0) {
         RunFormatted("fadea out %s%02d_on, fade in %s%02d., tag dress_%s 0, update, action test", category, -n,
                      category, -n, category);

@@ -7,9 +7,7 @@
 
 #include "engine/game_object.h"
 #include "engine/names.h"
-#include "engine/sound_manager.h"
 #include "platform/random.h"
-#include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"
@@ -79,7 +77,7 @@ void CWineBottles::OnAction(const char* word, const char* argument) {
 void CWineBottles::StartSwap(int a, int b) {
     gap = int16_t(std::abs(a - b));
     slideDistance = float(gap) * 100.0f;
-    if (gSoundManager != nullptr) gSoundManager->Play("sounds\\bottle_slide.wav", 0, -1, nullptr);
+    puzzle::PlayOnce("sounds\\bottle_slide.wav");
     slots[a].direction = int16_t(a > b ? 1 : -1);
     slots[b].direction = int16_t(a > b ? -1 : 1);
     for (int place : {a, b})
@@ -107,7 +105,7 @@ void CWineBottles::Update(float dt) {
         if (slot.bottle != nullptr) slot.bottle->position.x = PlaceX(place);
         pickCount = 0;
     }
-    if (IsSolved() && gEventLoop != nullptr) gEventLoop->RunScript("event fsp_wine", nullptr);
+    if (IsSolved()) puzzle::RunOnMainLoop("event fsp_wine");
 }
 
 bool CWineBottles::BlocksInterface() { return slideDistance != 0.0f || CPuzzle::BlocksInterface(); }
