@@ -22,15 +22,16 @@ constexpr int kReach = 15;
 // Presses beyond this, near six o'clock, are also tried mirrored.
 constexpr float kMirrorBeyond = 150.0f;
 
-// A hand's tag as an angle in -180..179: a profile keeps each tag as one
-// byte, so a reloaded tag may read 180..255, which points the same way
-// less a full turn.
+// A profile keeps each tag as one byte and gives it back as 0..255, which
+// cannot tell 360 whole degrees apart. So a hand's tag holds half its angle,
+// -90..90, and is read back as the signed byte it was stored as: every angle
+// a hand rests on comes back from a save unchanged.
 float TagAngle(const char* tag) {
-    int value = GetNodeTag(tag);
-    while (value >= 180) value -= 360;
-    while (value < -180) value += 360;
-    return float(value);
+    const int half = int(static_cast<int8_t>(static_cast<uint8_t>(GetNodeTag(tag) & 0xFF)));
+    return float(2 * half);
 }
+
+int16_t AngleTag(float degrees) { return int16_t(int(degrees) / 2); }
 
 void PrepareHand(CGameObject* hand, float degrees) {
     if (hand == nullptr) return;
@@ -113,7 +114,7 @@ void CLandingClock::OnLButtonUp(uint16_t x, uint16_t y) {
         CGameObject* hand = minute ? minuteHand : hourHand;
         float& angle = minute ? minuteAngle : hourAngle;
         angle = hand->rotation.roll * kDegreesPerRadian;
-        SetNodeTag(minute ? "min_angle" : "hour_angle", int16_t(angle));
+        SetNodeTag(minute ? "min_angle" : "hour_angle", AngleTag(angle));
     }
     if (std::abs(int(hourAngle - 90.0f)) < 5 && std::abs(int(minuteAngle)) < 5 && gEventLoop != nullptr)
         gEventLoop->RunScript("event fsp_clock", nullptr);

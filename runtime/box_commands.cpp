@@ -11,17 +11,25 @@ namespace {
 
 bool TutorialsSkipped() { return gGameState != nullptr && gGameState->GetTutorialsSkipped() != 0; }
 
+// A box still fading out ends before the new one opens. Its end is told to
+// the main loop only when another loop opens the new box: the loop running
+// this command waits for the new box, not for the closing one.
+void OpenBoxFor(const CEventLoop& loop, int16_t type, const char* key) {
+    gPauseMenu->EndClosingBox(&loop != gEventLoop);
+    gPauseMenu->OpenBox(type, key, false, false);
+}
+
 // 'buttonbox type key': ends when a box has closed.
-bool ButtonBox(CEventLoop&, const EventRecord& record) {
+bool ButtonBox(CEventLoop& loop, const EventRecord& record) {
     if (!gPauseMenu) return true;
-    gPauseMenu->OpenBox(int16_t(ReadDecimalInt(record.first)), record.second, false, false);
+    OpenBoxFor(loop, int16_t(ReadDecimalInt(record.first)), record.second);
     return false;
 }
 
 // 'cluebox key': a name box; its close ends the command.
-bool ClueBox(CEventLoop&, const EventRecord& record) {
+bool ClueBox(CEventLoop& loop, const EventRecord& record) {
     if (!gPauseMenu) return true;
-    gPauseMenu->OpenBox(box_type::kNewName, record.first, false, false);
+    OpenBoxFor(loop, box_type::kNewName, record.first);
     return false;
 }
 

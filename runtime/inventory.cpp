@@ -74,9 +74,10 @@ void CInventory::AddItem(std::unique_ptr<NodeItem> item) {
 }
 
 void CInventory::Clear() {
-    // The pending use ends while its item still exists; nothing may point at
-    // the items afterwards.
-    if (usedItem != nullptr) FinishUse();
+    // A use still fading is dropped unwritten: by now the profile may hold
+    // the next node's item states. Nothing may point at the items afterwards.
+    usedItem = nullptr;
+    useTimer = 0.0f;
     takeItem = nullptr;
     takeState = 0;
     takeProgress = 0.0f;

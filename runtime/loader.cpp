@@ -98,7 +98,9 @@ void CLoader::SwitchScene(const char* wanted, int type) {
     if (type == 0) {
         bool closing = false;
         for (CScene* scene : scenes) {
-            if (!ContainsNoCase(scene->name.c_str(), name)) continue;
+            // A scene that is not shown is never updated, so its fade-out
+            // would never end.
+            if (scene->layer == 0 || !ContainsNoCase(scene->name.c_str(), name)) continue;
             scene->Deactivate(true);
             closing = true;
         }
@@ -149,9 +151,9 @@ void CLoader::SwitchScene(const char* wanted, int type) {
         }
         LoadSceneGroup(name);
     }
-    ActivateScene(name, type);
-    // Nothing to show: with a fade type the script would wait for ever.
-    if (gCurrentScene == nullptr && type != 1) ReportSceneDone();
+    // Nothing to show (the overlay's scene below stays current): with a fade
+    // type the script would wait for ever.
+    if (!ActivateScene(name, type) && type != 1) ReportSceneDone();
 }
 
 int CLoader::CountSceneFiles(const char* groupName) {
@@ -195,13 +197,13 @@ bool CLoader::ActivateLoaded(const char* name, int type) {
     return true;
 }
 
-void CLoader::ActivateScene(const char* name, int type) {
-    if (ActivateLoaded(name, type)) return;
+bool CLoader::ActivateScene(const char* name, int type) {
+    if (ActivateLoaded(name, type)) return true;
     char groupName[kSceneNameBuffer];
     SceneGroupOf(name, groupName, sizeof groupName);
     char path[128];
     std::snprintf(path, sizeof path, "scenes\\%s\\%s.vlm", groupName, name);
-    if (gFileCache == nullptr || !gFileCache->FileExists(path)) return;
+    if (gFileCache == nullptr || !gFileCache->FileExists(path)) return false;
     auto* scene = new CScene();
     {
         const auto prefetch = PrefetchPictures({path}, true);
@@ -211,6 +213,7 @@ void CLoader::ActivateScene(const char* name, int type) {
     scenes.push_back(scene);
     gCurrentScene = scene;
     scene->Activate(int16_t(type));
+    return true;
 }
 
 void CLoader::BeginLoad(const char* name, int type) {

@@ -40,7 +40,8 @@ public:
     void BeginLoad(const char* name, int type);
     int CountSceneFiles(const char* groupName);
     void LoadSceneGroup(const char* name);
-    void ActivateScene(const char* name, int type);
+    // False when the scene is neither loaded nor in the archive.
+    bool ActivateScene(const char* name, int type);
     // Makes a scene already loaded current and activates it; false when none
     // matches the name.
     bool ActivateLoaded(const char* name, int type);

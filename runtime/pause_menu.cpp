@@ -78,10 +78,7 @@ void CPauseMenu::OpenBox(int16_t type, const char* key, bool replace, bool insta
         } else if (closeRequested) {
             // The front box was already closing: it ends now instead of
             // coming back from beneath the new one.
-            closeRequested = 0;
-            Retire(currentBox);
-            currentBox = nullptr;
-            Report();
+            EndClosingBox(true);
         } else {
             Retire(stackedBox);
             stackedBox = currentBox;
@@ -94,6 +91,14 @@ void CPauseMenu::OpenBox(int16_t type, const char* key, bool replace, bool insta
     box->Open(type, key);
     if (instant) box->alpha = 255.0f;
     shown = 1;
+}
+
+void CPauseMenu::EndClosingBox(bool report) {
+    if (!closeRequested || !currentBox) return;
+    closeRequested = 0;
+    Retire(currentBox);
+    currentBox = nullptr;
+    if (report) Report();
 }
 
 void CPauseMenu::KillBox() {

@@ -57,6 +57,9 @@ public:
     virtual void OpenBox(int16_t type, const char* key, bool replace, bool instant);
     // The front box fades out at once ("killbox").
     virtual void KillBox();
+    // A front box still fading out is deleted now, and with `report` its end
+    // goes to the main loop as its fade's end would.
+    void EndClosingBox(bool report);
 
     // A box is open or the game is paused.
     uint8_t shown = 0;

@@ -170,6 +170,10 @@ void CScene::Update(float dt) {
         }
     }
 
+    // Before the returns below: the glow runs out under the map, a box and
+    // the last frame of a fade-out too.
+    UpdateHint(dt);
+
     if (fadingOut) {
         fadeAlpha -= dt * fadeSpeed;
         if (fadeAlpha <= 0.0f) {
@@ -196,7 +200,6 @@ void CScene::Update(float dt) {
     const std::vector<CGameObject*>& objects = Objects();
     for (size_t i = 0; i < objects.size(); ++i) objects[i]->Update(dt);
     if (puzzle) puzzle->Update(dt);
-    UpdateHint(dt);
     // The movie tells the main loop "waitfor movie" itself, once.
     if (movie) movie->Update(dt);
 }

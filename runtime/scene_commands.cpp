@@ -24,11 +24,10 @@ CGameObject* Match(const char* text, int n = 1) {
 int CountArgument(const char* text) { return text[0] == '\0' ? 1 : ReadDecimalInt(text); }
 
 bool Hide(CEventLoop& loop, const EventRecord& record) {
+    // Without a script object "this" names nothing, not an object called so.
     if (NamesEqual(record.first, "this")) {
-        if (CGameObject* self = loop.GetScriptObject()) {
-            self->Hide();
-            return true;
-        }
+        if (CGameObject* self = loop.GetScriptObject()) self->Hide();
+        return true;
     }
     if (CGameObject* object = Match(record.first, CountArgument(record.second))) object->Hide();
     return true;

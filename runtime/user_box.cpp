@@ -150,6 +150,13 @@ void CUserBox::DeleteCurrentUser() {
         gGameState->options.currentProfile = uint8_t(count > 0 ? count - 1 : 0);
         gGameState->SaveOptions();
     }
+    // The profile now current brings its own hint and skip charges; one that
+    // cannot be read starts with none rather than the deleted one's.
+    if (gInterface) {
+        gInterface->hintCharge = 0.0f;
+        gInterface->skipCharge = 0.0f;
+    }
+    gGameState->LoadProfile();
     UpdateButtons();
 }
 

@@ -1,8 +1,9 @@
 // The font service on SDL2_ttf. Each drawn string is rasterised once, white
 // with its coverage as alpha, into managed textures (side by side when it is
 // wider than the device's widest texture); a draw is one textured quad per
-// texture, tinted with the colour. Measurements and textures are cached per font
-// and string, so a frame of known texts rasterises and allocates nothing.
+// texture, tinted with the colour. A string measures as wide as it is drawn.
+// Measurements and textures are cached per font and string, so a frame of
+// known texts rasterises and allocates nothing.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -266,13 +267,12 @@ private:
         e.rendered = false;
         e.tiles.clear();
         e.lastUse = ++clock_;
-        // The sum of the advances, so a line measures as the sum of its parts.
-        int w = 0;
-        for (size_t i = 0; i < length; ++i) {
-            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-            if (TTF_GlyphMetrics32(font->ttf, Cp1252CodePoint(static_cast<unsigned char>(text[i])), &minx, &maxx,
-                                   &miny, &maxy, &advance) == 0)
-                w += advance;
+        // The library's own measure of the styled line is the width of what it
+        // renders; summed glyph advances are not, once it makes a face bold.
+        int w = 0, h = 0;
+        if (length > 0) {
+            Cp1252ToUtf8(text, length, utf8_);
+            if (TTF_SizeUTF8(font->ttf, utf8_.c_str(), &w, &h) != 0) w = 0;
         }
         e.extent = {w, TTF_FontHeight(font->ttf)};
         ++stats_.measured;

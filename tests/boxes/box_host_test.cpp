@@ -428,6 +428,46 @@ TEST_F(BoxTest, ButtonboxWaitsForTheBoxToClose) {
     EXPECT_FALSE(loop->IsBusy());
 }
 
+// The end of a box still fading out goes to the loop that waited for it:
+// never to the "buttonbox" that is just starting on the main loop, and to
+// the main loop when another loop opens the next box.
+TEST_F(BoxTest, ABoxFadingOutWhenTheNextButtonboxStartsEndsForItsOwnWaiter) {
+    // No script waits for this one.
+    host->OpenBox(4, "taken", false, true);
+    Type(13);
+    Frame(0.1f);
+    ASSERT_TRUE(host->closeRequested);
+    loop->RunScript("buttonbox 99 taken", nullptr);
+    Frame(0.01f);
+    ASSERT_NE(host->currentBox, nullptr);
+    EXPECT_EQ(host->currentBox->type, 99);
+    EXPECT_EQ(host->stackedBox, nullptr);
+    EXPECT_TRUE(loop->reports.empty());
+    Frames(5, 0.1f);
+    EXPECT_TRUE(loop->IsBusy());
+    Type(27);
+    Settle();
+    Frame(0.01f);
+    EXPECT_FALSE(loop->IsBusy());
+    EXPECT_EQ(loop->reports, Reports{"buttonbox"});
+
+    // The main loop waits for this one; another loop opens the next.
+    loop->reports.clear();
+    loop->RunScript("buttonbox 4 taken", nullptr);
+    Frame(0.01f);
+    ShowFully();
+    Type(13);
+    Frame(0.1f);
+    ASSERT_TRUE(host->closeRequested);
+    CEventLoop side;
+    side.RunScript("buttonbox 99 taken", nullptr);
+    side.Update(0.01f);
+    EXPECT_EQ(loop->reports, Reports{"buttonbox"});
+    EXPECT_FALSE(loop->IsBusy());
+    ASSERT_NE(host->currentBox, nullptr);
+    EXPECT_EQ(host->currentBox->type, 99);
+}
+
 TEST_F(BoxTest, ClueboxOpensANameBoxThatEndsOnItsClose) {
     loop->RunScript("cluebox riddle", nullptr);
     Frame(0.01f);

@@ -309,6 +309,49 @@ TEST_F(ProfileTest, DeletingTheLastOfThreeSelectsTheOneBefore) {
     EXPECT_FALSE(box.buttonDisabled[0]);
 }
 
+// After a delete the profile that is now current is loaded: its own hint
+// and skip charges, not the deleted one's, are kept and saved.
+TEST_F(ProfileTest, DeletingAProfileLoadsTheChargesOfTheOneNowCurrent) {
+    struct Case {
+        const char* name;
+        int deleted;
+        int nowCurrent;
+        float hint, skip;  // of the profile now current
+    };
+    const Case cases[] = {{"the middle one: the next moves in", 1, 1, 22.0f, 23.0f},
+                          {"the last one: the one before", 2, 1, 12.0f, 13.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* names[] = {"Ann", "Ben", "Cid"};
+        for (int i = 0; i < 3; ++i) {
+            state->options.currentProfile = uint8_t(i);
+            state->ResetProfile();
+            std::strncpy(state->CurrentProfile().name, names[i], 31);
+            ui->hintCharge = float(10 * i + 2);  // 2, 12, 22
+            ui->skipCharge = float(10 * i + 3);
+            state->SaveProfile();
+        }
+        state->options.currentProfile = uint8_t(c.deleted);
+        state->SaveOptions();
+        ASSERT_EQ(state->LoadProfile(), 0);
+        CUserBox& box = OpenProfiles();
+        ClickButton(1);
+        ShowFully();
+        ClickButton(0);
+        EXPECT_EQ(box.count, 2);
+        EXPECT_EQ(state->CurrentProfileIndex(), c.nowCurrent);
+        EXPECT_EQ(ui->hintCharge, c.hint);
+        EXPECT_EQ(ui->skipCharge, c.skip);
+        state->SaveProfile();
+        EXPECT_EQ(state->CurrentProfile().hintCharge, uint8_t(c.hint));
+        EXPECT_EQ(state->CurrentProfile().skipCharge, uint8_t(c.skip));
+        Settle();
+        ClickButton(2);
+        Settle();
+        ASSERT_FALSE(host->shown);
+    }
+}
+
 TEST_F(ProfileTest, NameAndConfirmBoxesWithoutAProfileBoxBeneathOnlyClose) {
     MakeProfiles({"Ann", "Ben"}, 1);
     host->OpenBox(3, nullptr, false, true);

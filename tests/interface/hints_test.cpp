@@ -110,6 +110,31 @@ TEST_F(HintTest, GlowIsScaledToTheRingAndShrinksInItsLastSecond) {
     EXPECT_EQ(scene->hintGlowTime, 0.0f);
 }
 
+// The glow's time runs on every update of a shown scene, also where the
+// update stops before the objects.
+TEST(HintGlow, TimeRunsUnderTheMapUnderABoxAndOnAFadeOutsLastFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(InterfaceWorld&)> arrange;
+    };
+    const Case cases[] = {
+        {"current scene", [](InterfaceWorld&) {}},
+        {"under the map", [](InterfaceWorld& w) { gCurrentScene = w.AddScene("node3_map", 3); }},
+        {"a box is up", [](InterfaceWorld& w) { w.pause->shown = 1; }},
+        {"the fade-out's last frame", [](InterfaceWorld& w) { w.scene->Deactivate(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfaceWorld w;
+        w.Picture("scenes\\node3\\items\\key_glow.png", 64, 32);
+        w.scene->ShowHint(w.AddObject("door", {100, 100, 140, 130}, nullptr), "key");
+        ASSERT_TRUE(w.scene->hintGlow);
+        c.arrange(w);
+        w.scene->Update(1.0f);
+        EXPECT_FLOAT_EQ(w.scene->hintGlowTime, 10.0f);
+    }
+}
+
 TEST_F(HintTest, GlowThatDidNotLoadDrawsNothingAndTheRingStillShows) {
     CGameObject* target = AddObject("door", {100, 100, 140, 130}, nullptr);
     scene->ShowHint(target, "nothing");

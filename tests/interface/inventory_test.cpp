@@ -164,7 +164,7 @@ TEST_F(InventoryTest, HasHoldsForHeldAndUsedItemsButNotAfterARestore) {
     EXPECT_FALSE(inventory->HasItem("nothing"));
 }
 
-TEST_F(InventoryTest, ClearingTheNodeFinishesTheUseAndForgetsEveryItem) {
+TEST_F(InventoryTest, ClearingTheNodeDropsTheUseAndForgetsEveryItem) {
     NodeItem* key = AddItem("key", 1);
     AddItem("rope", 0);
     RecordingSink taking;
@@ -172,8 +172,9 @@ TEST_F(InventoryTest, ClearingTheNodeFinishesTheUseAndForgetsEveryItem) {
     inventory->heldItem = key;
     inventory->UseItem("key", false);
     const int16_t keyIndex = key->index;
+    gameState->SetItemState(keyIndex, 1);
     ClearNode();
-    EXPECT_EQ(gameState->GetItemState(keyIndex), 2);
+    EXPECT_EQ(gameState->GetItemState(keyIndex), 1);  // nothing written
     EXPECT_EQ(inventory->takeItem, nullptr);
     EXPECT_EQ(inventory->heldItem, nullptr);
     EXPECT_EQ(inventory->usedItem, nullptr);
@@ -183,6 +184,25 @@ TEST_F(InventoryTest, ClearingTheNodeFinishesTheUseAndForgetsEveryItem) {
     inventory->ConfirmTake();
     inventory->Render(0, 0);
     EXPECT_TRUE(taking.reports.empty());
+}
+
+// "use key, node 4": the key's fade is cut short by the node change, and
+// nothing of it lands in the new node's item states.
+TEST_F(InventoryTest, AUseStillFadingWhenTheNodeChangesMarksNothingOfTheNewNode) {
+    ::WriteArchive("text", {{"text\\node4.txt", "node 4\ninventory\nmap\tA map\nrope\tA rope\n"}});
+    cache.reset();
+    cache = std::make_unique<CFileCache>();
+    NodeItem* key = AddItem("key", 1);
+    gameState->SetItemState(key->index, 1);
+    inventory->UseItem("key", false);
+    StartNode(4);
+    ASSERT_NE(inventory->FindItem("map"), nullptr);
+    EXPECT_EQ(inventory->FindItem("map")->state, 0);
+    EXPECT_EQ(gameState->GetItemState(0), 0);
+    EXPECT_FALSE(inventory->HasItem("map"));
+    inventory->Update(1.0f);
+    EXPECT_EQ(gameState->GetItemState(0), 0);
+    EXPECT_EQ(inventory->usedItem, nullptr);
 }
 
 TEST_F(InventoryTest, StripCellsHitWithinTheirSquaresOnly) {

@@ -31,9 +31,15 @@ protected:
         hour->width = 30;
         hour->height = 110;
     }
+    // A clock whose hands rest at these angles (even degrees: a tag holds
+    // half a hand's angle).
     CLandingClock* Make(int16_t minuteDegrees, int16_t hourDegrees) {
-        minuteTag->value = minuteDegrees;
-        hourTag->value = hourDegrees;
+        minuteTag->value = int16_t(minuteDegrees / 2);
+        hourTag->value = int16_t(hourDegrees / 2);
+        return Remake();
+    }
+    // A new puzzle object on the tags as they are.
+    CLandingClock* Remake() {
         clock = new CLandingClock();
         scene->puzzle.reset(clock);
         clock->Init("fsp_clock", scene);
@@ -104,14 +110,25 @@ TEST_F(LandingClockTest, TheHandsStartWhereTheirTagsSay) {
     EXPECT_EQ(hour->rotationCentre.y, 55.0f);
 }
 
-// A profile keeps a tag as one byte: what comes back above 179 is read as
-// the same direction less a full turn, so the hand can still be grabbed.
-TEST_F(LandingClockTest, ATagReadBackFromAByteStaysAnAngleOfTheClock) {
-    Make(200, 255);
-    EXPECT_EQ(clock->minuteAngle, -160.0f);
-    EXPECT_EQ(clock->hourAngle, -105.0f);
-    PressAt(-160.0f);
-    EXPECT_EQ(clock->dragging, 1);
+// A profile keeps a tag as one byte and gives it back as 0..255: a hand
+// left at any angle comes back from the saved profile where it rested.
+TEST_F(LandingClockTest, EveryAngleAHandCanRestAtSurvivesTheProfilesByte) {
+    for (int degrees = -180; degrees < 180; ++degrees) {
+        SCOPED_TRACE(degrees);
+        Make(0, 90);
+        PressAt(0.0f);
+        DragTo(float(degrees) + 0.5f);
+        clock->OnLButtonUp(0, 0);
+        const float resting = Remake()->minuteAngle;
+        float off = std::fmod(resting - float(degrees) + 540.0f, 360.0f) - 180.0f;
+        EXPECT_LE(std::abs(off), 2.0f) << resting;
+        // The tag read back from the profile's byte, as reading the node does.
+        minuteTag->value = int16_t(gameState->GetTagValue(minuteTag->index));
+        EXPECT_EQ(Remake()->minuteAngle, resting);
+        PressAt(resting);
+        EXPECT_EQ(clock->dragging, 1);
+        clock->OnLButtonUp(0, 0);
+    }
 }
 
 TEST_F(LandingClockTest, APressGrabsTheMinuteHandFirstThenTheHourHand) {
@@ -163,12 +180,12 @@ TEST_F(LandingClockTest, ADraggedHandFollowsTheMouseAndItsTagIsWrittenOnRelease)
     EXPECT_EQ(clock->dragging, 0);
     EXPECT_EQ(Plays("sounds\\card_drop.wav"), 1);
     EXPECT_NEAR(clock->minuteAngle, 120.0f, 0.01f);
-    EXPECT_TRUE(minuteTag->value == 119 || minuteTag->value == 120);
-    EXPECT_EQ(hourTag->value, 90);
+    EXPECT_TRUE(minuteTag->value == 59 || minuteTag->value == 60);  // half the angle
+    EXPECT_EQ(hourTag->value, 45);
     // A new puzzle object puts the hand back where the tag says.
     minute->rotation.roll = 0.0f;
-    Make(minuteTag->value, hourTag->value);
-    EXPECT_NEAR(minute->rotation.roll, minuteTag->value * kPi / 180, 1e-5);
+    Remake();
+    EXPECT_NEAR(minute->rotation.roll, 2 * minuteTag->value * kPi / 180, 1e-5);
 }
 
 TEST_F(LandingClockTest, DraggingAHandStraightDownStoresMinus180) {
@@ -178,7 +195,8 @@ TEST_F(LandingClockTest, DraggingAHandStraightDownStoresMinus180) {
     gMouseY = 450.0f;
     clock->Update(0.02f);
     clock->OnLButtonUp(0, 0);
-    EXPECT_EQ(hourTag->value, -180);
+    EXPECT_EQ(hourTag->value, -90);
+    EXPECT_EQ(Remake()->hourAngle, -180.0f);
 }
 
 TEST_F(LandingClockTest, EveryReleaseAtThreeOClockRunsTheEvent) {
@@ -186,7 +204,7 @@ TEST_F(LandingClockTest, EveryReleaseAtThreeOClockRunsTheEvent) {
     PressAt(80.0f);
     DragTo(90.0f);
     clock->OnLButtonUp(0, 0);
-    EXPECT_EQ(hourTag->value, 90);
+    EXPECT_EQ(hourTag->value, 45);
     EXPECT_EQ(Solved(), 1);
     EXPECT_EQ(loop->Commands().back(), "conv 5c30");
     clock->OnLButtonUp(0, 0);  // a release that dragged nothing
@@ -207,7 +225,9 @@ TEST_F(LandingClockTest, TheSolvedWindowIsNarrowerThanFiveDegreesEachWay) {
                                            {0, 85, false},
                                            {90, 0, false}}) {
         loop->Clear();
-        Make(c.minute, c.hour);
+        Make(0, 0);
+        clock->minuteAngle = c.minute;
+        clock->hourAngle = c.hour;
         clock->OnLButtonUp(0, 0);
         EXPECT_EQ(Solved(), c.solved ? 1 : 0) << c.minute << " " << c.hour;
     }
@@ -220,7 +240,7 @@ TEST_F(LandingClockTest, SuspendingADragReleasesTheHandWhereItIs) {
     clock->Suspend();
     EXPECT_EQ(clock->dragging, 0);
     EXPECT_FALSE(host.captured);
-    EXPECT_TRUE(minuteTag->value == -30 || minuteTag->value == -29);
+    EXPECT_TRUE(minuteTag->value == -15 || minuteTag->value == -14);
     clock->Suspend();  // nothing dragged: nothing happens
     EXPECT_EQ(Plays("sounds\\card_drop.wav"), 1);
 }

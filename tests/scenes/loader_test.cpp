@@ -235,6 +235,33 @@ TEST_F(LoaderTest, ASceneThatIsNotThereStillEndsTheCommand) {
     EXPECT_TRUE(loop.reports.empty());
 }
 
+// A switch that shows nothing new reports "scene" at once, whatever its
+// type, or the main loop would stay busy for ever.
+TEST_F(LoaderTest, ASwitchThatShowsNothingEndsTheCommandAtOnce) {
+    struct Case {
+        const char* name;
+        int type;
+    };
+    const Case cases[] = {
+        {"n1_attic", 3},  // an overlay whose file is not in the group
+        {"n1_hold", 0},   // closing a scene that is loaded but not shown
+        {"nothing", 0},
+    };
+    StartOnDeck();
+    CScene* deck = gCurrentScene;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.type));
+        loop.reports.clear();
+        loader.SwitchScene("n1_deck", 1);
+        ASSERT_EQ(gCurrentScene, deck);
+        loader.SwitchScene(c.name, c.type);
+        EXPECT_EQ(loop.reports, Strings{"scene"});
+        Run(10);
+        EXPECT_EQ(loop.reports, Strings{"scene"});
+    }
+    EXPECT_EQ(loader.FindScene("n1_hold")->layer, 0);
+}
+
 TEST_F(LoaderTest, EveryTypeButTheOverlayDropsIdleVoiceOver) {
     PcmSound tone{1, 22050, std::vector<int16_t>(2205, 1000)};
     const std::vector<uint8_t> wav = EncodePcmWav(tone);

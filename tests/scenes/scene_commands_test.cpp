@@ -207,6 +207,14 @@ TEST_F(SceneCommandsTest, ObjectCommandsFindTheirObjects) {
     loop.RunScript("hide this", lamp);
     Frames(2);
     EXPECT_FALSE(lamp->IsVisible());
+    // Without one, "this" names nothing, not an object whose name holds it.
+    auto* thistle = new CGameObject();
+    CopyCut(thistle->name, sizeof thistle->name, "thistle");
+    thistle->visible = 1;
+    gCurrentScene->factory->objects.push_back(thistle);
+    loop.RunScript("hide this", nullptr);
+    Frames(2);
+    EXPECT_TRUE(thistle->IsVisible());
     // "fade out null 192" dims from 192 even when already black.
     ui.StartFade(1, nullptr, 8, 0.01f);
     Frames(40);

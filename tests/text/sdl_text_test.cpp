@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "tools/lib/archive_writer.h"
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
+#include "fake/fake_host.h"
 #include "platform/sdl_platform.h"
 #include "platform/services.h"
 #include "runtime/interface.h"
@@ -169,7 +171,9 @@ TEST_F(SdlTextTest, CodePageBytesAreDrawnAsTheirCharacters) {
     // face without them would show the same missing-glyph box for both.
     EXPECT_GT(Width(4, "\x80"), 0);
     EXPECT_NE(Width(4, "\x80"), Width(4, "\xE9"));
-    EXPECT_EQ(Width(4, "caf\xE9"), Width(4, "caf") + Width(4, "\xE9"));  // no kerning
+    // No kerning: the parts differ from the whole only by the overhang of
+    // the glyphs at their ends.
+    EXPECT_NEAR(Width(4, "caf\xE9"), Width(4, "caf") + Width(4, "\xE9"), 2);
     EXPECT_FALSE(FindInk(DrawFrame(4, "\x80 \x93\x94 \xE9")).Empty());
 }
 
@@ -256,6 +260,56 @@ TEST(SdlFontService, BoldAndItalicComeFromTheFamilysOwnFaces) {
     EXPECT_EQ(width(*family, "DejaVu Serif", false, false), plain) << "the regular face is still the plain one";
 }
 
+// Placement and wrapping use the measured width, so a line must measure
+// as wide as it is drawn, for the regular face, the family's bold face and
+// the bold the library makes from the regular face.
+TEST(SdlFontService, ALineMeasuresAsWideAsItIsDrawn) {
+    const std::string regular = ReadWholeFile(VELMORA_SOURCE_DIR "/sample/content/interface/fonts/DejaVuSerif.ttf");
+    const std::string bold = ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf");
+    ASSERT_FALSE(regular.empty());
+    auto add = [](platform::FontService& fonts, const std::string& bytes) {
+        return fonts.AddFontMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    // Outlives the services, which give its textures back.
+    fake::FakeDevice device{nullptr, {}, {2048, 2048, 1.0f, false}};
+    std::unique_ptr<platform::FontService> onlyRegular = platform::CreateSdlFontService();
+    ASSERT_EQ(add(*onlyRegular, regular), 1);
+    std::unique_ptr<platform::FontService> family = platform::CreateSdlFontService();
+    ASSERT_EQ(add(*family, regular), 1);
+    const bool haveBold = !bold.empty() && add(*family, bold) == 1;
+    struct Face {
+        const char* name;
+        platform::FontService* fonts;
+        bool bold;
+    };
+    std::vector<Face> faces = {{"regular", onlyRegular.get(), false}, {"synthetic bold", onlyRegular.get(), true}};
+    if (haveBold) faces.push_back({"bold face", family.get(), true});  // where the system has it
+    const char* const texts[] = {"Long ago the lamp was lit in this hall.", "Velmora Sample Begin Credits",
+                                 "caf\xE9 \x80 \x93quoted\x94", "W", "Velmora_Sample"};
+    for (const Face& face : faces) {
+        for (int pixels : {12, 16, 21, 32, 48}) {
+            const platform::FontId font = face.fonts->CreateFont("DejaVu Serif", pixels, face.bold, false);
+            ASSERT_NE(font, 0u);
+            for (const char* text : texts) {
+                SCOPED_TRACE(std::string(face.name) + " " + std::to_string(pixels) + " px: " + text);
+                const int measured = face.fonts->MeasureText(font, text, std::strlen(text)).width;
+                device.draws.Clear();
+                face.fonts->DrawText(font, device, 100, 50, 0xFFFFFFFFu, text, std::strlen(text));
+                const std::vector<platform::Vertex>& drawn = device.draws.vertices;
+                ASSERT_FALSE(drawn.empty());
+                float left = drawn.front().x, right = left;
+                for (const platform::Vertex& v : drawn) {
+                    left = std::min(left, v.x);
+                    right = std::max(right, v.x);
+                }
+                EXPECT_EQ(left, 100.0f);
+                EXPECT_NEAR(right - left, float(measured), 1.0f);
+            }
+            face.fonts->DestroyFont(font);
+        }
+    }
+}
+
 TEST(SdlFontService, RefusesWhatIsNotAFontOrASize) {
     std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
     const std::string junk(4096, 'x');
@@ -296,9 +350,9 @@ TEST(SampleFonts, TheSampleGamesTableNamesTheFaceItShips) {
     // Font 6 is the serif face at 12 points, not the built-in sans.
     const platform::FontId fallback = fonts->CreateFont("No Such Face", PixelHeightForPoints(12), false, false);
     TextSize serif;
-    ui.MeasureText(6, "Velmora Sample", serif);
+    ui.MeasureText(6, "Velmora Sample Begin Credits", serif);
     EXPECT_GT(serif.width, 0);
-    EXPECT_NE(serif.width, fonts->MeasureText(fallback, "Velmora Sample", 14).width);
+    EXPECT_NE(serif.width, fonts->MeasureText(fallback, "Velmora Sample Begin Credits", 28).width);
     fonts->DestroyFont(fallback);
     char title[256];
     EXPECT_TRUE(ui.GetText("title", title));
