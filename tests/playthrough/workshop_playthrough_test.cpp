@@ -75,15 +75,20 @@ Script& Enter(Script& script, Button button, const char* scene) {
                2 * kSteps);
 }
 
+template <class Puzzle>
+std::function<bool()> CardState(const char* scene, int16_t state) {
+    return [scene, state] {
+        auto* puzzle = PuzzleIn<Puzzle>(scene);
+        return Settled() && puzzle && puzzle->cardState == state;
+    };
+}
+
 // The card fully shown, then a click takes it away.
 template <class Puzzle>
-Script& DismissCard(Script& script, const char* scene) {
-    return script
-        .Until(std::string("the card of ") + scene,
-               [scene] { return Settled() && PuzzleIn<Puzzle>(scene)->cardState == 2; }, kSteps)
-        .Click(kFree.x, kFree.y)
-        .Until(std::string("the card of ") + scene + " has gone",
-               [scene] { return Settled() && PuzzleIn<Puzzle>(scene)->cardState == 0; }, kSteps);
+Script& DismissCard(Script& script, const char* scene, Button at = kFree) {
+    return script.Until(std::string("the card of ") + scene, CardState<Puzzle>(scene, 2), kSteps)
+        .Click(at.x, at.y)
+        .Until(std::string("the card of ") + scene + " has gone", CardState<Puzzle>(scene, 0), kSteps);
 }
 
 // Three strokes, each a click once the last one's clip and script are over.
@@ -98,7 +103,9 @@ Script& ThreeStrokes(Script& script, const char* scene, Button at, int16_t (&sta
                               (i == 2 || Settled());
                    },
                    kSteps)
-            .Do("count the stroke", [scene, &states, i] { states[i] = PuzzleIn<Puzzle>(scene)->state; });
+            .Do("count the stroke", [scene, &states, i] {
+                if (auto* puzzle = PuzzleIn<Puzzle>(scene)) states[i] = puzzle->state;
+            });
     return script;
 }
 
@@ -173,7 +180,9 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnTheThirdKnockAndTheCrankAndHoseTurnOnce)
                            return Settled() && knock && knock->count == i + 1 && knock->state == 0;
                        },
                        kSteps)
-                .Do("count the knock", [&knocks, i] { knocks[i] = PuzzleIn<CWiiKnock>("node2_knock")->count; });
+                .Do("count the knock", [&knocks, i] {
+                    if (auto* knock = PuzzleIn<CWiiKnock>("node2_knock")) knocks[i] = knock->count;
+                });
     }
     script
         .Until("the open door",
@@ -189,7 +198,9 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnTheThirdKnockAndTheCrankAndHoseTurnOnce)
         .Do("the crank turns", [&] { crankSound = Playing("sounds\\crank.wav"); })
         .Until("the crank turned", [] { auto* c = PuzzleIn<CWiiCrank>("node2_crank"); return c && c->state == 99; },
                kSteps)
-        .Do("the crank's end", [&] { crankEnd = PuzzleIn<CWiiCrank>("node2_crank")->state; })
+        .Do("the crank's end", [&] {
+            if (auto* crank = PuzzleIn<CWiiCrank>("node2_crank")) crankEnd = crank->state;
+        })
         .Until("the gate up", [&] { return gateUp = Shown("crank_done"); }, kSteps)
         .Until("the workshop after the crank", SettledIn("node2_workshop"), 2 * kSteps);
 
@@ -200,7 +211,9 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnTheThirdKnockAndTheCrankAndHoseTurnOnce)
         .Do("the reel turns", [&] { hoseSound = Playing("sounds\\hose_crank.wav"); })
         .Until("the hose unwound", [] { auto* h = PuzzleIn<CWiiHose>("node2_hose"); return h && h->state == 99; },
                kSteps)
-        .Do("the hose's end", [&] { hoseEnd = PuzzleIn<CWiiHose>("node2_hose")->state; })
+        .Do("the hose's end", [&] {
+            if (auto* hose = PuzzleIn<CWiiHose>("node2_hose")) hoseEnd = hose->state;
+        })
         .Until("the hose laid out", [&] { return hoseOut = Shown("hose_done"); }, kSteps)
         .Until("the workshop after the hose", SettledIn("node2_workshop"), 2 * kSteps);
 
@@ -225,7 +238,8 @@ TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
     ToTheWorkshop(script);
     Enter<CWiiCrankWin1>(script, kWindow1, "node2_window1")
         .Do("no card, and the bar stays", [&] {
-            barWithWindow = PuzzleIn<CWiiCrankWin1>("node2_window1")->cardState == 0 && BarActive();
+            auto* window = PuzzleIn<CWiiCrankWin1>("node2_window1");
+            barWithWindow = window && window->cardState == 0 && BarActive();
         })
         .Click(480, 424)  // the handle: "action start"
         .Frames(2)
@@ -236,7 +250,9 @@ TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
     Enter<CWiiCrankWin2>(script, kWindow2, "node2_window2")
         .Do("\"start\" is not this crank's word", [] { gEventLoop->RunScript("action start", nullptr); })
         .Until("the start has run", Settled, kSteps)
-        .Do("still waiting", [&] { secondAfterStart = PuzzleIn<CWiiCrankWin2>("node2_window2")->state; })
+        .Do("still waiting", [&] {
+            if (auto* window = PuzzleIn<CWiiCrankWin2>("node2_window2")) secondAfterStart = window->state;
+        })
         .Click(320, 424)  // the handle: "action crank"
         .Until("the second window open", [&] { return secondOpen = Shown("window2_open"); }, kSteps)
         .Until("the workshop after the second window", SettledIn("node2_workshop"), 2 * kSteps);
@@ -267,14 +283,17 @@ TEST(WorkshopPlaythrough, OnlyShakingTimeCountsForTheShakerAndTheFire) {
         .Frames(60)
         .Do("shaking", [&] {
             auto* shaker = PuzzleIn<CWiiShaker>("node2_shaker");
-            shakeSound = Playing("sounds\\salt_shake_1.wav") && shaker->clip->paused == 0;
+            shakeSound = shaker && shaker->clip && shaker->clip->paused == 0 && Playing("sounds\\salt_shake_1.wav");
         })
         .Click(kFree.x, kFree.y)  // stop
         .Frames(2)
-        .Do("stopped", [&] { firstShake = PuzzleIn<CWiiShaker>("node2_shaker")->value; })
+        .Do("stopped", [&] {
+            if (auto* shaker = PuzzleIn<CWiiShaker>("node2_shaker")) firstShake = shaker->value;
+        })
         .Frames(60)
         .Do("still stopped", [&] {
             auto* shaker = PuzzleIn<CWiiShaker>("node2_shaker");
+            if (!shaker || !shaker->clip) return;
             afterPause = shaker->value;
             stoppedStill = shaker->clip->paused != 0 && !Playing("sounds\\salt_shake_1.wav");
         })
@@ -312,7 +331,7 @@ TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
     Enter<CWiiPineapple>(script, kPineapple, "node2_pineapple")
         .Do("the pineapple started", [&] {
             auto* pineapple = PuzzleIn<CWiiPineapple>("node2_pineapple");
-            activeAtStart = pineapple->active != 0 && pineapple->clip->visible != 0;
+            activeAtStart = pineapple && pineapple->active != 0 && pineapple->clip && pineapple->clip->visible != 0;
             barOff = !BarActive();
         })
         .Click(400, 300)
@@ -327,13 +346,11 @@ TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
         .Click(kSkip.x, kSkip.y)
         .Until("the workshop after the pineapple", SettledIn("node2_workshop"), 2 * kSteps);
 
-    Enter<CWiiRope>(script, kRope, "node2_rope")
-        .Until("the rope's card", [] { return Settled() && PuzzleIn<CWiiRope>("node2_rope")->cardState == 2; }, kSteps)
-        .Click(400, 342)  // on the rope: only the card goes
-        .Until("the card has gone", [] { return Settled() && PuzzleIn<CWiiRope>("node2_rope")->cardState == 0; },
-               kSteps)
+    const Button rope{400, 342};
+    Enter<CWiiRope>(script, kRope, "node2_rope");
+    DismissCard<CWiiRope>(script, "node2_rope", rope)  // a click on the rope only takes the card away
         .Do("the rope still tied", [&] { ropeStillTied = Shown("rope_tied") && Hidden("rope_loose"); })
-        .Click(400, 342)
+        .Click(rope.x, rope.y)
         .Until("the rope cut", [&] { return ropeLoose = Shown("rope_loose"); }, kSteps)
         .Until("the workshop after the rope", SettledIn("node2_workshop"), 2 * kSteps);
 
@@ -356,8 +373,9 @@ TEST(WorkshopPlaythrough, TheCraneMovesItsHookLiftsTheCrateAndIsLeft) {
     ToTheWorkshop(script);
     Enter<CCraneControl>(script, kCrane, "node2_crane")
         .Do("the crane screen", [&] {
-            craneScreen = PuzzleIn<CCraneControl>("node2_crane")->cardState == 0 && Shown("crane_hook1") &&
-                          Hidden("crane_hook2") && Hidden("crane_left2");
+            auto* crane = PuzzleIn<CCraneControl>("node2_crane");
+            craneScreen = crane && crane->cardState == 0 && Shown("crane_hook1") && Hidden("crane_hook2") &&
+                          Hidden("crane_left2");
             barOff = !BarActive();
         })
         .Click(left.x, left.y)  // nothing further left
