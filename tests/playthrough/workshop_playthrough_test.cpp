@@ -109,6 +109,38 @@ Script& ThreeStrokes(Script& script, const char* scene, Button at, int16_t (&sta
     return script;
 }
 
+// What one play of a clip showed: its sound while it played, the puzzle's
+// finished state, the picture its end fades in.
+struct OnePlay {
+    bool sound = false;
+    int16_t end = -1;
+    bool shown = false;
+};
+
+// A click that plays the clip once, and the end event's picture, which then
+// leads back to the workshop.
+template <class Puzzle>
+Script& PlayOnce(Script& script, const char* scene, Button at, const char* sound, const char* shows, OnePlay& looks) {
+    return script.Click(at.x, at.y)
+        .Frames(2)
+        .Do(std::string(scene) + " plays", [sound, &looks] { looks.sound = Playing(sound); })
+        .Until(std::string(scene) + " played",
+               [scene, &looks] {
+                   auto* puzzle = PuzzleIn<Puzzle>(scene);
+                   if (puzzle) looks.end = puzzle->state;
+                   return puzzle && puzzle->state == 99;
+               },
+               kSteps)
+        .Until(std::string(scene) + " shows " + shows, [shows, &looks] { return looks.shown = Shown(shows); }, kSteps)
+        .Until(std::string("the workshop after ") + scene, SettledIn("node2_workshop"), 2 * kSteps);
+}
+
+void ExpectPlayedOnce(const OnePlay& looks, const char* what) {
+    EXPECT_TRUE(looks.sound) << what;
+    EXPECT_EQ(looks.end, 99) << what;
+    EXPECT_TRUE(looks.shown) << what;
+}
+
 }  // namespace
 
 TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
@@ -163,8 +195,8 @@ TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
 TEST(WorkshopPlaythrough, TheDoorOpensOnTheThirdKnockAndTheCrankAndHoseTurnOnce) {
     Game game;
     int knocks[2] = {-1, -1};
-    bool doorOpen = false, crankSound = false, gateUp = false, hoseSound = false, hoseOut = false;
-    int16_t crankEnd = -1, hoseEnd = -1;
+    bool doorOpen = false;
+    OnePlay crank, hose;
 
     Script script;
     ToTheWorkshop(script);
@@ -192,77 +224,49 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnTheThirdKnockAndTheCrankAndHoseTurnOnce)
         .Until("the workshop after the door", SettledIn("node2_workshop"), 2 * kSteps);
 
     Enter<CWiiCrank>(script, kCrank, "node2_crank");
-    DismissCard<CWiiCrank>(script, "node2_crank")
-        .Click(280, 290)
-        .Frames(2)
-        .Do("the crank turns", [&] { crankSound = Playing("sounds\\crank.wav"); })
-        .Until("the crank turned", [] { auto* c = PuzzleIn<CWiiCrank>("node2_crank"); return c && c->state == 99; },
-               kSteps)
-        .Do("the crank's end", [&] {
-            if (auto* crank = PuzzleIn<CWiiCrank>("node2_crank")) crankEnd = crank->state;
-        })
-        .Until("the gate up", [&] { return gateUp = Shown("crank_done"); }, kSteps)
-        .Until("the workshop after the crank", SettledIn("node2_workshop"), 2 * kSteps);
-
+    DismissCard<CWiiCrank>(script, "node2_crank");
+    PlayOnce<CWiiCrank>(script, "node2_crank", {280, 290}, "sounds\\crank.wav", "crank_done", crank);
     Enter<CWiiHose>(script, kHose, "node2_hose");
-    DismissCard<CWiiHose>(script, "node2_hose")
-        .Click(250, 350)
-        .Frames(2)
-        .Do("the reel turns", [&] { hoseSound = Playing("sounds\\hose_crank.wav"); })
-        .Until("the hose unwound", [] { auto* h = PuzzleIn<CWiiHose>("node2_hose"); return h && h->state == 99; },
-               kSteps)
-        .Do("the hose's end", [&] {
-            if (auto* hose = PuzzleIn<CWiiHose>("node2_hose")) hoseEnd = hose->state;
-        })
-        .Until("the hose laid out", [&] { return hoseOut = Shown("hose_done"); }, kSteps)
-        .Until("the workshop after the hose", SettledIn("node2_workshop"), 2 * kSteps);
+    DismissCard<CWiiHose>(script, "node2_hose");
+    PlayOnce<CWiiHose>(script, "node2_hose", {250, 350}, "sounds\\hose_crank.wav", "hose_done", hose);
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_EQ(knocks[0], 1);
     EXPECT_EQ(knocks[1], 2);
     EXPECT_TRUE(doorOpen);
-    EXPECT_TRUE(crankSound);
-    EXPECT_EQ(crankEnd, 99);
-    EXPECT_TRUE(gateUp);
-    EXPECT_TRUE(hoseSound);
-    EXPECT_EQ(hoseEnd, 99);
-    EXPECT_TRUE(hoseOut);
+    ExpectPlayedOnce(crank, "the crank");
+    ExpectPlayedOnce(hose, "the hose");
 }
 
 TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
     Game game;
-    bool barWithWindow = false, firstOpen = false, secondOpen = false, crankSound = false;
+    bool barWithWindow = false;
     int16_t secondAfterStart = -1;
+    OnePlay first, second;
 
     Script script;
     ToTheWorkshop(script);
-    Enter<CWiiCrankWin1>(script, kWindow1, "node2_window1")
-        .Do("no card, and the bar stays", [&] {
-            auto* window = PuzzleIn<CWiiCrankWin1>("node2_window1");
-            barWithWindow = window && window->cardState == 0 && BarActive();
-        })
-        .Click(480, 424)  // the handle: "action start"
-        .Frames(2)
-        .Do("the handle turns", [&] { crankSound = Playing("sounds\\wincrank.wav"); })
-        .Until("the first window open", [&] { return firstOpen = Shown("window1_open"); }, kSteps)
-        .Until("the workshop after the first window", SettledIn("node2_workshop"), 2 * kSteps);
+    Enter<CWiiCrankWin1>(script, kWindow1, "node2_window1").Do("no card, and the bar stays", [&] {
+        auto* window = PuzzleIn<CWiiCrankWin1>("node2_window1");
+        barWithWindow = window && window->cardState == 0 && BarActive();
+    });
+    // The handle's hot spot sends "start".
+    PlayOnce<CWiiCrankWin1>(script, "node2_window1", {480, 424}, "sounds\\wincrank.wav", "window1_open", first);
 
     Enter<CWiiCrankWin2>(script, kWindow2, "node2_window2")
         .Do("\"start\" is not this crank's word", [] { gEventLoop->RunScript("action start", nullptr); })
         .Until("the start has run", Settled, kSteps)
         .Do("still waiting", [&] {
             if (auto* window = PuzzleIn<CWiiCrankWin2>("node2_window2")) secondAfterStart = window->state;
-        })
-        .Click(320, 424)  // the handle: "action crank"
-        .Until("the second window open", [&] { return secondOpen = Shown("window2_open"); }, kSteps)
-        .Until("the workshop after the second window", SettledIn("node2_workshop"), 2 * kSteps);
+        });
+    // This handle sends "crank".
+    PlayOnce<CWiiCrankWin2>(script, "node2_window2", {320, 424}, "sounds\\wincrank.wav", "window2_open", second);
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_TRUE(barWithWindow);
-    EXPECT_TRUE(crankSound);
-    EXPECT_TRUE(firstOpen);
+    ExpectPlayedOnce(first, "the first window");
     EXPECT_EQ(secondAfterStart, 0);
-    EXPECT_TRUE(secondOpen);
+    ExpectPlayedOnce(second, "the second window");
 }
 
 TEST(WorkshopPlaythrough, OnlyShakingTimeCountsForTheShakerAndTheFire) {
