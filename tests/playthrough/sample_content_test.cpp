@@ -42,7 +42,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 3},
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 12},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
-        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 10},
+        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 11},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},
         {"scenes\\node3\\node3_room.vlm", "node3_room", 11},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
@@ -54,6 +54,8 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node2\\node2_boxing.vlm", "node2_boxing", 3},
         {"scenes\\node3\\node3_dress.vlm", "node3_dress", 36}, {"scenes\\node3\\node3_drinks.vlm", "node3_drinks", 20},
         {"scenes\\node10\\node10_10a.vlm", "node10_10a", 2},
+        {"scenes\\node2\\node2_workshop.vlm", "node2_workshop", 15}, {"scenes\\node2\\node2_crane.vlm", "node2_crane", 13},
+        {"scenes\\node7\\node7_door.vlm", "node7_door", 2},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -206,6 +208,57 @@ TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
     for (const char* sound : {"life_throw", "life_win", "life_miss", "fishing_cast", "fishing_miss", "shuffle_push", "raquet_swing",
                               "ball_hit", "ball_miss", "punch"})
         EXPECT_TRUE(cache.FileExists((std::string("sounds\\") + sound + ".wav").c_str())) << sound;
+}
+
+// Each clip puzzle of the workshop finds the clip, card and sounds its
+// puzzle names, and the clip stops on its last frame unless the puzzle lets
+// it run on.
+TEST_F(SampleContentTest, TheWorkshopsClipPuzzlesHaveTheirClipsCardsAndSounds) {
+    struct Case {
+        const char* path;
+        const char* puzzle;
+        const char* clip;  // empty: the puzzle has none
+        bool loops;
+        const char* card;  // empty: the puzzle shows none
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"scenes\\node2\\node2_axe.vlm", "wii_slash", "axe_anim.bik", false, "scenes\\node18\\backs\\wii_axe.png",
+         "sounds\\b_knob2.wav"},
+        {"scenes\\node2\\node2_knife.vlm", "wii_knife", "knife.bik", false, "scenes\\node1\\backs\\wii_knife.png",
+         "sounds\\cut_rope.wav"},
+        {"scenes\\node2\\node2_shovel.vlm", "wii_shovel", "_dustpan.bik", false, "", "sounds\\getcoal.wav"},
+        {"scenes\\node2\\node2_knock.vlm", "wii_knock", "knock_anim.bik", false, "scenes\\node7\\backs\\wii_knock.png",
+         "sounds\\doorknock.wav"},
+        {"scenes\\node2\\node2_crank.vlm", "wii_crank", "crank.bik", false, "scenes\\node1\\backs\\wii_crank.png",
+         "sounds\\crank.wav"},
+        {"scenes\\node2\\node2_hose.vlm", "wii_unravel", "hallway_hose.bik", false,
+         "scenes\\node18\\backs\\wii_hose.png", "sounds\\hose_crank.wav"},
+        {"scenes\\node2\\node2_window1.vlm", "fsp_window1", "belv_crank.bik", false, "", "sounds\\wincrank.wav"},
+        {"scenes\\node2\\node2_window2.vlm", "fsp_window2", "sarn_crank.bik", false, "", "sounds\\wincrank.wav"},
+        {"scenes\\node2\\node2_shaker.vlm", "wii_shaker", "shaker.bik", true, "scenes\\node2\\backs\\wii_shaker.png",
+         "sounds\\salt_shake_1.wav"},
+        {"scenes\\node2\\node2_fire.vlm", "wii_fire", "", false, "scenes\\node2\\backs\\wii_shaker.png", "sounds\\hog_win.wav"},
+        {"scenes\\node2\\node2_pineapple.vlm", "wii_pineapple", "pineapple_anim", true, "", "sounds\\hog_win.wav"},
+        {"scenes\\node2\\node2_rope.vlm", "wii_rope", "", false, "scenes\\node1\\backs\\wii_knife.png",
+         "sounds\\cut_rope.wav"},
+        {"scenes\\node2\\node2_crane.vlm", "crane_control", "", false, "", "sounds\\crane_motor.wav"},
+    };
+    for (const Case& c : cases) {
+        const auto scene = Load(c.path);
+        EXPECT_EQ(scene->puzzleLine, c.puzzle) << c.path;
+        if (*c.clip) {
+            auto* clip = dynamic_cast<CBinkObject*>(scene->FindObject(c.clip, 1, 0));
+            ASSERT_NE(clip, nullptr) << c.path;
+            EXPECT_EQ(clip->loop, c.loops ? 1 : 0) << c.path;
+            EXPECT_EQ(scene->FindObject(c.clip, 2, 0), nullptr) << c.path;  // the first match is the clip
+        }
+        if (*c.card) {
+            EXPECT_TRUE(cache.FileExists(c.card)) << c.card;
+        }
+        EXPECT_TRUE(cache.FileExists(c.sound)) << c.sound;
+        EXPECT_NE(scene->FindObject("back", 1, kTagHotSpot), nullptr) << c.path;
+    }
 }
 
 TEST_F(SampleContentTest, OnlyTheStreamsAndTheSecondLogoStayLoose) {
