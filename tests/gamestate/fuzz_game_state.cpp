@@ -1,8 +1,5 @@
 // Fuzzes loading the options and save files: the input is split into an
 // options file and a save file.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +9,10 @@
 
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
+#include "support/fuzz_folder.h"
 
 namespace {
 constexpr const char* kTitle = "Fuzz";
-std::string gRoot;
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -26,14 +23,8 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/velmora-fuzz-gamestate-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
-    gRoot = pattern;
-    ::setenv("XDG_DATA_HOME", pattern, 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    });
+    // The save folder lives in a folder of the fuzzer's own.
+    ::setenv("XDG_DATA_HOME", FuzzFolder("gamestate").c_str(), 1);
     CGameState state(kTitle);
     state.LoadOptions();  // makes the save folder
     return 0;
