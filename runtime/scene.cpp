@@ -1,8 +1,6 @@
 #include "runtime/scene.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "engine/emitter_kinds.h"
 #include "engine/game_object.h"
@@ -28,10 +26,6 @@ CScene* gCurrentScene = nullptr;
 namespace {
 
 const std::vector<CGameObject*> kNoObjects;
-
-int64_t ClampToInt32(int64_t value) {
-    return std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-}
 
 void ReportToMainLoop(const char* word, const char* argument = nullptr) {
     RefOf(gEventLoop).Report(word, argument);
