@@ -49,10 +49,7 @@ void LoadAndCheck(CFileCache& cache, const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* out = std::fopen(gArchivePath.c_str(), "wb");
-    if (out == nullptr) std::abort();
-    if (size != 0) std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    WriteFuzzFile(gArchivePath, data, size);
 
     CFileCache cache;
     LoadAndCheck(cache, "text\\interface.txt");

@@ -13,13 +13,6 @@
 
 namespace {
 constexpr const char* kTitle = "Fuzz";
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size != 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -34,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte says where the options file ends.
     const size_t split = size == 0 ? 0 : std::min<size_t>(data[0], size - 1);
     const std::string folder = CGameState(kTitle).SaveFolder();
-    WriteFile(folder + "/options.vlm", data + (size ? 1 : 0), split);
+    WriteFuzzFile(folder + "/options.vlm", data + (size ? 1 : 0), split);
     const uint8_t* rest = data + (size ? 1 + split : 0);
     const size_t restSize = size == 0 ? 0 : size - 1 - split;
 
@@ -42,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGameState state(kTitle);
     state.LoadOptions();
     if (state.OptionsInvalid()) std::abort();
-    WriteFile(state.ProfilePath(state.options.currentProfile), rest, restSize);
+    WriteFuzzFile(state.ProfilePath(state.options.currentProfile), rest, restSize);
     const int16_t result = state.LoadProfile();
     if (result == 0 && state.ProfileInvalid()) std::abort();
     if (result != 0 && state.ProfileName(state.options.currentProfile).size() != 0) std::abort();

@@ -22,6 +22,19 @@ std::string SceneFile(const std::string& path, const std::string& entryScript = 
     return w.Done().Text();
 }
 
+// Activates the game, then runs frames 16 ms apart, counting them, and
+// closes the window after `frames` of them.
+std::function<void(int)> ClosedAfter(fake::FakeHost& host, int frames, int* counted) {
+    return [&host, frames, counted](int) {
+        if (!gActive) {
+            host.Post(platform::Msg::ActivateApp, 1);
+            return;
+        }
+        host.now += 16;
+        if (++*counted == frames) host.Post(platform::Msg::Close);
+    };
+}
+
 struct DamagedContentCase {
     const char* name;
     // Writes the scenes archive (or what stands for it).
@@ -41,16 +54,9 @@ TEST_P(DamagedContent, EndsWithAMessageNamingWhatIsMissingAndAFailureStatus) {
     WriteOptions("Velmora Test", Options(0));
     c.arrange(content);
     int frames = 0;
-    frameScript = [this, &frames](int) {
-        if (!gActive) {
-            host.Post(platform::Msg::ActivateApp, 1);
-            return;
-        }
-        host.now += 16;
-        // A game that goes on is closed after a while, so a miss shows as a
-        // zero status rather than a hang.
-        if (++frames == 200) host.Post(platform::Msg::Close);
-    };
+    // A game that goes on is closed after a while, so a miss shows as a zero
+    // status rather than a hang.
+    frameScript = ClosedAfter(host, 200, &frames);
 
     ::testing::internal::CaptureStderr();
     const int status = WinMain();
@@ -106,14 +112,7 @@ TEST_F(ShellTest, AStartUpSceneThatIsThereShowsNoContentError) {
     WriteOptions("Velmora Test", Options(0));
     WriteArchive("scenes", {{"scenes\\splash\\splash_screen.vlm", SceneFile("scenes\\splash\\splash_screen.vlm")}});
     int frames = 0;
-    frameScript = [this, &frames](int) {
-        if (!gActive) {
-            host.Post(platform::Msg::ActivateApp, 1);
-            return;
-        }
-        host.now += 16;
-        if (++frames == 20) host.Post(platform::Msg::Close);
-    };
+    frameScript = ClosedAfter(host, 20, &frames);
     EXPECT_EQ(WinMain(), 0);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_GE(frames, 20) << "the game ran until it was closed";

@@ -3,8 +3,6 @@
 // folder of the fuzzer's own.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,10 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The name says nothing: FFmpeg finds the format from the bytes.
     static const std::string path = (FuzzFolder("stream") / "music_fuzz.mp3").string();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) std::abort();
-    if (size != 0) std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    WriteFuzzFile(path, data, size);
 
     // The output format of the game's mixer.
     auto stream = platform::StreamDecoder::Open(path, 22050, 2);

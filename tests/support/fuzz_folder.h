@@ -3,6 +3,9 @@
 // change the working directory, where libFuzzer keeps its logs and findings.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,4 +24,13 @@ inline const std::filesystem::path& FuzzFolder(const std::string& fuzzer) {
         return made;
     }();
     return folder;
+}
+
+// Writes a fuzz input (or part of one) as a whole file; aborts when it
+// cannot, as the run would fuzz nothing.
+inline void WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) std::abort();
+    if (size != 0 && std::fwrite(data, 1, size, out) != size) std::abort();
+    std::fclose(out);
 }
