@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/debug_log.h"
+#include "engine/picture_prefetch.h"
 #include "engine/sound_manager.h"
 
 CAnim::CAnim() {
@@ -52,6 +54,8 @@ bool CAnim::LoadImage(const char* path) {
         current[length - 6] = char('0' + number / 10);
         current[length - 5] = char('0' + number % 10);
     }
+    if (frameCount == 0 && length > 0 && !GatheringPictures())
+        DebugLog("CAnim::LoadImage - CANNOT LOAD PICTURE - %s", current);
     return frameCount > 0;
 }
 

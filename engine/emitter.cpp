@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/debug_log.h"
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/picture_prefetch.h"
@@ -92,11 +93,14 @@ bool CBaseEmitter::LoadTexture(const char* path) {
     std::snprintf(name, sizeof name, "%s", path);
     int32_t length = 0;
     uint8_t* bytes = gFileCache->LoadFile(name, &length);
-    if (bytes == nullptr) return false;
     platform::Image image;
-    const bool decoded = images->Decode(bytes, size_t(length), platform::ImageTypeFromPath(name), image);
+    const bool decoded =
+        bytes != nullptr && images->Decode(bytes, size_t(length), platform::ImageTypeFromPath(name), image);
     CFileCache::FreeFile(bytes);
-    if (!decoded) return false;
+    if (!decoded) {
+        DebugLog("CBaseEmitter::LoadTexture - CANNOT LOAD PICTURE - %s", path);
+        return false;
+    }
     const platform::TextureId id =
         gDevice->CreateTexture(image.info.width, image.info.height, platform::TexturePool::Managed);
     if (id == 0) return false;

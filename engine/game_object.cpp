@@ -40,6 +40,10 @@ int32_t TruncToInt(float value) {
     return int32_t(value);
 }
 
+int32_t ClampToInt32(int64_t value) {
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+
 CGameObject::CGameObject() = default;
 
 CGameObject::~CGameObject() {

@@ -156,3 +156,5 @@ protected:
 // A float coordinate as the integer the drawing and hit tests use: truncated
 // towards zero, clamped to the 32-bit range (NaN gives 0).
 int32_t TruncToInt(float value);
+// Rectangle arithmetic done in 64 bits, brought back into the 32-bit range.
+int32_t ClampToInt32(int64_t value);

@@ -9,6 +9,7 @@
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/names.h"
+#include "engine/player_message.h"
 #include "engine/sound_manager.h"
 #include "engine/text_util.h"
 #include "engine/viewport.h"
@@ -64,7 +65,8 @@ void RunFrame() {
 
 void RunMessageLoop() {
     platform::Message msg;
-    while (gRunning) {
+    // A content error has told the player the game cannot go on.
+    while (gRunning && !ContentErrorShown()) {
         const bool got = gActive ? Host().PeekMessage(msg) : Host().GetMessage(msg);
         if (!got && msg.type == platform::Msg::Quit) {
             DebugLog("Got WM_QUIT message");
@@ -76,6 +78,10 @@ void RunMessageLoop() {
         } else if (gActive && gRunning) {
             RunFrame();
         }
+    }
+    if (ContentErrorShown()) {
+        gRunning = false;
+        CloseMainWindow();
     }
 }
 
@@ -98,11 +104,8 @@ bool HaveDataArchives() {
 void ReportMissingData() {
     std::string folder = platform::ContentFolder();
     folder = folder.empty() ? std::string(kDataFolder) : folder + "/" + kDataFolder;
-    const std::string text = "No game data was found in " + folder +
-                             ". Start the game from the folder that holds its data folder.";
-    std::fprintf(stderr, "velmora: %s\n", text.c_str());
-    std::fflush(stderr);
-    Host().ShowMessageBox(text, "Error");
+    TellPlayer("No game data was found in " + folder +
+               ". Start the game from the folder that holds its data folder.");
 }
 
 // Objects made before the loop that a failing start-up path leaves behind.
@@ -334,6 +337,7 @@ void ResetShellGlobals() {
 
 int WinMain() {
     ResetShellGlobals();
+    ClearContentError();
     new CFileCache();
     if (!HaveDataArchives()) {
         ReportMissingData();
@@ -397,5 +401,5 @@ int WinMain() {
     }
     ReleaseEarlyObjects();
     DebugLog("Clean Exit");
-    return 0;
+    return ContentErrorShown() ? 1 : 0;
 }

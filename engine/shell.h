@@ -26,7 +26,8 @@ extern int32_t gDesktopHeight;
 extern bool gSingleInstanceHeld;
 
 // The process entry: start-up, loop, shutdown. Returns 0, or 1 when the
-// content folder holds no data archives.
+// content folder holds no data archives or the game could not go on for
+// missing or damaged content.
 int WinMain();
 
 bool CheckSystem();

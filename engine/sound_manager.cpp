@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/debug_log.h"
 #include "engine/file_cache.h"
 #include "engine/mem_file.h"
 #include "engine/names.h"
@@ -85,9 +86,10 @@ platform::CopyId CSoundManager::GetSample(const std::string& name) {
     std::string path = name;  // the cache may rewrite the extension in place
     int32_t size = 0;
     uint8_t* data = gFileCache->LoadFile(path.data(), &size);
-    if (data == nullptr) return 0;
-    const platform::SampleId id = size > 0 ? audio_->LoadSample(data, size_t(size)) : 0;
+    const platform::SampleId id = data != nullptr && size > 0 ? audio_->LoadSample(data, size_t(size)) : 0;
     if (id == 0) {
+        // Played as silence; the log says which sound is missing or damaged.
+        DebugLog("CSoundManager::GetSample - CANNOT LOAD SOUND - %s", name.c_str());
         CFileCache::FreeFile(data);
         return 0;
     }
@@ -109,9 +111,12 @@ bool CSoundManager::PlayStream(const std::string& name) {
         else if (NameEndsWith(path, ".wav"))
             path.replace(path.size() - 4, 4, ".mp3");
         else
+            path.clear();
+        stream = path.empty() ? 0 : OpenLooseStream(audio_, path);
+        if (stream == 0) {
+            DebugLog("CSoundManager::PlayStream - CANNOT OPEN STREAM - %s", name.c_str());
             return false;
-        stream = OpenLooseStream(audio_, path);
-        if (stream == 0) return false;
+        }
     }
     audio_->StartStream(stream);
     audio_->SetStreamVolume(stream, NameContains(path, "music") ? musicVolume_ : effectsVolume_);

@@ -120,7 +120,11 @@ bool CSprite::LoadImage(const char* path) {
     ownTiles_ = std::make_unique<TileSet>();
     tileSet = ownTiles_.get();
     LoadTiles(*ownTiles_, path);
-    return ownTiles_->tileCount > 0;
+    const bool loaded = ownTiles_->tileCount > 0;
+    // Drawn as nothing; the log says which picture is missing or damaged.
+    if (!loaded && path != nullptr && path[0] != '\0' && !GatheringPictures())
+        DebugLog("CSprite::LoadImage - CANNOT LOAD PICTURE - %s", path);
+    return loaded;
 }
 
 void CSprite::ReleaseImage() {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/debug_log.h"
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/text_util.h"
@@ -92,8 +93,9 @@ void CInterface::LoadFonts() {
         while (gFileCache->FindNext(kFontFolder, name, ".ttf")) {
             int32_t size = 0;
             uint8_t* data = gFileCache->LoadFile(name, &size);
-            if (data == nullptr) continue;
-            if (service != nullptr && size > 0) service->AddFontMemory(data, size_t(size));
+            // Its faces are drawn in the default face; the log says which file.
+            if (service != nullptr && (data == nullptr || size <= 0 || service->AddFontMemory(data, size_t(size)) == 0))
+                DebugLog("CInterface::LoadFonts - CANNOT READ FONT - %s", name);
             CFileCache::FreeFile(data);
         }
     }

@@ -5,6 +5,7 @@
 
 #include "engine/debug_log.h"
 #include "engine/disk_file.h"
+#include "engine/player_message.h"
 #include "platform/files.h"
 #include "runtime/interface.h"
 
@@ -33,21 +34,22 @@ uint8_t ChargeByte(float seconds) {
     return static_cast<uint8_t>(std::trunc(seconds));
 }
 
-bool Save(const std::string& path, const void* data, size_t length, const char* what) {
-    if (path.empty()) {
-        DebugLog("%s: no save folder", what);
-        return false;
-    }
-    std::string error;
-    if (!platform::WriteFileAtomic(path, data, length, &error)) {
-        // The previous file stays as it was.
-        DebugLog("%s: %s", what, error.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
+
+void CGameState::Save(const std::string& path, const void* data, size_t length, const char* what) {
+    std::string error = "no save folder";
+    if (!path.empty()) {
+        if (platform::WriteFileAtomic(path, data, length, &error)) return;
+        // The previous file stays as it was.
+    }
+    DebugLog("%s: %s", what, error.c_str());
+    if (saveFailureTold_) return;
+    saveFailureTold_ = true;
+    // Playing on while every save fails would lose the player's progress.
+    const std::string folder = SaveFolder();
+    TellPlayer("Progress is not being saved: the game cannot write to its save folder " +
+               (folder.empty() ? std::string("(no folder for user data was found)") : folder) + " (" + error + ").");
+}
 
 CGameState::CGameState(std::string windowTitle)
     : options(kDefaultOptions), profiles{}, windowTitle_(std::move(windowTitle)) {

@@ -89,5 +89,9 @@ public:
 
 private:
     std::string windowTitle_;
+    // The player hears of the first save that fails in a run; later
+    // failures are only logged.
+    bool saveFailureTold_ = false;
     void RemoveSaveLeftovers();
+    void Save(const std::string& path, const void* data, size_t length, const char* what);
 };

@@ -73,10 +73,13 @@ TargetBox Measure(CGameObject& target) {
         box.cy = TruncToInt(float(box.h / 2) + target.position.y);
         return box;
     }
-    box.w = rect.right - rect.left;
-    box.h = rect.bottom - rect.top;
-    box.cx = box.w / 2 + rect.left;
-    box.cy = box.h / 2 + rect.top;
+    // A scene file may hold any rectangle: in 32 bits its sides can overflow.
+    const int64_t w = int64_t(rect.right) - rect.left;
+    const int64_t h = int64_t(rect.bottom) - rect.top;
+    box.w = ClampToInt32(w);
+    box.h = ClampToInt32(h);
+    box.cx = ClampToInt32(w / 2 + rect.left);
+    box.cy = ClampToInt32(h / 2 + rect.top);
     return box;
 }
 
@@ -131,8 +134,8 @@ void CScene::ShowHint(CGameObject* target, const char* itemName) {
     CSprite& glow = *hintGlow;
     glow.Create(path);
     glow.additive = 1;
-    glow.position.x = float(box.cx - glow.width / 2);
-    glow.position.y = float(box.cy - glow.height / 2);
+    glow.position.x = float(box.cx) - float(glow.width / 2);
+    glow.position.y = float(box.cy) - float(glow.height / 2);
     hintGlowTime = kGlowTime;
     // The larger side measures the radius plus the margin; a picture that did
     // not load has no side to divide by and draws nothing.

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/debug_log.h"
 #include "engine/file_cache.h"
 #include "engine/names.h"
 #include "engine/picture_prefetch.h"
+#include "engine/player_message.h"
 #include "engine/shell.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
@@ -203,17 +205,34 @@ bool CLoader::ActivateScene(const char* name, int type) {
     SceneGroupOf(name, groupName, sizeof groupName);
     char path[128];
     std::snprintf(path, sizeof path, "scenes\\%s\\%s.vlm", groupName, name);
-    if (gFileCache == nullptr || !gFileCache->FileExists(path)) return false;
+    if (gFileCache == nullptr || !gFileCache->FileExists(path)) {
+        SceneUnavailable(name, path, "is not in any archive");
+        return false;
+    }
     auto* scene = new CScene();
+    bool read = false;
     {
         const auto prefetch = PrefetchPictures({path}, true);
-        scene->LoadFile(path, true);
+        read = scene->LoadFile(path, true);
+    }
+    if (!read) {
+        delete scene;
+        SceneUnavailable(name, path, "is damaged");
+        return false;
     }
     ResetFrameTimer();
     scenes.push_back(scene);
     gCurrentScene = scene;
     scene->Activate(int16_t(type));
     return true;
+}
+
+void CLoader::SceneUnavailable(const char* name, const char* path, const char* why) {
+    DebugLog("CLoader::ActivateScene - CANNOT SHOW SCENE %s - %s %s", name, path, why);
+    // An overlay that fails leaves the scene below it on screen.
+    if (gCurrentScene != nullptr) return;
+    StopForContentError(std::string("The game cannot go on: the scene \"") + name + "\" cannot be shown, as " + path +
+                        " " + why + ".");
 }
 
 void CLoader::BeginLoad(const char* name, int type) {

@@ -58,6 +58,9 @@ public:
 
 private:
     void DeleteAllScenes();
+    // The scene a switch asked for cannot be shown: logged, and when nothing
+    // is left on screen the game cannot go on.
+    void SceneUnavailable(const char* name, const char* path, const char* why);
 };
 
 // The group of a scene name: the text before its first '_', or the whole

@@ -1,5 +1,7 @@
 #include "runtime/scene.h"
 
+#include <cstdint>
+
 #include "engine/emitter_kinds.h"
 #include "engine/game_object.h"
 #include "engine/hot_spot.h"
@@ -310,10 +312,11 @@ void CScene::RefreshObjects() {
 
 void CScene::StartHotSpotFlare(CHotSpot* spot) {
     if (flare->emitting) return;
+    // A scene file may hold any rectangle: in 32 bits its width can overflow.
     const ObjectRect& r = spot->clickRect;
-    const int32_t halfWidth = (r.right - r.left) / 2;
-    const int32_t halfHeight = (r.bottom - r.top) / 2;
-    flare->SetPosition(float(halfWidth + r.left), float(halfHeight + r.top));
+    const int64_t halfWidth = (int64_t(r.right) - r.left) / 2;
+    const int64_t halfHeight = (int64_t(r.bottom) - r.top) / 2;
+    flare->SetPosition(float(ClampToInt32(halfWidth + r.left)), float(ClampToInt32(halfHeight + r.top)));
     flare->halfExtents.x = float(halfWidth);
     flare->halfExtents.y = float(halfHeight);
     flare->SetEmitting(true);

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/testing/content_folder.h"
 #include "platform/testing/write_faults.h"
 
 #include <dirent.h>
@@ -74,10 +75,13 @@ std::optional<std::string> FindInFolder(const std::string& folder, const std::st
     return best;
 }
 
+// Where content paths start; empty: the working directory.
+std::string gContentRoot;
+
 std::optional<std::string> Resolve(const char* path, bool lastMayBeNew) {
     std::vector<std::string> parts;
     if (!SplitContentPath(path, &parts)) return std::nullopt;
-    std::string current;
+    std::string current = gContentRoot;
     for (size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         if (!current.empty() && !IsFolder(current)) return std::nullopt;
@@ -168,6 +172,7 @@ std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path) {
 }
 
 std::string ContentFolder() {
+    if (!gContentRoot.empty()) return gContentRoot;
     std::string path(4096, '\0');
     if (::getcwd(path.data(), path.size()) == nullptr) return std::string();
     path.resize(std::strlen(path.c_str()));
@@ -306,6 +311,8 @@ void FailNthWriteStep(WriteStep step, int n) {
 }
 
 void ClearWriteFaults() { gWriteFault = WriteFault{}; }
+
+void SetContentFolderForTests(const std::string& folder) { gContentRoot = folder; }
 
 bool ReadFileAt(std::FILE* file, void* buffer, size_t length, uint64_t offset) {
     if (file == nullptr) return false;

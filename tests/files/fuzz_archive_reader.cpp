@@ -1,7 +1,4 @@
 // Fuzzes the archive reader: the input is the whole of data/text.dat.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,21 +7,20 @@
 #include <vector>
 
 #include "engine/file_cache.h"
+#include "platform/testing/content_folder.h"
+#include "support/fuzz_folder.h"
 
 namespace {
-std::string gWorkDir;
+std::string gArchivePath;
 }
 
-// Runs in a temporary content folder of its own, removed at exit.
+// The content folder is a folder of the fuzzer's own; the working directory
+// stays as it was.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/velmora-fuzz-archive-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
-    if (::mkdir("data", 0755) != 0) std::abort();
-    gWorkDir = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(gWorkDir, ignored);
-    });
+    const std::filesystem::path& folder = FuzzFolder("archive");
+    std::filesystem::create_directory(folder / "data");
+    platform::SetContentFolderForTests(folder.string());
+    gArchivePath = (folder / "data" / "text.dat").string();
     return 0;
 }
 
@@ -53,10 +49,7 @@ void LoadAndCheck(CFileCache& cache, const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* out = std::fopen("data/text.dat", "wb");
-    if (out == nullptr) std::abort();
-    if (size != 0) std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    WriteFuzzFile(gArchivePath, data, size);
 
     CFileCache cache;
     LoadAndCheck(cache, "text\\interface.txt");

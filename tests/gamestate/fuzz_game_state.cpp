@@ -1,8 +1,5 @@
 // Fuzzes loading the options and save files: the input is split into an
 // options file and a save file.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,28 +9,15 @@
 
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
+#include "support/fuzz_folder.h"
 
 namespace {
 constexpr const char* kTitle = "Fuzz";
-std::string gRoot;
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size != 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/velmora-fuzz-gamestate-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
-    gRoot = pattern;
-    ::setenv("XDG_DATA_HOME", pattern, 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    });
+    // The save folder lives in a folder of the fuzzer's own.
+    ::setenv("XDG_DATA_HOME", FuzzFolder("gamestate").c_str(), 1);
     CGameState state(kTitle);
     state.LoadOptions();  // makes the save folder
     return 0;
@@ -43,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte says where the options file ends.
     const size_t split = size == 0 ? 0 : std::min<size_t>(data[0], size - 1);
     const std::string folder = CGameState(kTitle).SaveFolder();
-    WriteFile(folder + "/options.vlm", data + (size ? 1 : 0), split);
+    WriteFuzzFile(folder + "/options.vlm", data + (size ? 1 : 0), split);
     const uint8_t* rest = data + (size ? 1 + split : 0);
     const size_t restSize = size == 0 ? 0 : size - 1 - split;
 
@@ -51,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGameState state(kTitle);
     state.LoadOptions();
     if (state.OptionsInvalid()) std::abort();
-    WriteFile(state.ProfilePath(state.options.currentProfile), rest, restSize);
+    WriteFuzzFile(state.ProfilePath(state.options.currentProfile), rest, restSize);
     const int16_t result = state.LoadProfile();
     if (result == 0 && state.ProfileInvalid()) std::abort();
     if (result != 0 && state.ProfileName(state.options.currentProfile).size() != 0) std::abort();

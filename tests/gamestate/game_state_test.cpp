@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fake/fake_host.h"
 #include "game_state_fixture.h"
+#include "platform/testing/scoped_services.h"
+#include "support/scoped_env.h"
 
 namespace platform {
 void PrintTo(WriteStep step, std::ostream* os) { *os << "step " << static_cast<int>(step); }
@@ -531,5 +536,68 @@ TEST_F(GameStateTest, SaveFolderReplacedByFileFailsQuietly) {
     EXPECT_EQ(ReadFile(folder), "not a folder");
     EXPECT_EQ(state->LoadProfile(), 1);
 }
+
+// Saves that cannot be written: the first failure of a run tells the player,
+// naming the folder; later ones only go to the log.
+struct UnwritableCase {
+    const char* name;
+    // Breaks saving below the data home; returns the save folder the box names.
+    std::function<std::filesystem::path(const std::filesystem::path& home)> arrange;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnwritableSaves : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableSaves, TellThePlayerOnceThatProgressIsNotSaved) {
+    TempDataHome home;
+    const std::filesystem::path folder = GetParam().arrange(home.path());
+    fake::FakeHost host;
+    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
+    ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
+    CGameState state("Velmora Test");
+    state.LoadOptions();
+    std::memcpy(state.CurrentProfile().name, "Ann", 3);
+
+    ::testing::internal::CaptureStderr();
+    state.SaveProfile();
+    state.SaveProfile();
+    state.SaveOptions();
+    state.SaveProfile();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find("not being saved"), std::string::npos) << host.boxes[0].text;
+    EXPECT_NE(host.boxes[0].text.find(folder.string()), std::string::npos) << host.boxes[0].text;
+    size_t logged = 0;
+    for (size_t at = err.find("Save"); at != std::string::npos; at = err.find("Save", at + 1))
+        if (err.compare(at, 12, "SaveProfile:") == 0 || err.compare(at, 12, "SaveOptions:") == 0) ++logged;
+    EXPECT_EQ(logged, 4u) << "every failure is logged\n" << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameState, UnwritableSaves,
+    ::testing::Values(
+        // A regular file where a folder of the path should be: nothing can be
+        // made below it, even by root.
+        UnwritableCase{"FolderCannotBeMade",
+                       [](const std::filesystem::path& home) {
+                           std::ofstream(home / "Corvalde Entertainment") << "a file";
+                           return home / "Corvalde Entertainment" / "Velmora Test";
+                       }},
+        UnwritableCase{"FolderIsAFile",
+                       [](const std::filesystem::path& home) {
+                           std::filesystem::create_directories(home / "Corvalde Entertainment");
+                           std::ofstream(home / "Corvalde Entertainment" / "Velmora Test") << "a file";
+                           return home / "Corvalde Entertainment" / "Velmora Test";
+                       }},
+        UnwritableCase{"SlotAndOptionsAreFolders",
+                       [](const std::filesystem::path& home) {
+                           const auto folder = home / "Corvalde Entertainment" / "Velmora Test";
+                           std::filesystem::create_directories(folder / "slot0.vlm" / "inside");
+                           std::filesystem::create_directories(folder / "options.vlm" / "inside");
+                           return folder;
+                       }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

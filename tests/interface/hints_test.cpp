@@ -2,6 +2,9 @@
 // the glow's scale and shrink, and replacing and clearing the effect.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+
 #include "engine/emitter_kinds.h"
 #include "interface_fixture.h"
 
@@ -36,6 +39,10 @@ TEST_F(HintTest, RingRadiusAndCountFollowTheTargetsSize) {
         {"300 x 50 cut to the most", {0, 200, 300, 250}, 100.0f, 33, 150, 225},
         {"100 x 120: the whole height counts", {10, 10, 110, 130}, 100.0f, 33, 60, 70},
         {"90 x 60: half the width loses to the height", {0, 0, 90, 60}, 60.0f, 20, 45, 30},
+        // A scene file may hold any rectangle; the sides do not overflow.
+        {"the whole 32-bit range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 100.0f, 33, -1, -1},
+        {"a sliver at the low end", {INT32_MIN, INT32_MIN, INT32_MIN + 40, INT32_MIN + 30}, 35.0f, 12,
+         float(INT32_MIN + 20), float(INT32_MIN + 15)},
     };
     for (const RingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +60,7 @@ TEST_F(HintTest, RingRadiusAndCountFollowTheTargetsSize) {
         EXPECT_EQ(ring->size, 25.0f);
         ExpectCentre(c.cx, c.cy);
     }
-    EXPECT_EQ(Plays("sounds\\hint.wav"), 4);
+    EXPECT_EQ(Plays("sounds\\hint.wav"), int(std::size(cases)));
 }
 
 TEST_F(HintTest, TargetsWithoutARectangleUseTheirPolygonOrPicture) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,22 +21,25 @@
 #include "fake/fake_image.h"
 #include "support/archive_builder.h"
 #include "platform/services.h"
-#include "support/temp_dir.h"
+#include "platform/testing/content_folder.h"
+#include "support/fuzz_folder.h"
 
 namespace {
 
-// Pictures come from an archive opened in a temporary folder; the working
-// folder is given back at once, as libFuzzer reads its corpus relative to it.
+// Pictures come from an archive in a folder of the fuzzer's own; the working
+// directory stays as it was, as libFuzzer reads its corpus relative to it.
 struct World {
     World() {
         const auto picture = fake::EncodeFakeImage(40, 40, true, 0x80FFFFFFu);
         const std::string bytes(picture.begin(), picture.end());
-        dir.Write("data/fuzz.dat", PackedArchive({{"fuzz\\pic00.png", bytes}, {"fuzz\\pic01.png", bytes}}));
+        const std::filesystem::path& folder = FuzzFolder("objects");
+        std::filesystem::create_directory(folder / "data");
+        std::ofstream(folder / "data" / "fuzz.dat", std::ios::binary)
+            << PackedArchive({{"fuzz\\pic00.png", bytes}, {"fuzz\\pic01.png", bytes}});
+        platform::SetContentFolderForTests(folder.string());
         char first[] = "fuzz\\pic00.png";
         int32_t size = 0;
         CFileCache::FreeFile(cache.LoadFile(first, &size));
-        std::filesystem::current_path(home);
-        // The folder goes when the process ends, from wherever it is then.
         platform::Services services;
         services.images = &decoder;
         platform::detail::InstallServices(services);
@@ -43,8 +47,6 @@ struct World {
         gDevice = &device;
         gMaxTextureWidth = gMaxTextureHeight = 32;
     }
-    const std::filesystem::path home = std::filesystem::current_path();
-    TempDir dir;
     CFileCache cache;
     fake::FakeImageDecoder decoder;
     fake::FakeDevice device{nullptr, {}, {32, 32, 1.0f, false}};

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game, headless, on the sample game: started outside the game's
-# folder it says where it looked and fails; it starts, a second start shows
+# folder it says where it looked and fails; with a damaged scenes archive it
+# names the scene it cannot show and fails; it starts, a second start shows
 # the "already running" box and exits, and a close request ends the first one
 # with status 0.
 #   velmora_smoke.sh <build dir> <source dir>
@@ -23,6 +24,17 @@ status=$?
 [ $status -ne 0 ] && [ $status -ne 124 ] || { echo "start without data exit $status"; exit 1; }
 grep -q "No game data was found in $work/elsewhere/data" "$work/nodata.err" \
   || { echo "no missing-data message:"; cat "$work/nodata.err"; exit 1; }
+
+# A damaged scenes archive leaves nothing to show: the game says which scene
+# it could not show and fails.
+cp -r "$work/game" "$work/damaged"
+head -c 64 /dev/zero >"$work/damaged/data/scenes.dat"
+(cd "$work/damaged" && XDG_DATA_HOME=$work/damaged-userdata timeout 20 "$build/velmora") 2>"$work/damaged.err"
+status=$?
+[ $status -ne 0 ] && [ $status -ne 124 ] || { echo "start with damaged scenes exit $status"; exit 1; }
+grep -q 'The game cannot go on: the scene "splash_screen" cannot be shown' "$work/damaged.err" \
+  || { echo "no content-error message:"; cat "$work/damaged.err"; exit 1; }
+rm -rf "$work/damaged"
 
 cd "$work/game"
 "$build/velmora" 2>"$work/first.err" &

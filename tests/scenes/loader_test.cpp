@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/player_message.h"
 #include "engine/shell.h"
 #include "runtime/loader.h"
 #include "scene_fixture.h"
+#include "support/scoped_env.h"
 #include "tools/lib/pcm_wav.h"
 
 namespace {
@@ -41,6 +43,8 @@ protected:
             File("scenes\\n1\\n1_map.vlm", map),
             File("scenes\\menu\\menu.vlm", SceneNamed("scenes\\menu\\menu.vlm")),
             File("scenes\\n2\\n2_pier.vlm", SceneNamed("scenes\\n2\\n2_pier.vlm", 0)),
+            // Cut off in its first object.
+            {"scenes\\n3\\n3_broken.vlm", SceneNamed("scenes\\n3\\n3_broken.vlm").Text().substr(0, 300)},
         });
     }
 
@@ -67,6 +71,36 @@ protected:
 
     CLoader loader;
 };
+
+// A scene a switch cannot show is logged by name with the reason; only when
+// nothing is left on screen can the game not go on.
+TEST_F(LoaderTest, AScreenThatCannotBeShownIsLoggedAndWithNothingOnScreenStopsTheGame) {
+    struct Case {
+        const char* scene;
+        int type;
+        const char* why;
+        bool stops;
+    };
+    ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
+    for (const Case& c : {Case{"n1_nothere", 3, "is not in any archive", false},
+                          Case{"n1_nothere", 1, "is not in any archive", true},
+                          Case{"n1_nothere", 2, "is not in any archive", true},
+                          Case{"n3_broken", 1, "is damaged", true}}) {
+        SCOPED_TRACE(::testing::Message() << c.scene << " type " << c.type);
+        StartOnDeck();
+        ClearContentError();
+        ::testing::internal::CaptureStderr();
+        loader.SwitchScene(c.scene, c.type);
+        Run(20);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("CANNOT SHOW SCENE ") + c.scene), std::string::npos) << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_EQ(ContentErrorShown(), c.stops);
+        EXPECT_EQ(Current(), c.stops ? "(none)" : "n1_deck");
+        EXPECT_EQ(err.find("velmora: The game cannot go on") != std::string::npos, c.stops) << err;
+    }
+    ClearContentError();
+}
 
 TEST_F(LoaderTest, LoadingScreenTimeline) {
     loader.SwitchScene("n1_deck", 2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,36 @@ TEST_F(SceneLifeTest, RefreshGivesTheFlareToTheFirstParticleHotSpot) {
     spot->visibilityCondition = "hidden";  // the fake services hold nothing unlisted
     scene.RefreshObjects();
     EXPECT_FALSE(scene.flare->emitting);
+}
+
+// Rectangles from a scene file may reach the ends of the 32-bit range; the
+// flare's halves and centre are still the true ones.
+TEST_F(SceneLifeTest, TheFlareOverExtremeRectanglesKeepsItsTrueHalvesAndCentre) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        ObjectRect rect;
+        float halfX, halfY, centreX, centreY;
+    };
+    for (const Case& c : {Case{{kMin, kMin, kMax, kMax}, 2147483647.0f, 2147483647.0f, -1.0f, -1.0f},
+                          Case{{kMax, kMax, kMin, kMin}, -2147483647.0f, -2147483647.0f, 0.0f, 0.0f},
+                          Case{{kMin, 0, kMin + 1, kMax}, 0.0f, 1073741823.0f, float(kMin), 1073741823.0f},
+                          Case{{-kMax, 10, kMax, 20}, 2147483647.0f, 5.0f, 0.0f, 15.0f}}) {
+        SCOPED_TRACE(::testing::Message() << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
+                                          << c.rect.bottom);
+        CScene own;
+        auto* spot = Put(own, new CHotSpot());
+        spot->mouseOverObject = "particles";
+        spot->clickRect = c.rect;
+        own.RefreshObjects();
+        ASSERT_TRUE(own.flare->emitting);
+        EXPECT_EQ(own.flare->halfExtents.x, c.halfX);
+        EXPECT_EQ(own.flare->halfExtents.y, c.halfY);
+        float x = 0.0f, y = 0.0f;
+        CBaseEmitter::ScreenToWorld(c.centreX, c.centreY, &x, &y);
+        EXPECT_EQ(own.flare->posX, x);
+        EXPECT_EQ(own.flare->posY, y);
+    }
 }
 
 TEST_F(SceneLifeTest, TheSparkleFollowsThePointerOverObjectsWithAScript) {

@@ -23,10 +23,10 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-// A fresh, empty folder under the system's temporary folder; aborts when none
-// can be made, as no test can go on without it.
-inline std::filesystem::path MakeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+// A fresh, empty folder with a unique name under the system's temporary
+// folder; aborts when none can be made, as no test can go on without it.
+inline std::filesystem::path MakeTempFolder(const std::string& prefix = "velmora-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     return pattern;
 }
