@@ -5,7 +5,7 @@
 #include "engine/bink_object.h"
 #include "engine/shell.h"
 #include "engine/window_proc.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
 namespace aim {

@@ -9,7 +9,6 @@
 #include "engine/sprite.h"
 #include "engine/viewport.h"
 #include "engine/window_proc.h"
-#include "puzzles/puzzle.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
@@ -17,6 +16,7 @@
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
 #include "runtime/pause_menu.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 #include "runtime/tutorial_box.h"
 

@@ -8,7 +8,7 @@
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "runtime/node_data.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
 CInventory* gInventory = nullptr;

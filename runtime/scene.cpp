@@ -17,7 +17,7 @@
 #include "runtime/movie.h"
 #include "runtime/object_factory.h"
 #include "runtime/pause_menu.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 CScene* gCurrentScene = nullptr;
 

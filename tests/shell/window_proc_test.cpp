@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "shell_fixture.h"
 
 using platform::Msg;
