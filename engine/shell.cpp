@@ -38,10 +38,6 @@ bool gDeviceLost = false;
 uint64_t gFrameTime = 0;
 uint64_t gLastFrameTime = 0;
 float gTotalTime = 0.0f;
-int32_t gScreenWidth = 800;
-int32_t gScreenHeight = 600;
-int32_t gDesktopWidth = 0;
-int32_t gDesktopHeight = 0;
 bool gSingleInstanceHeld = false;
 std::function<void()> gAppStartUpHook;
 

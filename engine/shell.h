@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/window_state.h"
+
 // The game window exists (the host owns the one window).
 extern bool gMainWindow;
 // Key "title" of the interface text table; caption, instance-guard name and
@@ -19,10 +21,6 @@ extern bool gDeviceLost;
 extern uint64_t gFrameTime;
 extern uint64_t gLastFrameTime;
 extern float gTotalTime;
-extern int32_t gScreenWidth;
-extern int32_t gScreenHeight;
-extern int32_t gDesktopWidth;
-extern int32_t gDesktopHeight;
 extern bool gSingleInstanceHeld;
 
 // The process entry: start-up, loop, shutdown. Returns 0, or 1 when the

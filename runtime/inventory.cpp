@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/shell.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
+#include "engine/window_state.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "runtime/node_data.h"

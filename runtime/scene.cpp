@@ -7,7 +7,7 @@
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/text_util.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "runtime/conditions.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
