@@ -9,6 +9,7 @@
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/names.h"
+#include "engine/shell_services.h"
 #include "engine/sound_manager.h"
 #include "engine/text_util.h"
 #include "engine/viewport.h"
@@ -101,6 +102,12 @@ void ReportMissingData() {
     Host().ShowMessageBox(text, "Error");
 }
 
+class CShell : public CShellServices {
+public:
+    void CloseMainWindow() override { ::CloseMainWindow(); }
+    void ResetFrameTimer() override { ::ResetFrameTimer(); }
+};
+
 // Objects made before the loop that a failing start-up path leaves behind.
 void ReleaseEarlyObjects() {
     if (gSingleInstanceHeld) {
@@ -114,6 +121,11 @@ void ReleaseEarlyObjects() {
 }
 
 }  // namespace
+
+void InstallShellServices() {
+    static CShell shell;
+    SetShellServices(&shell);
+}
 
 void ReadWindowTitle(char* title) {
     ReadInterfaceTextFile([&](const InterfaceTextRow& row) {
@@ -329,6 +341,7 @@ void ResetShellGlobals() {
 }  // namespace
 
 int WinMain() {
+    InstallShellServices();
     ResetShellGlobals();
     new CFileCache();
     if (!HaveDataArchives()) {

@@ -39,6 +39,10 @@ void AppRender();
 void AppShutDown();
 void ResetFrameTimer();
 void CloseMainWindow();
+// Puts the shell behind the seams the game below it asks through (the
+// requests of engine/shell_services.h); WinMain does it first, tests that
+// run parts of the game without the shell may too.
+void InstallShellServices();
 
 // The device's lost/reset fan-out to every owner of device resources.
 void AppOnLostDevice();

@@ -9,10 +9,11 @@
 #include "engine/file_cache.h"
 #include "engine/names.h"
 #include "engine/picture_prefetch.h"
-#include "engine/shell.h"
+#include "engine/shell_services.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/text_util.h"
+#include "engine/window_state.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/interface.h"
@@ -207,7 +208,7 @@ void CLoader::ActivateScene(const char* name, int type) {
         const auto prefetch = PrefetchPictures({path}, true);
         scene->LoadFile(path, true);
     }
-    ResetFrameTimer();
+    if (CShellServices* shell = GetShellServices()) shell->ResetFrameTimer();
     scenes.push_back(scene);
     gCurrentScene = scene;
     scene->Activate(int16_t(type));
