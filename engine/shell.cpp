@@ -102,10 +102,27 @@ void ReportMissingData() {
     Host().ShowMessageBox(text, "Error");
 }
 
-class CShell : public CShellServices {
+class CShell : public CShellServices, public CDisplayOwner {
 public:
     void CloseMainWindow() override { ::CloseMainWindow(); }
     void ResetFrameTimer() override { ::ResetFrameTimer(); }
+
+    void OnLostDevice() override { AppOnLostDevice(); }
+    void OnResetDevice() override {
+        AppOnResetDevice();
+        gDeviceLost = false;
+    }
+    void OnResetFailed() override {
+        gActive = false;
+        gRunning = false;
+    }
+    // The game state keeps the player's options; without one there are none.
+    bool HaveDisplayOptions() override { return gGameState != nullptr; }
+    bool FullscreenOption() override { return gGameState && gGameState->options.fullscreen; }
+    void SetFullscreenOption(bool fullscreen) override {
+        if (gGameState) gGameState->options.fullscreen = fullscreen ? 1 : 0;
+    }
+    int GammaOption() override { return gGameState ? gGameState->options.gamma : 5; }
 };
 
 // Objects made before the loop that a failing start-up path leaves behind.
@@ -125,6 +142,7 @@ void ReleaseEarlyObjects() {
 void InstallShellServices() {
     static CShell shell;
     SetShellServices(&shell);
+    SetDisplayOwner(&shell);
 }
 
 void ReadWindowTitle(char* title) {
@@ -262,13 +280,6 @@ void AppOnResetDevice() {
     if (gDialogue) gDialogue->OnResetDevice();
     if (gPauseMenu) gPauseMenu->OnResetDevice();
 }
-
-bool HaveDisplayOptions() { return gGameState != nullptr; }
-bool FullscreenOption() { return gGameState && gGameState->options.fullscreen; }
-void SetFullscreenOption(bool fullscreen) {
-    if (gGameState) gGameState->options.fullscreen = fullscreen ? 1 : 0;
-}
-int GammaOption() { return gGameState ? gGameState->options.gamma : 5; }
 
 void AppRender() {
     if (!gDevice) return;

@@ -39,21 +39,14 @@ void AppRender();
 void AppShutDown();
 void ResetFrameTimer();
 void CloseMainWindow();
-// Puts the shell behind the seams the game below it asks through (the
-// requests of engine/shell_services.h); WinMain does it first, tests that
-// run parts of the game without the shell may too.
+// Puts the shell behind the seams the game below it asks through: the
+// requests of engine/shell_services.h and the device's owner. WinMain does
+// it first; tests that run parts of the game without the shell may too.
 void InstallShellServices();
 
 // The device's lost/reset fan-out to every owner of device resources.
 void AppOnLostDevice();
 void AppOnResetDevice();
-
-// The display's share of the player's options, which the game state keeps.
-// Without a game state there are none: windowed, gamma 5.
-bool HaveDisplayOptions();
-bool FullscreenOption();
-void SetFullscreenOption(bool fullscreen);
-int GammaOption();
 
 // Test seam: called at the end of AppStartUp, once the components exist, so
 // tests can put recording doubles in their place.

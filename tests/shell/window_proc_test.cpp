@@ -15,6 +15,7 @@ namespace {
 class WindowProcTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallShellServices();
         log.host = &host;
         new CGameState();
         gGameState->options.fullscreen = 0;
