@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/debug_log.h"
-#include "engine/shell.h"
+#include "engine/window_state.h"
 #include "platform/host.h"
 
 platform::Graphics* gDirect3D = nullptr;
@@ -17,8 +17,13 @@ namespace {
 
 std::unique_ptr<platform::Graphics> gGraphicsOwner;
 std::unique_ptr<platform::Device> gDeviceOwner;
+CDisplayOwner* gDisplayOwner = nullptr;
 
 platform::Host& Host() { return *platform::GetHost(); }
+
+bool HaveDisplayOptions() { return gDisplayOwner && gDisplayOwner->HaveDisplayOptions(); }
+bool FullscreenOption() { return gDisplayOwner && gDisplayOwner->FullscreenOption(); }
+int GammaOption() { return gDisplayOwner ? gDisplayOwner->GammaOption() : 5; }
 
 void FillModeParams(bool fullscreen) {
     gPresentParams.windowed = !fullscreen;
@@ -29,6 +34,14 @@ void FillModeParams(bool fullscreen) {
 }
 
 }  // namespace
+
+CDisplayOwner* GetDisplayOwner() { return gDisplayOwner; }
+
+CDisplayOwner* SetDisplayOwner(CDisplayOwner* owner) {
+    CDisplayOwner* before = gDisplayOwner;
+    gDisplayOwner = owner;
+    return before;
+}
 
 bool CreateD3D() {
     gGraphicsOwner = Host().CreateGraphics();
@@ -130,20 +143,18 @@ void ResizeForFullscreen() {
 void ToggleFullscreen() {
     if (!HaveDisplayOptions() || !gDevice) return;
     const bool fullscreen = !FullscreenOption();
-    SetFullscreenOption(fullscreen);
+    gDisplayOwner->SetFullscreenOption(fullscreen);
 
     Host().SetWindowStyle(fullscreen);
     FillModeParams(fullscreen);
-    AppOnLostDevice();
+    gDisplayOwner->OnLostDevice();
     if (fullscreen) ResizeForFullscreen();
     if (gDevice->Reset(gPresentParams) != platform::DeviceResult::Ok) {
         DebugLog("Device reset failed after fullscreen toggle");
-        gActive = false;
-        gRunning = false;
+        gDisplayOwner->OnResetFailed();
         return;
     }
-    AppOnResetDevice();
-    gDeviceLost = false;
+    gDisplayOwner->OnResetDevice();
 
     if (!fullscreen) {
         const platform::Rect outer = Host().AdjustWindowRect({0, 0, gScreenWidth, gScreenHeight}, false);

@@ -7,7 +7,7 @@
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/picture_prefetch.h"
-#include "engine/shell.h"
+#include "engine/window_state.h"
 #include "platform/image.h"
 #include "platform/random.h"
 #include "platform/services.h"

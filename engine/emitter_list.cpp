@@ -1,8 +1,8 @@
 #include "engine/emitter_list.h"
 
 #include "engine/display_device.h"
-#include "engine/shell.h"
 #include "engine/viewport.h"
+#include "engine/window_state.h"
 
 void CEmitterList::Update(float dt) {
     for (auto& emitter : emitters_) emitter->Update(dt);

@@ -6,7 +6,7 @@
 #include "engine/object_services.h"
 #include "engine/sound_manager.h"
 #include "engine/text_util.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 
 CHotSpot::CHotSpot() {
     typeTag = kTagHotSpot;

@@ -10,6 +10,7 @@
 #include "engine/file_cache.h"
 #include "engine/names.h"
 #include "engine/player_message.h"
+#include "engine/shell_services.h"
 #include "engine/sound_manager.h"
 #include "engine/text_util.h"
 #include "engine/viewport.h"
@@ -39,10 +40,6 @@ bool gDeviceLost = false;
 uint64_t gFrameTime = 0;
 uint64_t gLastFrameTime = 0;
 float gTotalTime = 0.0f;
-int32_t gScreenWidth = 800;
-int32_t gScreenHeight = 600;
-int32_t gDesktopWidth = 0;
-int32_t gDesktopHeight = 0;
 bool gSingleInstanceHeld = false;
 std::function<void()> gAppStartUpHook;
 
@@ -108,6 +105,29 @@ void ReportMissingData() {
                ". Start the game from the folder that holds its data folder.");
 }
 
+class CShell : public CShellServices, public CDisplayOwner {
+public:
+    void CloseMainWindow() override { ::CloseMainWindow(); }
+    void ResetFrameTimer() override { ::ResetFrameTimer(); }
+
+    void OnLostDevice() override { AppOnLostDevice(); }
+    void OnResetDevice() override {
+        AppOnResetDevice();
+        gDeviceLost = false;
+    }
+    void OnResetFailed() override {
+        gActive = false;
+        gRunning = false;
+    }
+    // The game state keeps the player's options; without one there are none.
+    bool HaveDisplayOptions() override { return gGameState != nullptr; }
+    bool FullscreenOption() override { return gGameState && gGameState->options.fullscreen; }
+    void SetFullscreenOption(bool fullscreen) override {
+        if (gGameState) gGameState->options.fullscreen = fullscreen ? 1 : 0;
+    }
+    int GammaOption() override { return gGameState ? gGameState->options.gamma : 5; }
+};
+
 // Objects made before the loop that a failing start-up path leaves behind.
 void ReleaseEarlyObjects() {
     if (gSingleInstanceHeld) {
@@ -121,6 +141,12 @@ void ReleaseEarlyObjects() {
 }
 
 }  // namespace
+
+void InstallShellServices() {
+    static CShell shell;
+    SetShellServices(&shell);
+    SetDisplayOwner(&shell);
+}
 
 void ReadWindowTitle(char* title) {
     ReadInterfaceTextFile([&](const InterfaceTextRow& row) {
@@ -258,13 +284,6 @@ void AppOnResetDevice() {
     if (gPauseMenu) gPauseMenu->OnResetDevice();
 }
 
-bool HaveDisplayOptions() { return gGameState != nullptr; }
-bool FullscreenOption() { return gGameState && gGameState->options.fullscreen; }
-void SetFullscreenOption(bool fullscreen) {
-    if (gGameState) gGameState->options.fullscreen = fullscreen ? 1 : 0;
-}
-int GammaOption() { return gGameState ? gGameState->options.gamma : 5; }
-
 void AppRender() {
     if (!gDevice) return;
     gDevice->Clear(0x01000000);
@@ -336,6 +355,7 @@ void ResetShellGlobals() {
 }  // namespace
 
 int WinMain() {
+    InstallShellServices();
     ResetShellGlobals();
     ClearContentError();
     new CFileCache();

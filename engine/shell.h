@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/window_state.h"
+
 // The game window exists (the host owns the one window).
 extern bool gMainWindow;
 // Key "title" of the interface text table; caption, instance-guard name and
@@ -19,10 +21,6 @@ extern bool gDeviceLost;
 extern uint64_t gFrameTime;
 extern uint64_t gLastFrameTime;
 extern float gTotalTime;
-extern int32_t gScreenWidth;
-extern int32_t gScreenHeight;
-extern int32_t gDesktopWidth;
-extern int32_t gDesktopHeight;
 extern bool gSingleInstanceHeld;
 
 // The process entry: start-up, loop, shutdown. Returns 0, or 1 when the
@@ -42,17 +40,14 @@ void AppRender();
 void AppShutDown();
 void ResetFrameTimer();
 void CloseMainWindow();
+// Puts the shell behind the seams the game below it asks through: the
+// requests of engine/shell_services.h and the device's owner. WinMain does
+// it first; tests that run parts of the game without the shell may too.
+void InstallShellServices();
 
 // The device's lost/reset fan-out to every owner of device resources.
 void AppOnLostDevice();
 void AppOnResetDevice();
-
-// The display's share of the player's options, which the game state keeps.
-// Without a game state there are none: windowed, gamma 5.
-bool HaveDisplayOptions();
-bool FullscreenOption();
-void SetFullscreenOption(bool fullscreen);
-int GammaOption();
 
 // Test seam: called at the end of AppStartUp, once the components exist, so
 // tests can put recording doubles in their place.

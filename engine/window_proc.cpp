@@ -11,10 +11,6 @@
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 
-float gMouseX = 400.0f;
-float gMouseY = 300.0f;
-bool gCursorOutside = false;
-
 namespace {
 
 using platform::Msg;

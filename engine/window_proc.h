@@ -4,11 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/window_state.h"
 #include "platform/messages.h"
-
-extern float gMouseX;
-extern float gMouseY;
-extern bool gCursorOutside;
 
 int64_t WndProc(const platform::Message& msg);
 bool OnSetCursor();

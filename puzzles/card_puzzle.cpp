@@ -5,7 +5,7 @@
 
 #include "engine/names.h"
 #include "engine/sprite.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "platform/random.h"
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"

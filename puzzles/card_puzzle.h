@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CGameObject;
 class CSprite;

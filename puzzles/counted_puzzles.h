@@ -3,7 +3,7 @@
 // "skip") picks what follows from the game's state.
 #pragma once
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CBinkObject;
 

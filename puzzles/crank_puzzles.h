@@ -3,7 +3,7 @@
 // "crank". The clip's last frame finishes the puzzle.
 #pragma once
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CBinkObject;
 

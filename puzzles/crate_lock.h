@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CCrateLock : public CPuzzle {
 public:

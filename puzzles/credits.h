@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CSprite;
 struct MemFile;

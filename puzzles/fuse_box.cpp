@@ -6,7 +6,7 @@
 #include "engine/names.h"
 #include "engine/path.h"
 #include "engine/type_tag.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CGameObject;
 class CPath;

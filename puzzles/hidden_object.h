@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "puzzles/puzzle.h"
 #include "runtime/interface.h"
+#include "runtime/puzzle.h"
 
 class CHiddenObject : public CPuzzle {
 public:

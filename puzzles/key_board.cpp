@@ -5,7 +5,7 @@
 
 #include "engine/names.h"
 #include "engine/sprite.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CKeyBoard : public CPuzzle {
 public:

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/game_object.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "platform/host.h"
 #include "runtime/event_loop.h"
 #include "runtime/node_data.h"

@@ -4,7 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/names.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "platform/host.h"
 #include "platform/services.h"
 #include "runtime/event_loop.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/names.h"
-#include "engine/shell.h"
+#include "engine/window_state.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "puzzles/puzzle_services.h"

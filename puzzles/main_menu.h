@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CMainMenu : public CPuzzle {
 public:

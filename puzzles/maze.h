@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/object_record.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CMaze : public CPuzzle {
 public:

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CBinkObject;
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "engine/bink_object.h"
-#include "engine/shell.h"
-#include "engine/window_proc.h"
-#include "puzzles/puzzle.h"
+#include "engine/window_state.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
 namespace aim {

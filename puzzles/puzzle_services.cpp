@@ -6,9 +6,9 @@
 #include "engine/names.h"
 #include "engine/sound_manager.h"
 #include "runtime/event_loop.h"
-#include "puzzles/puzzle.h"
 #include "runtime/node_data.h"
 #include "runtime/pause_menu.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
 namespace puzzle {

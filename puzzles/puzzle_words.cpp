@@ -30,6 +30,7 @@
 #include "puzzles/wii_ring_toss.h"
 #include "puzzles/wii_shuffle.h"
 #include "puzzles/wine_bottles.h"
+#include "runtime/puzzle.h"
 
 namespace {
 
@@ -89,4 +90,9 @@ const PuzzleWord* FindPuzzleWord(const char* word) {
     for (const PuzzleWord& row : kPuzzleWords)
         if (NamesEqual(row.word, word)) return &row;
     return nullptr;
+}
+
+CPuzzle* MakePuzzle(const char* word) {
+    const PuzzleWord* row = FindPuzzleWord(word);
+    return row != nullptr && row->make != nullptr ? row->make() : nullptr;
 }

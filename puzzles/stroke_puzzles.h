@@ -3,7 +3,7 @@
 // axe, the knife and the coal shovel (armed by the script's "start").
 #pragma once
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CBinkObject;
 

@@ -2,7 +2,7 @@
 // click casts, and the cast lands on the fish when the pole stood over it.
 #pragma once
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CBinkObject;
 class CGameObject;

@@ -6,9 +6,8 @@
 
 #include "engine/game_object.h"
 #include "engine/names.h"
-#include "engine/shell.h"
 #include "engine/type_tag.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "platform/random.h"
 #include "puzzles/pointer_aim.h"
 #include "runtime/node_data.h"

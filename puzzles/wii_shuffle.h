@@ -3,7 +3,7 @@
 // the board; where it stops decides the outcome.
 #pragma once
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 class CGameObject;
 

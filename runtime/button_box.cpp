@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/shell.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "runtime/event_loop.h"
 #include "runtime/interface.h"
 #include "runtime/pause_menu.h"

@@ -5,10 +5,9 @@
 
 #include "engine/names.h"
 #include "engine/text_util.h"
-#include "engine/shell.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "platform/random.h"
 #include "runtime/conditions.h"
 #include "runtime/event_loop.h"

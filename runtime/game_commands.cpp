@@ -4,7 +4,7 @@
 
 #include "engine/display_device.h"
 #include "engine/names.h"
-#include "engine/shell.h"
+#include "engine/shell_services.h"
 #include "engine/sound_manager.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
@@ -59,7 +59,7 @@ bool Gamma(CEventLoop&, const EventRecord&) {
 }
 
 bool Quit(CEventLoop&, const EventRecord&) {
-    CloseMainWindow();
+    if (CShellServices* shell = GetShellServices()) shell->CloseMainWindow();
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fonts.h"
+#include "runtime/game_font.h"
 #include "runtime/interface_text.h"
 
 #include "engine/event_sink.h"
@@ -137,7 +137,7 @@ public:
     // The button or strip cell under the pointer at the last update, or -1.
     int16_t hoveredButton = -1;
 
-    // --- Text and fonts (interface_text.cpp, fonts.cpp, text_layout.cpp) ---
+    // --- Text and fonts (interface_text.cpp, game_font.cpp, text_layout.cpp) ---
     // Rectangle of a text block in screen pixels.
     struct TextRect {
         int32_t left = 0;

@@ -4,12 +4,10 @@
 
 #include "engine/display_device.h"
 #include "engine/names.h"
-#include "engine/shell.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/viewport.h"
-#include "engine/window_proc.h"
-#include "puzzles/puzzle.h"
+#include "engine/window_state.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
@@ -17,6 +15,7 @@
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
 #include "runtime/pause_menu.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 #include "runtime/tutorial_box.h"
 

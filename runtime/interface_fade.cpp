@@ -1,7 +1,7 @@
 // The black screen fade that scripts put between scenes: to black and held
 // there, or from black; its end is told to the loop that started it.
 #include "engine/display_device.h"
-#include "engine/shell.h"
+#include "engine/window_state.h"
 #include "runtime/event_loop.h"
 #include "runtime/interface.h"
 #include "runtime/pause_menu.h"

@@ -7,12 +7,12 @@
 #include "engine/names.h"
 #include "engine/text_util.h"
 #include "engine/type_tag.h"
-#include "puzzles/puzzle.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "runtime/inventory.h"
 #include "runtime/pause_menu.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
 namespace {

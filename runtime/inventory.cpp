@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "engine/shell.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
+#include "engine/window_state.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "runtime/node_data.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
 CInventory* gInventory = nullptr;

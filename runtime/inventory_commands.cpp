@@ -1,11 +1,11 @@
 #include "runtime/inventory_commands.h"
 
 #include "engine/game_object.h"
-#include "puzzles/puzzle.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/inventory.h"
 #include "runtime/node_data.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
 namespace {

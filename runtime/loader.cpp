@@ -11,10 +11,11 @@
 #include "engine/names.h"
 #include "engine/picture_prefetch.h"
 #include "engine/player_message.h"
-#include "engine/shell.h"
+#include "engine/shell_services.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/text_util.h"
+#include "engine/window_state.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/interface.h"
@@ -220,7 +221,7 @@ bool CLoader::ActivateScene(const char* name, int type) {
         SceneUnavailable(name, path, "is damaged");
         return false;
     }
-    ResetFrameTimer();
+    if (CShellServices* shell = GetShellServices()) shell->ResetFrameTimer();
     scenes.push_back(scene);
     gCurrentScene = scene;
     scene->Activate(int16_t(type));

@@ -1,9 +1,9 @@
 #include "runtime/options_box.h"
 
 #include "engine/display_device.h"
-#include "engine/shell.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
+#include "engine/window_state.h"
 #include "platform/host.h"
 #include "runtime/game_state.h"
 #include "runtime/pause_menu.h"

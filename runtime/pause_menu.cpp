@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "engine/text_util.h"
-#include "engine/shell.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "runtime/button_box.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"

@@ -9,7 +9,7 @@
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/text_util.h"
-#include "engine/window_proc.h"
+#include "engine/window_state.h"
 #include "runtime/conditions.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
@@ -19,7 +19,7 @@
 #include "runtime/movie.h"
 #include "runtime/object_factory.h"
 #include "runtime/pause_menu.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 CScene* gCurrentScene = nullptr;
 

@@ -10,7 +10,7 @@
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
 #include "runtime/loader.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
 namespace {

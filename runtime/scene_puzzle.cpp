@@ -4,8 +4,7 @@
 #include "engine/bink_object.h"
 #include "engine/names.h"
 #include "engine/text_util.h"
-#include "puzzles/puzzle.h"
-#include "puzzles/puzzle_words.h"
+#include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
 namespace {
@@ -37,9 +36,7 @@ void CScene::CreatePuzzle() {
         RewindAndPause(*this, "overlook_door");
         return;
     }
-    const PuzzleWord* row = FindPuzzleWord(word.c_str());
-    if (row == nullptr || row->make == nullptr) return;
-    puzzle.reset(row->make());
+    puzzle.reset(MakePuzzle(word.c_str()));
     if (!puzzle) return;
     const bool hiddenObject = NamesEqual(word, "hog");
     puzzle->Init(hiddenObject ? first.c_str() : word.c_str(), this);

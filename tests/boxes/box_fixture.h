@@ -127,6 +127,9 @@ protected:
         for (const char* name : kBoxSounds) sounds[std::string("sounds\\") + name + ".wav"] = soundtest::WavOfMs(50);
         soundtest::WriteArchive("sounds", sounds);
 
+        // The fullscreen box and the gamma slider reach the options through
+        // the shell.
+        InstallShellServices();
         previousDevice_ = gDevice;
         gDevice = &device;
         previousDesktop_[0] = gDesktopWidth;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "interface/interface_fixture.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 namespace iface_test {
 namespace {

@@ -26,6 +26,8 @@ SceneFileWriter SceneNamed(const std::string& path, int16_t load = 1) {
 class LoaderTest : public scenetest::SceneTest {
 protected:
     LoaderTest() {
+        // Loading a scene restarts the shell's frame clock.
+        InstallShellServices();
         records::BaseRecord marker = Base("deck_red");
         marker.visibilityCondition = "hidden";
         records::BaseRecord toHold = Base("hs_hold");

@@ -12,7 +12,7 @@
 #include "runtime/conditions.h"
 #include "runtime/interface.h"
 #include "runtime/loader.h"
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "scene_fixture.h"
 #include "tools/lib/pcm_wav.h"
 

@@ -11,9 +11,9 @@
 #include "engine/item.h"
 #include "engine/sprite.h"
 #include "engine/window_proc.h"
-#include "runtime/interface.h"
-#include "puzzles/puzzle.h"
 #include "puzzles/puzzle_words.h"
+#include "runtime/interface.h"
+#include "runtime/puzzle.h"
 #include "scene_fixture.h"
 
 namespace {

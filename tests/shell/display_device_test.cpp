@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/display_device.h"
+#include "engine/shell.h"
 #include "fake/fake_host.h"
 #include "platform/testing/scoped_services.h"
 #include "runtime/game_state.h"
@@ -11,6 +15,7 @@ namespace {
 class DisplayDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallShellServices();
         new CGameState();
         gGameState->options.fullscreen = 1;
     }
@@ -128,4 +133,44 @@ TEST_F(DisplayDeviceTest, ToggleKeepsTheChosenFormatAndResizesOnlyForFullscreen)
     ToggleFullscreen();
     EXPECT_THAT(host.calls, ::testing::Not(::testing::Contains(::testing::StartsWith("SetWindowSize"))));
     EXPECT_EQ(host.device->params.backBufferFormat, platform::fmt::R5G6B5);
+}
+
+namespace {
+
+// An owner that writes down what the device tells it.
+struct RecordingOwner : CDisplayOwner {
+    void OnLostDevice() override { calls.push_back("lost"); }
+    void OnResetDevice() override { calls.push_back("reset"); }
+    void OnResetFailed() override { calls.push_back("failed"); }
+    bool HaveDisplayOptions() override { return true; }
+    bool FullscreenOption() override { return fullscreen; }
+    void SetFullscreenOption(bool on) override {
+        fullscreen = on;
+        calls.push_back(on ? "fullscreen" : "windowed");
+    }
+    int GammaOption() override { return 5; }
+    bool fullscreen = false;
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(DisplayDeviceTest, TheToggleTellsTheOwnerAndWithoutOneDoesNothing) {
+    RecordingOwner owner;
+    CDisplayOwner* shell = SetDisplayOwner(&owner);
+    ASSERT_TRUE(CreateD3D());
+    EXPECT_TRUE(gPresentParams.windowed);  // the owner's option, not the game state's
+    ToggleFullscreen();
+    host.device->resetFailures = 1;
+    ToggleFullscreen();
+    EXPECT_THAT(owner.calls, ::testing::ElementsAre("fullscreen", "lost", "reset", "windowed", "lost", "failed"));
+    ReleaseD3D();
+
+    SetDisplayOwner(nullptr);
+    ASSERT_TRUE(CreateD3D());
+    EXPECT_TRUE(gPresentParams.windowed);
+    host.calls.clear();
+    ToggleFullscreen();
+    EXPECT_TRUE(host.calls.empty());
+    SetDisplayOwner(shell);
 }

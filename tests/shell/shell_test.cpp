@@ -320,6 +320,29 @@ TEST_F(ShellTest, WindowCloseEndsTheRunInShutdownOrder) {
     EXPECT_EQ(host.clip, std::nullopt);
 }
 
+TEST_F(ShellTest, QuitCommandClosesTheWindowThroughTheShell) {
+    WriteOptions(kNoTitleFolder, Options(0));
+    bool closedByTest = false;
+    frameScript = [&](int idle) {
+        if (!gActive) {
+            host.Post(Msg::ActivateApp, 1);
+            return;
+        }
+        host.now += 16;
+        if (idle == 3) {
+            gEventLoop->Clear();
+            gEventLoop->RunScript("quit", nullptr);
+        } else if (idle == 30) {
+            closedByTest = true;
+            host.Post(Msg::Close);
+        }
+    };
+    EXPECT_EQ(WinMain(), 0);
+    EXPECT_FALSE(closedByTest);
+    EXPECT_FALSE(host.HasWindow());
+    EXPECT_THAT(host.calls, ::testing::Contains("DestroyMainWindow"));
+}
+
 TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
     WriteOptions(kNoTitleFolder, Options(0));
     float alpha = -1.0f;

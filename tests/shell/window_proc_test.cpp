@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 #include "shell_fixture.h"
 
 using platform::Msg;
@@ -15,6 +15,7 @@ namespace {
 class WindowProcTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallShellServices();
         log.host = &host;
         new CGameState();
         gGameState->options.fullscreen = 0;

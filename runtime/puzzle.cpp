@@ -1,4 +1,4 @@
-#include "puzzles/puzzle.h"
+#include "runtime/puzzle.h"
 
 #include "engine/sprite.h"
 #include "runtime/inventory.h"

@@ -1,4 +1,4 @@
-#include "runtime/fonts.h"
+#include "runtime/game_font.h"
 
 #include <cstring>
 

@@ -65,3 +65,8 @@ private:
     std::unique_ptr<CSprite> card_;
     CScene* owner_ = nullptr;
 };
+
+// The puzzle a word of a scene's puzzle line makes, or null when the word
+// makes none. The puzzles' word table defines it (puzzles/puzzle_words.cpp),
+// so the runtime drives puzzles without knowing their classes.
+CPuzzle* MakePuzzle(const char* word);
