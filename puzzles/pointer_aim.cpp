@@ -5,6 +5,7 @@
 #include "engine/bink_object.h"
 #include "engine/shell.h"
 #include "engine/window_proc.h"
+#include "puzzles/clip_support.h"
 #include "puzzles/puzzle.h"
 #include "runtime/scene.h"
 
@@ -28,9 +29,7 @@ void Carry(CGameObject* object, float aim, int width) {
     if (object != nullptr) object->position.x = aim - float(width / 2);
 }
 
-bool ClipFinished(CBinkObject* clip) {
-    return clip == nullptr || clip->Video() == nullptr || clip->IsAtLastFrame();
-}
+bool ClipFinished(CBinkObject* clip) { return clip::IsAtEnd(clip); }
 
 void Rewind(CBinkObject* clip) {
     if (clip != nullptr) clip->Rewind();
