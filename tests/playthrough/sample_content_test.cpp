@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/anim.h"
 #include "engine/bink_object.h"
@@ -14,6 +15,9 @@
 #include "engine/path.h"
 #include "engine/type_tag.h"
 #include "playthrough_harness.h"
+#include "puzzles/combo_lock.h"
+#include "puzzles/crate_lock.h"
+#include "runtime/node_data.h"
 #include "runtime/scene.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +210,20 @@ TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
     for (const char* sound : {"life_throw", "life_win", "life_miss", "fishing_cast", "fishing_miss", "shuffle_push", "raquet_swing",
                               "ball_hit", "ball_miss", "punch"})
         EXPECT_TRUE(cache.FileExists((std::string("sounds\\") + sound + ".wav").c_str())) << sound;
+}
+
+// The safe's dial and the crate's keypad take their codes from the sample's
+// node file, the numbers the dial's card gives.
+TEST_F(SampleContentTest, TheLocksTakeTheirCodesFromTheNodeFile) {
+    LoadNode(1);
+    const CComboLock dial;
+    EXPECT_EQ(std::vector<int16_t>(dial.combination, dial.combination + 3), (std::vector<int16_t>{62, 17, 45}));
+    const CCrateLock crate;
+    EXPECT_EQ(std::vector<int16_t>(crate.fiveDigitCode, crate.fiveDigitCode + 5),
+              (std::vector<int16_t>{4, 7, 1, 9, 2}));
+    EXPECT_EQ(std::vector<int16_t>(crate.sixDigitCode, crate.sixDigitCode + 6),
+              (std::vector<int16_t>{8, 0, 5, 2, 6, 3}));
+    ClearNode();
 }
 
 TEST_F(SampleContentTest, OnlyTheStreamsAndTheSecondLogoStayLoose) {
