@@ -8,10 +8,18 @@
 
 namespace clip {
 
-CBinkObject* FindClip(const char* name) {
+CBinkObject* FindVideo(const char* name) {
     if (gCurrentScene == nullptr) return nullptr;
     auto* found = dynamic_cast<CBinkObject*>(gCurrentScene->FindObject(name, 1, 0));
-    if (found == nullptr) DebugLog("FindClip - NO VIDEO OBJECT - %s", name);
+    if (found == nullptr)
+        DebugLog("FindClip - NO VIDEO OBJECT - %s", name);
+    else if (found->Video() == nullptr)
+        DebugLog("FindClip - VIDEO DID NOT OPEN - %s", name);
+    return found;
+}
+
+CBinkObject* FindClip(const char* name) {
+    CBinkObject* found = FindVideo(name);
     RewindAndPause(found);
     return found;
 }
@@ -22,8 +30,14 @@ void RewindAndPause(CBinkObject* clip) {
     clip->Pause();
 }
 
-bool IsStill(CBinkObject* clip) { return clip != nullptr && (clip->paused != 0 || clip->IsAtLastFrame()); }
+void Resume(CBinkObject* clip) {
+    if (clip != nullptr) clip->Resume();
+}
 
-bool IsAtEnd(CBinkObject* clip) { return clip != nullptr && clip->IsAtLastFrame(); }
+bool IsMissing(CBinkObject* clip) { return clip == nullptr || clip->Video() == nullptr; }
+
+bool IsStill(CBinkObject* clip) { return IsMissing(clip) || clip->paused != 0 || clip->IsAtLastFrame(); }
+
+bool IsAtEnd(CBinkObject* clip) { return IsMissing(clip) || clip->IsAtLastFrame(); }
 
 }  // namespace clip

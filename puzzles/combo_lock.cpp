@@ -1,7 +1,9 @@
 #include "puzzles/combo_lock.h"
 
 #include <string>
+#include <vector>
 
+#include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
 #include "platform/host.h"
@@ -16,6 +18,7 @@ constexpr float kStepRadians = 0.06283185f;
 constexpr float kFirstInterval = 0.25f;
 constexpr float kFastestInterval = 0.1f;
 constexpr float kSpeedUp = 0.85f;
+constexpr char kCombinationRow[] = "fsp_lock_code";
 
 }  // namespace
 
@@ -26,7 +29,15 @@ CComboLock::CComboLock() {
         dial->rotationCentre.y = dial->height / 2.0f;
         dial->rotation.roll = 0.0f;
     }
-    for (int i = 0; i < 3; ++i) combination[i] = kCombination[i];
+    ReadCombination();
+}
+
+void CComboLock::ReadCombination() {
+    std::vector<std::string> numbers;
+    bool ok = puzzle::ReadDigitGroups(kCombinationRow, numbers) && numbers.size() == 3;
+    for (size_t i = 0; ok && i < 3; ++i) ok = numbers[i].size() <= 2;
+    for (int i = 0; i < 3; ++i) combination[i] = ok ? int16_t(ReadDecimalInt(numbers[size_t(i)].c_str())) : -1;
+    if (!ok) DebugLog("CComboLock - NO COMBINATION (three numbers 0..99) - %s", kCombinationRow);
 }
 
 CComboLock::~CComboLock() = default;

@@ -30,15 +30,16 @@ public:
     CGameObject* dial = nullptr;  // not owned
     // The number under the mark, 0..99.
     int16_t position = 0;
+    // From the node puzzle row "fsp_lock_code"; -1 (a number the dial never
+    // shows) when the game gives none, so the lock cannot open.
     int16_t combination[3] = {};
     // Combination numbers passed so far.
     int16_t stage = 0;
     // The previous turning run: 0 none yet, 1 right, 2 left.
     int16_t lastDirection = 0;
 
-    static constexpr int16_t kCombination[3] = {62, 17, 45};
-
 private:
+    void ReadCombination();
     void Step(int16_t direction);
     void ReleaseTest();
 };

@@ -16,7 +16,8 @@ bool StartPlay(CPuzzle& puzzle, CBinkObject* clip, const char* script) {
     if (puzzle.cardState != 0) return false;
     if (!clip::IsStill(clip) || puzzle::MainLoopBusy() || puzzle.state != 0) return false;
     puzzle.state = 1;
-    clip->Resume();
+    // A missing clip ends its play on the next update.
+    clip::Resume(clip);
     puzzle::RunOnMainLoop(script);
     return true;
 }

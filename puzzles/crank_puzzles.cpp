@@ -16,12 +16,12 @@ constexpr int16_t kFinished = 99;
 
 constexpr char kWindowSound[] = "sounds\\wincrank.wav";
 
-// The clip plays once and stops on its last frame.
+// The clip plays once and stops on its last frame; a missing clip ends its
+// play on the next update.
 void StartPlay(CPuzzle& puzzle, CBinkObject* clip, const char* sound) {
-    if (clip == nullptr) return;
     puzzle::Play(sound, false);
-    clip->loop = 0;
-    clip->Resume();
+    if (clip != nullptr) clip->loop = 0;
+    clip::Resume(clip);
     puzzle.state = kPlaying;
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
@@ -11,13 +14,25 @@
 
 namespace {
 
+constexpr char kCodeRow[] = "cratelock_code";
+
 bool Inside(const ObjectRect& rect, int32_t x, int32_t y) {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
 }  // namespace
 
-CCrateLock::CCrateLock() = default;
+CCrateLock::CCrateLock() {
+    // The five-digit code, a blank, the six-digit code.
+    std::vector<std::string> codes;
+    if (!puzzle::ReadDigitGroups(kCodeRow, codes) || codes.size() != 2 || codes[0].size() != 5 ||
+        codes[1].size() != 6) {
+        DebugLog("CCrateLock - NO CODES (five digits and six digits) - %s", kCodeRow);
+        return;
+    }
+    for (size_t i = 0; i < 5; ++i) fiveDigitCode[i] = int16_t(codes[0][i] - '0');
+    for (size_t i = 0; i < 6; ++i) sixDigitCode[i] = int16_t(codes[1][i] - '0');
+}
 
 CCrateLock::~CCrateLock() = default;
 
@@ -52,8 +67,8 @@ void CCrateLock::OnLButtonDown(uint16_t x, uint16_t y) {
 }
 
 bool CCrateLock::Matches() const {
-    if (count == 5) return std::equal(digits, digits + 5, kFiveDigitCode);
+    if (count == 5) return std::equal(digits, digits + 5, fiveDigitCode);
     if (count == 6)
-        return std::equal(digits + 1, digits + 6, kFiveDigitCode) || std::equal(digits, digits + 6, kSixDigitCode);
+        return std::equal(digits + 1, digits + 6, fiveDigitCode) || std::equal(digits, digits + 6, sixDigitCode);
     return false;
 }

@@ -17,8 +17,10 @@ public:
     int16_t count = 0;
     int16_t digits[6] = {};
 
-    static constexpr int16_t kFiveDigitCode[5] = {4, 7, 1, 9, 2};
-    static constexpr int16_t kSixDigitCode[6] = {8, 0, 5, 2, 6, 3};
+    // From the node puzzle row "cratelock_code"; -1 (no button's digit) when
+    // the game gives none, so the crate cannot open.
+    int16_t fiveDigitCode[5] = {-1, -1, -1, -1, -1};
+    int16_t sixDigitCode[6] = {-1, -1, -1, -1, -1, -1};
 
 private:
     bool Matches() const;

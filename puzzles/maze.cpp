@@ -141,43 +141,51 @@ void CMaze::StartMove(int d) {
         case 0: target = int16_t(std::min(current->y1, current->y2)); break;
         default: target = int16_t(std::max(current->y1, current->y2)); break;
     }
-    if (heading == float(d)) {
+    // A turn stopped midway leaves the heading anywhere in 0..360; facing the
+    // new way already (360 is up too) means no turn at all.
+    if (std::fmod(heading, 360.0f) == float(d)) {
+        heading = float(d);
         turning = 0;
         return;
     }
     // The short way round; a reversal turns clockwise from up and right,
     // anticlockwise from down and left. Up is 360 when reached clockwise
-    // from the left, and turning anticlockwise from up starts at 360.
-    float delta = std::fmod(float(d) - heading + 720.0f, 360.0f);
+    // from the left, and turning anticlockwise from up starts at 360. The
+    // target stays in 0..360; a turn across up wraps on its way.
+    const float delta = std::fmod(float(d) - heading + 720.0f, 360.0f);
     turning = 1;
+    float amount = 0.0f;
     if (delta < 180.0f || (delta == 180.0f && heading < 180.0f)) {
         turnSign = 1;
-        targetHeading = int16_t(std::lround(heading + delta));
+        amount = delta;
+        float to = heading + delta;
+        if (to > 360.0f) to -= 360.0f;
+        targetHeading = int16_t(std::lround(to));
     } else {
         turnSign = -1;
-        float to = heading - (360.0f - delta);
+        amount = 360.0f - delta;
+        float to = heading - amount;
         if (to < 0.0f) {
-            heading += 360.0f;
+            if (heading == 0.0f) heading = 360.0f;
             to += 360.0f;
         }
         targetHeading = int16_t(std::lround(to));
     }
-    turnSpeed = int(std::fabs(heading - float(targetHeading))) == 180 ? 750.0f : 500.0f;
+    turnSpeed = int(amount) == 180 ? 750.0f : 500.0f;
 }
 
 void CMaze::StepTurn(float dt) {
-    if (turnSign > 0) {
-        heading += dt * turnSpeed;
-        if (heading >= float(targetHeading)) {
-            heading = targetHeading == 360 ? 0.0f : float(targetHeading);
-            turning = 0;
-        }
+    // What is left of the turn, the way it goes, across up when it must.
+    const float step = dt * turnSpeed;
+    float left = turnSign > 0 ? float(targetHeading) - heading : heading - float(targetHeading);
+    if (left < 0.0f) left += 360.0f;
+    if (step >= left) {
+        heading = targetHeading == 360 && turnSign > 0 ? 0.0f : float(targetHeading);
+        turning = 0;
     } else {
-        heading -= dt * turnSpeed;
-        if (heading <= float(targetHeading)) {
-            heading = float(targetHeading);
-            turning = 0;
-        }
+        heading += turnSign > 0 ? step : -step;
+        if (heading > 360.0f) heading -= 360.0f;
+        if (heading < 0.0f) heading += 360.0f;
     }
     if (figure != nullptr) figure->rotation.roll = heading * kRadiansPerDegree;
 }

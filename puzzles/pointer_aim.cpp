@@ -4,6 +4,7 @@
 
 #include "engine/bink_object.h"
 #include "engine/window_state.h"
+#include "puzzles/clip_support.h"
 #include "runtime/puzzle.h"
 #include "runtime/scene.h"
 
@@ -27,9 +28,7 @@ void Carry(CGameObject* object, float aim, int width) {
     if (object != nullptr) object->position.x = aim - float(width / 2);
 }
 
-bool ClipFinished(CBinkObject* clip) {
-    return clip == nullptr || clip->Video() == nullptr || clip->IsAtLastFrame();
-}
+bool ClipFinished(CBinkObject* clip) { return clip::IsAtEnd(clip); }
 
 void Rewind(CBinkObject* clip) {
     if (clip != nullptr) clip->Rewind();

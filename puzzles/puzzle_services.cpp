@@ -54,4 +54,23 @@ void CopyRowText(const char* row, char* out, size_t outSize) {
     if (GetNodePuzzle(row, nullptr, nullptr, &text, nullptr)) CopyCut(out, outSize, text.c_str());
 }
 
+bool ReadDigitGroups(const char* row, std::vector<std::string>& groups) {
+    groups.clear();
+    std::string cell;
+    if (!GetNodePuzzle(row, &cell, nullptr, nullptr, nullptr)) return false;
+    std::string group;
+    for (const char c : cell + ' ') {
+        if (c == ' ') {
+            if (!group.empty()) groups.push_back(group);
+            group.clear();
+        } else if (c >= '0' && c <= '9') {
+            group.push_back(c);
+        } else {
+            groups.clear();
+            return false;
+        }
+    }
+    return !groups.empty();
+}
+
 }  // namespace puzzle

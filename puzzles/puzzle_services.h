@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class CGameObject;
 class CPuzzle;
@@ -26,6 +28,11 @@ CGameObject* FindInScene(const char* text);
 // The text column of the node puzzle row `row`, cut to fit; `out` is left
 // as it is when the node has no such row.
 void CopyRowText(const char* row, char* out, size_t outSize);
+
+// The second cell of the node puzzle row `row` as groups of digits parted by
+// blanks ("62 17 45"); false, with `groups` empty, when the node has no such
+// row or a group holds anything but digits.
+bool ReadDigitGroups(const char* row, std::vector<std::string>& groups);
 
 // The row named like the word as the card's text, and the word as the name.
 void TakeNameAndRow(CPuzzle& puzzle, const char* word);

@@ -39,23 +39,32 @@ int16_t ResumedStroke(const Strokes& strokes) {
     return done > 0 ? int16_t(done + 1) : int16_t(1);
 }
 
-void StrokeClick(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
-    if (puzzle.cardState != 0) return;
-    // A clip still playing its stroke takes no click.
-    if (!clip::IsStill(clip) || puzzle::MainLoopBusy()) return;
-    if (puzzle.state < 1 || puzzle.state > 3) return;
-    clip->Resume();
-    puzzle::RunOnMainLoop(strokes.scripts[puzzle.state - 1]);
-}
-
-void StrokeUpdate(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
-    if (puzzle.cardState != 0 || puzzle.state < 1) return;
-    if (!clip::IsAtEnd(clip)) return;
+// The stroke just played is kept in the tag; after the third the end runs.
+void StrokeEnded(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
     SetNodeTag(strokes.tag, puzzle.state);
     ++puzzle.state;
     // Rewound, the clip leaves its last frame, so the end runs once.
     clip::RewindAndPause(clip);
     if (puzzle.state == 4) puzzle::RunOnMainLoop(strokes.endScript);
+}
+
+void StrokeClick(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
+    if (puzzle.cardState != 0) return;
+    // A clip still playing its stroke takes no click.
+    if (!clip::IsStill(clip) || puzzle::MainLoopBusy()) return;
+    if (puzzle.state < 1 || puzzle.state > 3) return;
+    puzzle::RunOnMainLoop(strokes.scripts[puzzle.state - 1]);
+    // Without a clip to wait for, the stroke is played as soon as it starts.
+    if (clip::IsMissing(clip))
+        StrokeEnded(puzzle, clip, strokes);
+    else
+        clip->Resume();
+}
+
+void StrokeUpdate(CPuzzle& puzzle, CBinkObject* clip, const Strokes& strokes) {
+    if (puzzle.cardState != 0 || puzzle.state < 1) return;
+    if (clip::IsMissing(clip) || !clip->IsAtLastFrame()) return;
+    StrokeEnded(puzzle, clip, strokes);
 }
 
 void StrokeInit(CPuzzle& puzzle, const Strokes& strokes) {

@@ -5,6 +5,7 @@
 #include "engine/bink_object.h"
 #include "engine/names.h"
 #include "engine/sprite.h"
+#include "puzzles/clip_support.h"
 #include "puzzles/pointer_aim.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
@@ -22,7 +23,7 @@ CWiiFishing::CWiiFishing() {
     if (gCurrentScene != nullptr) {
         pole = gCurrentScene->FindObject("fishing_pole", 1, 0);
         finishedPole = gCurrentScene->FindObject("pole_finished", 1, 0);
-        castClip = dynamic_cast<CBinkObject*>(gCurrentScene->FindObject("pole_anim", 1, 0));
+        castClip = clip::FindVideo("pole_anim");
     }
     aim = aim::StartAim();
     CarryPole();

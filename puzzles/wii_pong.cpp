@@ -4,6 +4,7 @@
 
 #include "engine/bink_object.h"
 #include "engine/names.h"
+#include "puzzles/clip_support.h"
 #include "puzzles/pointer_aim.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
@@ -28,10 +29,7 @@ constexpr BallWindow kBalls[] = {
 // The ball clips stand this far right of the racquet.
 constexpr float kBallClipOffset = 196.0f;
 
-CBinkObject* FindClip(const char* objectName) {
-    if (gCurrentScene == nullptr) return nullptr;
-    return dynamic_cast<CBinkObject*>(gCurrentScene->FindObject(objectName, 1, 0));
-}
+CBinkObject* FindClip(const char* objectName) { return clip::FindVideo(objectName); }
 
 }  // namespace
 

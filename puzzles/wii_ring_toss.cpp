@@ -4,6 +4,7 @@
 
 #include "engine/bink_object.h"
 #include "engine/names.h"
+#include "puzzles/clip_support.h"
 #include "puzzles/pointer_aim.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
@@ -19,7 +20,7 @@ constexpr float kLandRight = 249.0f;
 
 CWiiRingToss::CWiiRingToss() {
     if (gCurrentScene != nullptr)
-        ringClip = dynamic_cast<CBinkObject*>(gCurrentScene->FindObject("lifering_anim", 1, 0));
+        ringClip = clip::FindVideo("lifering_anim");
     aim = aim::StartAim();
     CarryRing();
     aim::Rewind(ringClip);

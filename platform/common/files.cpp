@@ -163,6 +163,8 @@ std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path) {
         FolderEntry item;
         item.name = entry->d_name;
         item.isFolder = IsFolder(Join(*resolved, item.name));
+        struct stat st;
+        item.isLink = ::lstat(Join(*resolved, item.name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         entries.push_back(std::move(item));
     }
     ::closedir(dir);
@@ -332,6 +334,12 @@ std::optional<uint64_t> OpenFileSize(std::FILE* file) {
     struct stat st;
     if (file == nullptr || fstat(fileno(file), &st) != 0) return std::nullopt;
     return static_cast<uint64_t>(st.st_size);
+}
+
+bool SameOpenFile(std::FILE* a, std::FILE* b) {
+    struct stat sa, sb;
+    if (a == nullptr || b == nullptr || fstat(fileno(a), &sa) != 0 || fstat(fileno(b), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace platform

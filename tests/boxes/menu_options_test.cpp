@@ -1,6 +1,7 @@
 // The menu, help and options boxes: their buttons, the help pages, the check
 // boxes and sliders of the options, and the refused switch to a window on a
 // small desktop.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,6 +322,21 @@ TEST_F(BoxTest, HelpPagesWrapBothWays) {
     const fake::FakeTexture* texture = device.textures.Find(calls.back().texture);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(help->pages[1]->width, 11);
+    // The quad drawn last carries the shown page's own picture, each in its turn.
+    for (int shown = 1; shown <= 4; ++shown) {
+        SCOPED_TRACE(shown);
+        const int page = shown % 4;
+        EXPECT_EQ(help->page, page);
+        device.draws.Clear();
+        help->Render();
+        const auto drawn = device.draws.TriangleCalls();
+        ASSERT_FALSE(drawn.empty());
+        ASSERT_NE(help->pages[page]->tileSet, nullptr);
+        ASSERT_FALSE(help->pages[page]->tileSet->tiles.empty());
+        EXPECT_EQ(drawn.back().texture, help->pages[page]->tileSet->tiles.front());
+        EXPECT_EQ(help->pages[page]->width, 10 + page);
+        ClickButton(2);
+    }
 
     ClickButton(0);
     EXPECT_TRUE(host->closeRequested);

@@ -200,6 +200,25 @@ TEST_F(ProfileTest, LayoutAndRowClickSelectsAndLoads) {
     EXPECT_TRUE(host->closeRequested);
 }
 
+// Enter and Escape close the profile box like its "Done" button, keeping
+// the profile that is current; other keys leave it up.
+TEST_F(ProfileTest, EnterAndEscapeCloseTheProfileBox) {
+    MakeProfiles({"Ann", "Ben"}, 1);
+    for (uint8_t key : {uint8_t(13), uint8_t(27)}) {
+        SCOPED_TRACE(int(key));
+        OpenProfiles();
+        ShowFully();
+        Type('A');
+        Type(8);
+        EXPECT_FALSE(host->closeRequested);
+        Type(key);
+        EXPECT_TRUE(host->closeRequested);
+        Settle();
+        EXPECT_FALSE(host->shown);
+        EXPECT_EQ(state->CurrentProfileIndex(), 1);
+    }
+}
+
 TEST_F(ProfileTest, NewProfileThroughTheNameBox) {
     MakeProfiles({"Ann", "Ben"}, 0);
     CUserBox& box = OpenProfiles();

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/file_cache.h"
@@ -74,7 +76,7 @@ TEST(ArchiveWriterTest, UnreadableFileLeftOutAndCountCorrected) {
     dir.MakeFolder("data");
     dir.Write("text/a.txt", "a");
     dir.MakeFolder("text");
-    std::filesystem::create_symlink("nowhere", "text/b.txt");  // listed, but does not open
+    ASSERT_EQ(::mkfifo("text/b.txt", 0644), 0);  // listed, but not a file that opens
     dir.Write("text/c.txt", "c");
     EXPECT_EQ(CountArchiveFiles("text"), 3);
     EXPECT_EQ(BuildArchive("text"), 2);
@@ -84,6 +86,62 @@ TEST(ArchiveWriterTest, UnreadableFileLeftOutAndCountCorrected) {
     EXPECT_TRUE(cache.FileExists("text\\a.txt"));
     EXPECT_TRUE(cache.FileExists("text\\c.txt"));
     EXPECT_EQ(cache.archives.front()->count, 2);
+}
+
+// Links are never followed: a link back up the tree would pack the content
+// folder, and the archive being written, into itself. Each is refused with a
+// message, and the archive is never packed into itself by any other road.
+TEST(ArchiveWriterTest, LinksAreRefusedAndTheArchiveIsNeverPackedIntoItself) {
+    TempDir dir;
+    dir.MakeFolder("data");
+    dir.Write("scenes/a.txt", "a");
+    dir.Write("scenes/sub/b.txt", "b");
+    dir.Write("elsewhere.txt", "not content");
+    std::filesystem::create_directory_symlink("..", "scenes/up");
+    std::filesystem::create_directory_symlink("../..", "scenes/sub/top");
+    std::filesystem::create_symlink("../elsewhere.txt", "scenes/outside.txt");
+    EXPECT_EQ(CountArchiveFiles("scenes"), 5);  // the links take slots, nothing below them is counted
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(BuildArchive("scenes"), 2);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    for (const char* link : {"scenes\\up", "scenes\\sub\\top", "scenes\\outside.txt"})
+        EXPECT_NE(messages.find(std::string(link) + ": a symbolic link, not followed"), std::string::npos) << link;
+    EXPECT_LT(std::filesystem::file_size("data/scenes.dat"), 4096u);
+    CFileCache cache;
+    EXPECT_TRUE(cache.FileExists("scenes\\a.txt"));
+    EXPECT_TRUE(cache.FileExists("scenes\\sub\\b.txt"));
+    EXPECT_FALSE(cache.FileExists("scenes\\outside.txt"));
+    EXPECT_EQ(cache.archives.front()->count, 2);
+
+    // The archive under another name inside the folder it packs: the old
+    // archive's bytes are not packed, nor the new archive into itself.
+    std::filesystem::create_hard_link("data/scenes.dat", "scenes/copy.dat");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(BuildArchive("scenes"), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("scenes\\copy.dat: the archive being written"),
+              std::string::npos);
+    CFileCache again;
+    EXPECT_FALSE(again.FileExists("scenes\\copy.dat"));
+    EXPECT_EQ(again.archives.front()->count, 2);
+}
+
+// The folder to pack may itself be a link (here to the content folder, which
+// holds the archives): it is packed, but never the archive being written.
+TEST(ArchiveWriterTest, AFolderThatIsALinkNeverPacksItsOwnArchive) {
+    TempDir dir;
+    dir.MakeFolder("data");
+    dir.Write("data/text.dat", "old");
+    dir.Write("top.txt", "t");
+    std::filesystem::create_directory_symlink(".", "scenes");
+    ::testing::internal::CaptureStderr();
+    EXPECT_GE(BuildArchive("scenes"), 2);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("scenes\\data\\scenes.dat: the archive being written"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("scenes\\scenes: a symbolic link"), std::string::npos) << messages;
+    CFileCache cache;
+    EXPECT_TRUE(cache.FileExists("scenes\\top.txt"));
+    EXPECT_TRUE(cache.FileExists("scenes\\data\\text.dat"));
+    EXPECT_FALSE(cache.FileExists("scenes\\data\\scenes.dat"));
 }
 
 TEST(ArchiveWriterTest, MissingDataFolderWritesNothing) {

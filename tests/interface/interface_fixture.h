@@ -218,6 +218,13 @@ struct InterfaceWorld {
         row->text = text;
         gNodePuzzles.push_back(std::move(row));
     }
+    // A row that carries its value in the second cell.
+    void AddNodePuzzleCell(const char* rowName, const char* second) {
+        auto row = std::make_unique<PuzzleRow>();
+        CopyCut(row->name, sizeof row->name, rowName);
+        CopyCut(row->second, sizeof row->second, second);
+        gNodePuzzles.push_back(std::move(row));
+    }
 
     // Makes the puzzle the current scene's, as the scene's puzzle line would.
     template <typename T>

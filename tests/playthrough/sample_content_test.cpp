@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/anim.h"
 #include "engine/bink_object.h"
@@ -14,6 +15,9 @@
 #include "engine/path.h"
 #include "engine/type_tag.h"
 #include "playthrough_harness.h"
+#include "puzzles/combo_lock.h"
+#include "puzzles/crate_lock.h"
+#include "runtime/node_data.h"
 #include "runtime/scene.h"
 
 namespace fs = std::filesystem;
@@ -259,6 +263,20 @@ TEST_F(SampleContentTest, TheWorkshopsClipPuzzlesHaveTheirClipsCardsAndSounds) {
         EXPECT_TRUE(cache.FileExists(c.sound)) << c.sound;
         EXPECT_NE(scene->FindObject("back", 1, kTagHotSpot), nullptr) << c.path;
     }
+}
+
+// The safe's dial and the crate's keypad take their codes from the sample's
+// node file, the numbers the dial's card gives.
+TEST_F(SampleContentTest, TheLocksTakeTheirCodesFromTheNodeFile) {
+    LoadNode(1);
+    const CComboLock dial;
+    EXPECT_EQ(std::vector<int16_t>(dial.combination, dial.combination + 3), (std::vector<int16_t>{62, 17, 45}));
+    const CCrateLock crate;
+    EXPECT_EQ(std::vector<int16_t>(crate.fiveDigitCode, crate.fiveDigitCode + 5),
+              (std::vector<int16_t>{4, 7, 1, 9, 2}));
+    EXPECT_EQ(std::vector<int16_t>(crate.sixDigitCode, crate.sixDigitCode + 6),
+              (std::vector<int16_t>{8, 0, 5, 2, 6, 3}));
+    ClearNode();
 }
 
 TEST_F(SampleContentTest, OnlyTheStreamsAndTheSecondLogoStayLoose) {

@@ -196,12 +196,14 @@ TEST_F(FishingTest, ACastOverTheFishRunsItsEventAndOneBesideItMisses) {
         fishing->aim = c.aim;
         MoveTo(c.aim, 300.0f);
         fishing->Update(0.0f);
+        sound->Stop("fishing_cast");  // the last case's cast: each cast plays its own
+        ASSERT_EQ(Plays("sounds\\fishing_cast.wav"), 0);
         fishing->OnLButtonDown(400, 300);
         EXPECT_EQ(fishing->state, 2);
         EXPECT_EQ(pole->visible, 0);
         EXPECT_EQ(cast->visible, 1);
         EXPECT_FLOAT_EQ(cast->position.x, pole->position.x);
-        EXPECT_GE(Plays("sounds\\fishing_cast.wav"), 1);
+        EXPECT_EQ(Plays("sounds\\fishing_cast.wav"), 1);
         fishing->Update(0.016f);
         EXPECT_EQ(fishing->state, 2) << "the clip has not ended";
         fishing->OnLButtonDown(400, 300);  // ignored during the cast
@@ -457,10 +459,12 @@ TEST_F(RingTossTest, AThrowFromOverTheSwimmerWinsAndOtherThrowsMiss) {
     for (const Case& c : {Case{229.0f, true}, Case{249.0f, true}, Case{228.0f, false}, Case{250.0f, false}}) {
         SCOPED_TRACE(c.left);
         Begin();
+        sound->Stop("life_throw");  // the last case's throw: each throw plays its own
+        ASSERT_EQ(Plays("sounds\\life_throw.wav"), 0);
         ThrowFrom(c.left);
         EXPECT_EQ(toss->state, 3);
         EXPECT_EQ(ring->visible, 0);
-        EXPECT_GE(Plays("sounds\\life_throw.wav"), 1);
+        EXPECT_EQ(Plays("sounds\\life_throw.wav"), 1);
         const Strings expected = c.win ? Strings({"sounda life_win", "tag toss_won"})
                                        : Strings({"sounda life_miss", "wait 1", "conv 8d06", "action reset"});
         EXPECT_EQ(Ran(), expected);
@@ -723,10 +727,20 @@ TEST_F(AimingTest, EachWordMakesItsPuzzleAndAnEmptySceneBreaksNothing) {
         puzzle->cardState = 0;
         puzzle->OnAction("start", nullptr);
         puzzle->cardState = 0;
+        // Without a scene nothing is found, yet each shot is taken and ends,
+        // and a reset readies the next.
         for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
             puzzle->OnLButtonDown(400, 300);
-            puzzle->Update(0.5f);
+            EXPECT_GE(puzzle->state, 2);
+            for (int frame = 0; frame < 200 && puzzle->state == 2; ++frame) puzzle->Update(0.05f);
+            EXPECT_EQ(puzzle->state, 3);
+            // The shuffleboard's shot always leaves the scene: it has no reset.
+            if (NamesEqual(word, "fsp_shuffle")) break;
             puzzle->OnAction("reset", nullptr);
+            EXPECT_LT(puzzle->state, 2);
+            loop->Clear();
+            loop->started.clear();
         }
     }
     // And on a current scene without their objects: every shot ends.

@@ -10,6 +10,7 @@
 #include "engine/bink_object.h"
 #include "fake/fake_movies.h"
 #include "interface/interface_fixture.h"
+#include "puzzles/clip_support.h"
 #include "puzzles/counted_puzzles.h"
 #include "puzzles/crank_puzzles.h"
 #include "puzzles/pineapple_rope.h"
@@ -18,6 +19,7 @@
 #include "puzzles/stroke_puzzles.h"
 #include "runtime/tutorial_box.h"
 #include "support/node_tags.h"
+#include "support/scoped_env.h"
 
 namespace iface_test {
 namespace {
@@ -622,30 +624,119 @@ TEST_F(ClipPuzzleTest, TheRopeIsOnlyItsCard) {
 
 // ---------------------------------------------------------------- missing clips
 
-TEST_F(ClipPuzzleTest, PuzzlesWithoutTheirClipTakeNoMotion) {
-    auto* axe = Build<CWiiAxe>("wii_slash");
+// A missing clip counts as a motion played to its end, as it does for the
+// aiming puzzles: every clip puzzle can still be finished, and the log names
+// the clip it did not find.
+TEST_F(ClipPuzzleTest, PuzzlesWithoutTheirClipCountEachMotionAsPlayed) {
+    ScopedEnv logging("VELMORA_DEBUG_LOG", "1");
+    auto build = [this]<typename T>(T*, const char* word, const char* clipName) {
+        ::testing::internal::CaptureStderr();
+        T* puzzle = Build<T>(word);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(clipName), std::string::npos) << word << ": " << log;
+        EXPECT_TRUE(clip::IsMissing(puzzle->clip)) << word;
+        return puzzle;
+    };
+    const char* const strokeEnds[] = {"tag slash_done", "tag knife_done", "tag shovel_done"};
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(strokeEnds[which]);
+        CPuzzle* puzzle = nullptr;
+        if (which == 0) puzzle = build(static_cast<CWiiAxe*>(nullptr), "wii_slash", "axe_anim.bik");
+        if (which == 1) puzzle = build(static_cast<CWiiKnife*>(nullptr), "wii_knife", "knife.bik");
+        if (which == 2) {
+            puzzle = build(static_cast<CWiiShovel*>(nullptr), "wii_shovel", "_dustpan.bik");
+            puzzle->OnAction("start", "");
+        } else {
+            DismissCard();
+        }
+        for (int stroke = 1; stroke <= 3; ++stroke) {
+            Click();
+            EXPECT_EQ(puzzle->state, stroke + 1);
+            const Strings ran = Ran();
+            ASSERT_FALSE(ran.empty());
+            EXPECT_EQ(ran.back() == strokeEnds[which], stroke == 3) << stroke;
+            Frame();
+        }
+        Click();
+        Frames(3);
+        EXPECT_TRUE(Ran().empty());
+    }
+
+    auto* bag = build(static_cast<CWiiBoxing*>(nullptr), "wii_sand", "_punching.bik");
+    DismissCard();
+    for (int punch = 1; punch <= 3; ++punch) {
+        Click();
+        EXPECT_EQ(Ran(), (Strings{"wait .1f", "sounda punch"})) << punch;
+        Frame();
+        EXPECT_EQ(bag->count, punch);
+    }
+    EXPECT_EQ(bag->state, 2);
+    EXPECT_EQ(Ran(), Strings{"tag sand_done"});
+
+    AddNodeTag("quorvel_awake", 1);
+    auto* door = build(static_cast<CWiiKnock*>(nullptr), "wii_knock", "knock_anim.bik");
+    DismissCard();
+    for (int knock = 1; knock <= 3; ++knock) {
+        Click();
+        Ran();
+        Frame();
+    }
+    EXPECT_EQ(door->state, 2);
+    EXPECT_EQ(Ran(), (Strings{"fade out", "scene node7_door", "fade in", "conv 7b03"}));
+
+    auto* crank = build(static_cast<CWiiCrank*>(nullptr), "wii_crank", "crank.bik");
     DismissCard();
     Click();
-    Frames(6);
-    EXPECT_EQ(axe->state, 1);
-    auto* bag = Build<CWiiBoxing>("wii_sand");
+    EXPECT_EQ(Plays("sounds\\crank.wav"), 1);
+    Frame();
+    EXPECT_EQ(crank->state, 99);
+    EXPECT_EQ(Ran(), Strings{"tag crank_done"});
+    auto* hose = build(static_cast<CWiiHose*>(nullptr), "wii_unravel", "hallway_hose.bik");
     DismissCard();
     Click();
-    EXPECT_EQ(bag->state, 0);
-    auto* crank = Build<CWiiCrank>("wii_crank");
-    DismissCard();
-    Click();
-    Frames(6);
-    EXPECT_EQ(crank->state, 0);
-    auto* window = Build<CWiiCrankWin1>("fsp_window1");
-    window->OnAction("start", "");
-    Frames(6);
-    EXPECT_EQ(window->state, 0);
+    Frame();
+    EXPECT_EQ(hose->state, 99);
+    EXPECT_EQ(Ran(), Strings{"tag hose_done"});
+    auto* first = build(static_cast<CWiiCrankWin1*>(nullptr), "fsp_window1", "belv_crank.bik");
+    first->OnAction("start", "");
+    Frame();
+    EXPECT_EQ(first->state, 99);
+    EXPECT_EQ(Ran(), Strings{"tag window1_done"});
+    auto* second = build(static_cast<CWiiCrankWin2*>(nullptr), "fsp_window2", "sarn_crank.bik");
+    second->OnAction("crank", "");
+    Frame();
+    EXPECT_EQ(second->state, 99);
+    EXPECT_EQ(Ran(), Strings{"tag window2_done"});
+
+    // The pineapple's clip is only shown; "skip" still ends it.
     auto* pineapple = Build<CWiiPineapple>("wii_pineapple");
     pineapple->OnAction("start", "");
     EXPECT_TRUE(pineapple->TestCondition("active"));
-    EXPECT_TRUE(Ran().empty());
-    EXPECT_EQ(Plays("sounds\\crank.wav") + Plays("sounds\\wincrank.wav"), 0);
+    pineapple->OnAction("skip", "");
+    EXPECT_EQ(Ran(), (Strings{"hide pineapple_anim", "scene hospital"}));
+}
+
+// A video object whose file did not open is as missing as no object at all.
+TEST_F(ClipPuzzleTest, AClipThatDidNotOpenCountsAsMissing) {
+    auto* broken = new CBinkObject();
+    EXPECT_FALSE(broken->Create("scenes\\axe_anim.bik"));
+    if (!scene->factory) scene->factory = std::make_unique<CObjectFactory>();
+    scene->factory->objects.push_back(broken);
+    ScopedEnv logging("VELMORA_DEBUG_LOG", "1");
+    ::testing::internal::CaptureStderr();
+    auto* axe = Build<CWiiAxe>("wii_slash");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("axe_anim.bik"), std::string::npos);
+    EXPECT_EQ(axe->clip, broken);
+    DismissCard();
+    Strings ran;
+    for (int stroke = 1; stroke <= 3; ++stroke) {
+        Click();
+        ran = Ran();
+        Frame();
+    }
+    EXPECT_EQ(axe->state, 4);
+    ASSERT_FALSE(ran.empty());
+    EXPECT_EQ(ran.back(), "tag slash_done");
 }
 
 TEST_F(ClipPuzzleTest, EachWordMakesItsClass) {

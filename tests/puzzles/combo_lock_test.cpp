@@ -10,6 +10,7 @@
 #include "interface/interface_fixture.h"
 #include "puzzles/combo_lock.h"
 #include "puzzles/puzzle_words.h"
+#include "support/scoped_env.h"
 
 namespace iface_test {
 namespace {
@@ -19,6 +20,7 @@ protected:
     ComboLockTest() : InterfaceWorld({"sounds\\1safeclick.wav"}) {
         Picture("scenes\\node5\\backs\\combolock_dial.png", 300, 200);
         AddNodePuzzle("pc_lock", "Turn the dial to open the safe.");
+        AddNodePuzzleCell("fsp_lock_code", "62 17 45");
         AddNodeEvent("fsp_lock", "tag safe_open 1, scene node5_safe");
         dial = AddObject("combolock_dial", {300, 200, 500, 400}, nullptr);
         dial->width = 240;
@@ -41,7 +43,7 @@ protected:
     }
     CGameObject* dial = nullptr;
     CComboLock* lock = nullptr;
-    const int16_t* code = CComboLock::kCombination;
+    const int16_t code[3] = {62, 17, 45};
     fake::FakeHost host;
     platform::ScopedServices withHost{platform::InstalledServicesWith(&host)};
 };
@@ -68,6 +70,49 @@ TEST_F(ComboLockTest, TheWordMakesTheLockWithItsCardTextAndDialAtZero) {
         EXPECT_GE(code[i], 0);
         EXPECT_LE(code[i], 99);
     }
+}
+
+// The combination is the game's: a row of the node file. Without a usable
+// row the lock takes every turn and never opens, and the log says why.
+TEST_F(ComboLockTest, TheCombinationComesFromTheNodeRow) {
+    gNodePuzzles.clear();
+    AddNodePuzzleCell("fsp_lock_code", "7 0 99");
+    CComboLock other;
+    EXPECT_EQ(std::vector<int16_t>(other.combination, other.combination + 3), (std::vector<int16_t>{7, 0, 99}));
+
+    for (const char* cell : {"", "62 17", "62 17 45 3", "62 x 45", "62 170 45", "62-17-45"}) {
+        SCOPED_TRACE(cell);
+        gNodePuzzles.clear();
+        if (*cell != '\0') AddNodePuzzleCell("fsp_lock_code", cell);
+        ScopedEnv logging("VELMORA_DEBUG_LOG", "1");
+        ::testing::internal::CaptureStderr();
+        CComboLock shut;
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("fsp_lock_code"), std::string::npos) << log;
+        for (int16_t number : shut.combination) EXPECT_EQ(number, -1);
+    }
+}
+
+TEST_F(ComboLockTest, WithoutItsCombinationTheLockNeverOpens) {
+    gNodePuzzles.clear();
+    auto* shut = new CComboLock();
+    scene->puzzle.reset(shut);
+    lock = shut;
+    shut->Init("fsp_lock", scene);
+    DismissCard();
+    // Every way a reversal can come is wrong: the dial stops with the remark.
+    for (int16_t number : {0, 62, 17, 99}) {
+        SCOPED_TRACE(number);
+        TurnTo("right", number);
+        shut->OnLButtonUp(0, 0);
+        loop->Clear();
+        loop->started.clear();
+        shut->OnAction("left", "");
+        EXPECT_EQ(shut->stage, 0);
+        EXPECT_EQ(loop->Commands(), (std::vector<std::string>{"conv 5c08", "wait .5"}));
+        shut->OnLButtonUp(0, 0);
+    }
+    EXPECT_EQ(shut->state, 0);
 }
 
 TEST_F(ComboLockTest, StepsWrapRoundTheHundredNumbersAndClick) {
@@ -142,6 +187,24 @@ TEST_F(ComboLockTest, OneNumberOffTheThirdStaysShutTurningOnOntoItOpens) {
     EXPECT_EQ(lock->position, code[2]);
     lock->OnLButtonUp(0, 0);
     EXPECT_EQ(lock->state, 1);
+}
+
+// The third number opens only after both reversals: released there with no
+// reversal, or after only one, the lock stays shut.
+TEST_F(ComboLockTest, TheThirdNumberWithoutBothReversalsStaysShut) {
+    DismissCard();
+    TurnTo("right", code[2]);
+    EXPECT_EQ(lock->position, code[2]);
+    lock->OnLButtonUp(0, 0);
+    EXPECT_EQ(lock->state, 0);
+    TurnTo("right", code[0]);
+    lock->OnLButtonUp(0, 0);
+    TurnTo("left", code[2]);  // one reversal, at the first number
+    ASSERT_EQ(lock->stage, 1);
+    EXPECT_EQ(lock->position, code[2]);
+    lock->OnLButtonUp(0, 0);
+    EXPECT_EQ(lock->state, 0);
+    EXPECT_TRUE(loop->Commands().empty());
 }
 
 // After the second reversal the third number is only tested on release; a

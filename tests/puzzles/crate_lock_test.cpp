@@ -10,6 +10,7 @@
 #include "interface/interface_fixture.h"
 #include "puzzles/crate_lock.h"
 #include "puzzles/puzzle_words.h"
+#include "support/scoped_env.h"
 
 namespace iface_test {
 namespace {
@@ -18,6 +19,7 @@ class CrateLockTest : public InterfaceTest {
 protected:
     CrateLockTest() {
         AddNodeEvent("unlock_crate", "tag crate_open 1, conv 5c20");
+        AddNodePuzzleCell("cratelock_code", "47192 805263");
         for (int i = 0; i < 10; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "button_%d", i);
@@ -38,8 +40,8 @@ protected:
     }
     std::vector<int16_t> Held() const { return std::vector<int16_t>(lock->digits, lock->digits + lock->count); }
     CCrateLock* lock = nullptr;
-    const int16_t* five = CCrateLock::kFiveDigitCode;
-    const int16_t* six = CCrateLock::kSixDigitCode;
+    const int16_t five[5] = {4, 7, 1, 9, 2};
+    const int16_t six[6] = {8, 0, 5, 2, 6, 3};
 };
 
 TEST_F(CrateLockTest, APressShowsItsButtonForHalfASecondAndKeepsTheDigit) {
@@ -95,6 +97,40 @@ TEST_F(CrateLockTest, TheSixDigitCodeOpensAndEveryLaterMatchOpensAgain) {
     EXPECT_EQ(Openings(), 2);
     Enter(five, 5);
     EXPECT_EQ(Openings(), 3);
+}
+
+// The codes are the game's: a row of the node file, the five-digit code and
+// the six-digit code. Without a usable row no digits open the crate, and the
+// log says why.
+TEST_F(CrateLockTest, TheCodesComeFromTheNodeRow) {
+    gNodePuzzles.clear();
+    AddNodePuzzleCell("cratelock_code", "01234 567890");
+    CCrateLock other;
+    EXPECT_EQ(std::vector<int16_t>(other.fiveDigitCode, other.fiveDigitCode + 5),
+              (std::vector<int16_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<int16_t>(other.sixDigitCode, other.sixDigitCode + 6),
+              (std::vector<int16_t>{5, 6, 7, 8, 9, 0}));
+
+    for (const char* cell : {"", "47192", "4719 805263", "47192 80526", "47192 805263 1", "47a92 805263"}) {
+        SCOPED_TRACE(cell);
+        gNodePuzzles.clear();
+        if (*cell != '\0') AddNodePuzzleCell("cratelock_code", cell);
+        ScopedEnv logging("VELMORA_DEBUG_LOG", "1");
+        ::testing::internal::CaptureStderr();
+        auto* shut = new CCrateLock();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("cratelock_code"), std::string::npos) << log;
+        scene->puzzle.reset(shut);
+        lock = shut;
+        lock->Init("cratelock", scene);
+        loop->Clear();
+        loop->started.clear();
+        Enter(six, 6);
+        Enter(five, 5);
+        for (int digit = 0; digit < 10; ++digit)
+            for (int i = 0; i < 6; ++i) Press(digit);
+        EXPECT_EQ(Openings(), 0);
+    }
 }
 
 // The buttons have no click script of their own, so a press on one reaches

@@ -121,6 +121,30 @@ TEST_F(KeyBoardTest, TheEventRunsWhenTheLastRightKeyIsHung) {
     EXPECT_EQ(loop->Commands(), std::vector<std::string>{"tag keys_hung"});
 }
 
+// Every hook counts: with any one hook left empty and the other nine right,
+// the board is not solved; the tenth right key solves it.
+TEST_F(KeyBoardTest, EveryHookMustHoldItsKey) {
+    const int solution[10] = {1, 3, 4, 7, 9, 0, 2, 5, 6, 8};
+    for (int empty = 0; empty < 10; ++empty) {
+        SCOPED_TRACE(empty);
+        for (int hook = 0; hook < 10; ++hook)
+            if (hook != empty) Hang(solution[hook], hook);
+        EXPECT_FALSE(board->IsSolved());
+        EXPECT_TRUE(loop->Commands().empty());
+        // All down again, each gliding home from a drop on no hook.
+        for (int hook = 0; hook < 10; ++hook) {
+            if (hook == empty) continue;
+            ClickAt(float(board->hookX[hook] + 5), float(board->hookY[hook] + 5));
+            ASSERT_EQ(board->heldKey, solution[hook]);
+            ClickAt(20, 580);
+            board->Update(0.25f);
+            ASSERT_EQ(board->heldKey, -1);
+        }
+    }
+    for (int hook = 0; hook < 10; ++hook) Hang(solution[hook], hook);
+    EXPECT_EQ(loop->Commands(), std::vector<std::string>{"tag keys_hung"});
+}
+
 TEST_F(KeyBoardTest, NothingMovesUnderTheCardOrABox) {
     board->cardState = 2;
     ClickAt(110, 480);  // dismisses the card only

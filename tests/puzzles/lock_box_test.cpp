@@ -149,6 +149,45 @@ TEST_F(LockBoxTest, EveryNumberConnectedOpensTheBoxOnRelease) {
     EXPECT_EQ(loop->Commands(), std::vector<std::string>{"tag box_open"});
 }
 
+// The box solved the way a player solves it: each number's path dragged
+// from one endpoint, cell by cell, until it lies beside the other. Each path
+// short of its last cell touches only the endpoint it started from, and
+// that does not open the box.
+TEST_F(LockBoxTest, PathsDraggedBetweenBothEndpointsOfEveryNumberOpenTheBox) {
+    struct Path {
+        int face, cell;  // the endpoint pressed
+        std::vector<std::pair<int, int>> through;
+    };
+    const Path paths[] = {
+        {0, 12, {{0, 13}, {0, 14}, {0, 9}, {0, 4}, {2, 24}, {2, 19}, {2, 14}, {2, 9}, {2, 4}, {2, 3}, {2, 2}, {2, 7},
+                 {2, 6}, {2, 5}}},
+        {0, 20, {{0, 15}, {1, 19}, {1, 24}, {1, 23}, {1, 22}, {1, 17}, {1, 16}}},
+        {1, 8, {{1, 3}, {1, 4}, {0, 0}, {0, 1}, {0, 2}, {2, 22}, {2, 17}, {2, 18}, {2, 13}}},
+        {1, 13, {{1, 14}, {1, 9}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 3}}},
+        {1, 20, {{1, 15}, {1, 10}, {1, 5}, {1, 6}, {1, 7}, {1, 2}, {2, 10}, {2, 15}, {2, 20}}},
+    };
+    for (const Path& path : paths) {
+        // Each cell the drag passes is where the pointer finds it.
+        for (const auto& [face, cell] : path.through) {
+            int hitFace = -1, hitCell = -1;
+            Over(face, cell);
+            ASSERT_TRUE(box->CellAt(int(gMouseX), int(gMouseY), hitFace, hitCell));
+            ASSERT_EQ(hitFace * 25 + hitCell, face * 25 + cell);
+        }
+        std::vector<std::pair<int, int>> shortOfTheEnd(path.through.begin(), path.through.end() - 1);
+        Lay(path.face, path.cell, shortOfTheEnd);
+    }
+    EXPECT_TRUE(loop->Commands().empty()) << "every path touches only its first endpoint";
+    for (size_t i = 0; i < std::size(paths); ++i) {
+        SCOPED_TRACE(i + 1);
+        Lay(paths[i].face, paths[i].cell, paths[i].through);
+        const auto& [lastFace, lastCell] = paths[i].through.back();
+        EXPECT_EQ(box->cells[lastFace][lastCell].value, int16_t(i + 1));
+        EXPECT_EQ(loop->Commands().empty(), i + 1 < std::size(paths));
+    }
+    EXPECT_EQ(loop->Commands(), std::vector<std::string>{"tag box_open"});
+}
+
 TEST_F(LockBoxTest, PressesOutsideEndpointsOrWhileAScriptRunsDoNothing) {
     Press(0, Cell(0, 0));  // an empty cell
     EXPECT_EQ(box->drawingNumber, 0);

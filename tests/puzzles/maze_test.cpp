@@ -155,6 +155,65 @@ TEST_F(MazeTest, TheEndOfTheEndCorridorRunsTheDoneEvent) {
     EXPECT_EQ(loop->Commands().back(), "tag second_way_out");
 }
 
+// The event comes on the frame the walker reaches the far end, not while it
+// walks there.
+TEST_F(MazeTest, TheDoneEventWaitsForTheWalkerToReachTheEnd) {
+    AddNodeTag("maze1_done", 0);
+    WalkTo300();
+    maze->OnKeyDown('d');
+    EXPECT_TRUE(loop->Commands().empty());
+    for (int frame = 1; frame <= 8; ++frame) {
+        maze->Update(0.1f);  // 25 pixels a frame: 500 is reached on the eighth
+        SCOPED_TRACE(frame);
+        if (frame < 8) {
+            EXPECT_LT(maze->x, 500.0f);
+            EXPECT_TRUE(loop->Commands().empty());
+            EXPECT_EQ(Plays("sounds\\metal_walk.wav"), 1);
+        } else {
+            EXPECT_EQ(maze->x, 500.0f);
+            EXPECT_EQ(loop->Commands(), std::vector<std::string>{"tag first_way_out"});
+        }
+    }
+    EXPECT_EQ(Plays("sounds\\metal_walk.wav"), 0);
+}
+
+// A reversal in the middle of a turn across up: the heading and its target
+// stay in 0..360, so the next move the same way needs no turn and walks with
+// its sound from the first frame.
+TEST_F(MazeTest, AReversalInMidTurnKeepsTheHeadingInItsRange) {
+    AddPath(0, {{300, 100}, {150, 100}});  // left from the top
+    AddPath(0, {{300, 100}, {450, 100}});  // right from the top
+    maze = new CMaze();
+    scene->puzzle.reset(maze);
+    maze->Init("maze", scene);
+    maze->cardState = 0;
+    WalkTo300();
+    maze->OnKeyDown('w');
+    RunUntilStill(0.05f);
+    ASSERT_EQ(maze->y, 100.0f);
+    ASSERT_EQ(maze->heading, 0.0f);
+    maze->OnKeyDown('a');  // anticlockwise from 360 toward 270
+    maze->Update(0.05f);
+    ASSERT_FLOAT_EQ(maze->heading, 335.0f);
+    maze->OnKeyDown('d');  // back clockwise across up toward 90
+    EXPECT_EQ(maze->turnSign, 1);
+    EXPECT_GE(maze->targetHeading, 0);
+    EXPECT_LE(maze->targetHeading, 360);
+    for (int i = 0; i < 40 && (maze->turning || maze->moving); ++i) {
+        maze->Update(0.05f);
+        EXPECT_GE(maze->heading, 0.0f);
+        EXPECT_LE(maze->heading, 360.0f);
+    }
+    EXPECT_EQ(maze->heading, 90.0f);
+    EXPECT_FLOAT_EQ(figure->rotation.roll, 90.0f * 0.017453292f);
+    ASSERT_EQ(maze->atPoint, 1);
+    maze->OnKeyDown('d');  // on to the right: no turn left to make
+    EXPECT_EQ(maze->turning, 0);
+    maze->Update(0.1f);
+    EXPECT_EQ(Plays("sounds\\metal_walk.wav"), 1);
+    EXPECT_EQ(maze->x, 325.0f);
+}
+
 TEST_F(MazeTest, WithoutTheTagTheSecondEventRunsAndSkipLetsATurnFinish) {
     WalkTo300();
     maze->OnKeyDown('w');

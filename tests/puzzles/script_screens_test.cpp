@@ -90,6 +90,40 @@ TEST_F(ScriptScreensTest, DressingSwapsTheWornPieceAndTestsTheOutfit) {
     EXPECT_EQ(Queued(), (std::vector<std::string>{"tag dressed", "scene node4_hall"}));
 }
 
+// The outfit is what the queued scripts' "tag" commands leave: carried out
+// by the loop, they change it, each piece's "action test" judges it, and
+// the full outfit wins only with the scarf off.
+TEST_F(ScriptScreensTest, TheQueuedTagsChangeTheOutfitAndOnlyTheOutfitWithoutAScarfWins) {
+    for (const char* tag : {"dress_hat", "dress_coat", "dress_shoes", "dress_scarf"}) AddNodeTag(tag, 0);
+    AddNodeEvent("dress_win", "scene node4_hall");
+    auto* dress = Give(new CDressUp(), "fsp_dressup");
+    dress->cardState = 0;
+    loop->realWords = {"tag", "fadea", "fade", "update", "action"};
+    auto put = [&](const char* category, const char* piece) {
+        dress->OnAction(category, piece);
+        for (int i = 0; i < 40 && loop->IsBusy() && !Has(loop->Commands(), "scene node4_hall"); ++i)
+            loop->Update(0.1f);
+    };
+    auto won = [&] { return Has(loop->Commands(), "scene node4_hall"); };
+    put("scarf", "2");
+    EXPECT_EQ(GetNodeTag("dress_scarf"), 2);
+    put("hat", "3");
+    put("coat", "3");
+    EXPECT_EQ(GetNodeTag("dress_hat"), 3);
+    EXPECT_EQ(GetNodeTag("dress_coat"), 3);
+    EXPECT_FALSE(won());
+    put("shoes", "3");  // every piece right but the scarf on
+    EXPECT_EQ(GetNodeTag("dress_shoes"), 3);
+    EXPECT_FALSE(won());
+    put("hat", "1");  // another hat: the third goes back
+    EXPECT_EQ(GetNodeTag("dress_hat"), 1);
+    put("scarf", "-2");  // the scarf off: still the wrong hat
+    EXPECT_EQ(GetNodeTag("dress_scarf"), 0);
+    EXPECT_FALSE(won());
+    put("hat", "3");
+    EXPECT_TRUE(won());
+}
+
 class DrinkCartTest : public ScriptScreensTest {
 protected:
     DrinkCartTest() {
@@ -157,6 +191,38 @@ TEST_F(DrinkCartTest, AWrongDrinkIsHandedOverAndAGarnishTwiceStillRunsItsUse) {
     cart->OnSceneReenter();
     cart->OnAction("pour", "water");
     EXPECT_TRUE(Queued().empty());
+}
+
+// Only lime with gin, vermouth and brandy is right: the right liquors with
+// another garnish are wrong, and so is lime with one liquor changed.
+TEST_F(DrinkCartTest, TheGarnishAndEachLiquorCountInTheJudgement) {
+    struct Case {
+        std::vector<const char*> liquors;
+        const char* garnish;
+        bool right;
+    };
+    const Case cases[] = {
+        {{"gin", "vermouth", "brandy"}, "lime", true},
+        {{"brandy", "gin", "vermouth"}, "lime", true},
+        {{"gin", "vermouth", "brandy"}, "olive", false},
+        {{"gin", "vermouth", "brandy"}, "pine", false},
+        {{"vodka", "vermouth", "brandy"}, "lime", false},
+        {{"gin", "vodka", "brandy"}, "lime", false},
+        {{"gin", "vermouth", "vodka"}, "lime", false},
+        {{"gin", "gin", "vermouth"}, "lime", false},
+    };
+    auto* cart = Give(new CDrinkCart(), "drink_cart");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.liquors[0]) + " " + c.liquors[1] + " " + c.liquors[2] + " " + c.garnish);
+        cart->OnSceneReenter();
+        for (const char* liquor : c.liquors) cart->OnAction("pour", liquor);
+        cart->OnAction(c.garnish, "");
+        Queued();
+        cart->OnAction("test", "");
+        const auto judged = Queued();
+        EXPECT_EQ(Has(judged, "tag mixed"), c.right);
+        EXPECT_EQ(Has(judged, "conv 10a05"), !c.right);
+    }
 }
 
 TEST_F(ScriptScreensTest, TheCraneIsTheBasePuzzle) {

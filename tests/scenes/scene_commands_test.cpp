@@ -3,10 +3,16 @@
 // run against the real components on the fakes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/anim.h"
+#include "engine/bink_object.h"
+#include "engine/shell.h"
+#include "fake/fake_host.h"
+#include "fake/fake_movies.h"
 #include "engine/game_object.h"
 #include "engine/sound_manager.h"
 #include "runtime/conditions.h"
@@ -34,9 +40,28 @@ SceneFileWriter Room(const std::string& path) {
     return w;
 }
 
+// What a command that completes at once is seen to do: set-up before it
+// runs, the test of its effect, and the undoing of the set-up.
+struct AtOnceEffect {
+    std::function<void()> arrange;
+    std::function<bool()> done;
+    std::function<void()> restore;
+};
+using AtOnceEffects = std::map<std::string, AtOnceEffect>;
+
+// A puzzle that keeps the actions it is sent.
+struct ActionProbe : CPuzzle {
+    void OnAction(const char* word, const char* argument) override {
+        actions.push_back(std::string(word) + " " + argument);
+    }
+    std::vector<std::string> actions;
+};
+
 class SceneCommandsTest : public scenetest::SceneTest {
 protected:
     SceneCommandsTest() {
+        // "quit" and "gamma" reach the window and the display options through the shell.
+        InstallShellServices();
         WriteScenes({File("scenes\\n1\\n1_deck.vlm", Room("scenes\\n1\\n1_deck.vlm")),
                      File("scenes\\n1\\n1_hold.vlm", Room("scenes\\n1\\n1_hold.vlm")),
                      File("scenes\\n3\\n3_dock.vlm", Room("scenes\\n3\\n3_dock.vlm")),
@@ -64,9 +89,13 @@ protected:
         }
     }
 
+    AtOnceEffects EffectsOfTheAtOnceCommands();
+
     CInterface ui;
     CLoader loader;
     RecordingLoop side;
+    // A device that can set a gamma ramp, for the "gamma" command.
+    fake::FakeDevice gammaDevice{nullptr, {}, {1024, 1024, 1.0f, true}};
 };
 
 struct CommandCase {
@@ -76,6 +105,93 @@ struct CommandCase {
     bool mainLoopHears;   // the report goes to the main loop, not the loop that ran it
     const char* before = nullptr;  // run on the main loop first
 };
+
+AtOnceEffects SceneCommandsTest::EffectsOfTheAtOnceCommands() {
+    ProfileRecord& profile = gameState.CurrentProfile();
+    auto lamp = [] { return gCurrentScene->FindObject("lamp", 1, 0); };
+    auto door = [] { return static_cast<CAnim*>(gCurrentScene->FindObject("door_anim", 1, 0)); };
+    auto reel = [] { return static_cast<CBinkObject*>(gCurrentScene->FindObject("reel", 1, 0)); };
+    auto playing = [this](const char* name) { return sound->IsPlaying(name); };
+    return {
+        {"acount", {[&] { profile.counterA = 3; }, [&] { return profile.counterA == 4; }, {}}},
+        {"bcount", {[&] { profile.counterB = 3; }, [&] { return profile.counterB == 4; }, {}}},
+        {"action solve lever",
+         {[] { gCurrentScene->puzzle = std::make_unique<ActionProbe>(); },
+          [] {
+              auto* probe = dynamic_cast<ActionProbe*>(gCurrentScene->puzzle.get());
+              return probe != nullptr && probe->actions == std::vector<std::string>{"solve lever"};
+          },
+          [] { gCurrentScene->puzzle.reset(); }}},
+        // The entry event chosen with the entry flag off runs on the main loop.
+        {"event scene", {{}, [this] { return loop.IsBusy(); }, [this] { loop.Clear(); }}},
+        // On a clear screen a fade from black has nothing to do.
+        {"fade in", {{}, [this] { return ui.fadeMode == 0 && ui.fadeAlpha == 0.0f; }, {}}},
+        {"fadea out", {{}, [this] { return ui.fadeMode == 1; }, [this] { ui.fadeMode = 0; }}},
+        {"fadea in lamp", {{}, [lamp] { return lamp()->fadeMode == 2; }, {}}},
+        {"gamma",
+         {[this] {
+              gDevice = &gammaDevice;
+              gameState.options.fullscreen = 1;
+              gameState.options.gamma = 2;
+          },
+          [this] {
+              // Level 2: each entry i is i x 161, up to the top.
+              return gammaDevice.gammaRamps.size() == 1 && gammaDevice.gammaRamps.back().red[255] == 255 * 161;
+          },
+          [this] {
+              gDevice = &device;
+              gameState.options.fullscreen = 0;
+              gameState.options.gamma = 5;
+          }}},
+        {"hide lamp", {[lamp] { lamp()->Show(); }, [lamp] { return lamp()->visible == 0; }, [lamp] { lamp()->Show(); }}},
+        {"show lamp", {[lamp] { lamp()->Hide(); }, [lamp] { return lamp()->visible == 1; }, {}}},
+        {"musica theme",
+         {[this] { sound->Stop("theme"); }, [playing] { return playing("sounds\\music\\theme.mp3"); },
+          [this] { sound->Stop("theme"); }}},
+        {"node set 3", {[&] { profile.node = 1; }, [&] { return profile.node == 3; }, {}}},
+        {"pause reel", {[reel] { reel()->Resume(); }, [reel] { return reel()->paused == 1; }, {}}},
+        {"resume reel", {[reel] { reel()->Pause(); }, [reel] { return reel()->paused == 0; }, {}}},
+        // The door has no frames, so a started run is over at once.
+        {"playa door_anim", {[door] { door()->state = 0; }, [door] { return door()->GetState() == 3; }, {}}},
+        {"quit",
+         {[] { gMainWindow = true; }, [] { return !gMainWindow; }, [] { gMainWindow = false; }}},
+        {"reset",
+         {[&] {
+              profile.counterA = 7;
+              profile.node = 4;
+          },
+          [&] { return profile.counterA == 0 && profile.node == 0; }, {}}},
+        {"scene n1_hold", {{}, [] { return gCurrentScene->BaseName() == "n1_hold"; }, {}}},
+        {"sounda bell", {{}, [playing] { return playing("sounds\\bell.wav"); }, {}}},
+        {"stop bell",
+         {[this] { sound->Play("sounds\\bell.wav", 0, -1, SinkRef()); },
+          [playing] { return !playing("sounds\\bell.wav"); }, {}}},
+        // The scene's objects take the visibility their conditions give.
+        {"update",
+         {[lamp] {
+              lamp()->Show();
+              lamp()->visibilityCondition = "macver";
+          },
+          [lamp] { return lamp()->visible == 0; },
+          [lamp] {
+              lamp()->visibilityCondition.clear();
+              lamp()->Show();
+          }}},
+        {"updatemusic",
+         {[this] {
+              sound->Stop("theme");
+              gCurrentScene->music = {{"", "sounds\\music\\theme.mp3"}};
+          },
+          [playing] { return playing("sounds\\music\\theme.mp3"); },
+          [this] {
+              gCurrentScene->ClearMusic();
+              sound->Stop("theme");
+          }}},
+        {"zooma out lamp", {{}, [lamp] { return lamp()->zoomMode == 1; }, {}}},
+        // An empty movie scene takes the deck's place.
+        {"movie intro", {{}, [] { return gCurrentScene != nullptr && gCurrentScene->BaseName() != "n1_deck"; }, {}}},
+    };
+}
 
 TEST_F(SceneCommandsTest, EveryWordCompletesAtOnceOrWaitsForItsReport) {
     const CommandCase cases[] = {
@@ -93,8 +209,8 @@ TEST_F(SceneCommandsTest, EveryWordCompletesAtOnceOrWaitsForItsReport) {
         {"show lamp", false, nullptr, false},
         {"musica theme", false, nullptr, false},
         {"node set 3", false, nullptr, false},
-        {"pause clip", false, nullptr, false},
-        {"resume clip", false, nullptr, false},
+        {"pause reel", false, nullptr, false},
+        {"resume reel", false, nullptr, false},
         {"play door_anim", true, "play", false},
         {"playa door_anim", false, nullptr, false},
         {"quit", false, nullptr, false},
@@ -112,6 +228,18 @@ TEST_F(SceneCommandsTest, EveryWordCompletesAtOnceOrWaitsForItsReport) {
         {"movie intro", false, nullptr, false},
         {"waitfor movie", true, "waitfor movie", true, "movie intro"},
     };
+    // A video object that opens, for "pause" and "resume".
+    fake::FakeMovies movies;
+    platform::Services withMovies = platform::GetServices();
+    withMovies.movies = &movies;
+    platform::ScopedServices moviesInstalled{withMovies};
+    movies.files["scenes/reel.bik"] = fake::FakeClip{};
+    dir.Write("scenes/reel.bik", "clip");
+    auto* reelObject = new CBinkObject();
+    ASSERT_TRUE(reelObject->Create("scenes\\reel.bik"));
+    scenetest::Put(*gCurrentScene, reelObject);
+
+    const AtOnceEffects effects = EffectsOfTheAtOnceCommands();
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.script);
         // The screen clear, the deck current and on show.
@@ -125,12 +253,21 @@ TEST_F(SceneCommandsTest, EveryWordCompletesAtOnceOrWaitsForItsReport) {
         loop.reports.clear();
         side.reports.clear();
 
+        const auto effect = effects.find(c.script);
+        if (!c.waits) {
+            // Every command that completes at once has its effect checked:
+            // being idle alone a word without a row would give too.
+            ASSERT_NE(effect, effects.end()) << "no effect to check";
+            if (effect->second.arrange) effect->second.arrange();
+        }
         side.RunScript(c.script, nullptr);
         side.Update(0.016f);
         // A command that completes at once is done within the frame it
         // starts in.
         if (!c.waits) {
             EXPECT_FALSE(side.IsBusy());
+            EXPECT_TRUE(effect->second.done()) << "its effect is missing";
+            if (effect->second.restore) effect->second.restore();
             continue;
         }
         ASSERT_TRUE(side.IsRunning());
@@ -144,6 +281,15 @@ TEST_F(SceneCommandsTest, EveryWordCompletesAtOnceOrWaitsForItsReport) {
         EXPECT_NE(std::find(heard.begin(), heard.end(), c.endedBy), heard.end()) << "not heard";
         // Reports for the main loop leave a command on another loop waiting.
         EXPECT_EQ(side.IsBusy(), c.mainLoopHears);
+    }
+    // The reel goes before the movies that made its video.
+    for (CScene* loaded : loader.scenes) {
+        if (!loaded->factory) continue;
+        auto& objects = loaded->factory->objects;
+        const auto found = std::find(objects.begin(), objects.end(), reelObject);
+        if (found == objects.end()) continue;
+        objects.erase(found);
+        delete reelObject;
     }
 }
 

@@ -43,9 +43,11 @@ int CountArchiveFiles(const char* folderPath) {
     if (!entries) return 0;
     int count = 0;
     for (const platform::FolderEntry& entry : *entries) {
-        if (entry.isFolder)
+        // A link is never followed; it takes a slot that the packing leaves
+        // empty, like a file that cannot be read.
+        if (entry.isFolder && !entry.isLink)
             count += CountArchiveFiles(JoinBackslash(folderPath, entry.name).c_str());
-        else if (IsPackable(entry.name.c_str()))
+        else if (entry.isLink || IsPackable(entry.name.c_str()))
             ++count;
     }
     return count;
@@ -61,6 +63,13 @@ void AddArchiveFile(ArchiveBuild* build, const char* folderPath, const char* fil
     }
     FILE* input = platform::OpenContentFile(name.c_str(), "rb");
     if (input == nullptr) return;
+    // The archive being written can sit in the folder it packs (through a
+    // hard link or a folder that is a link): it is never packed into itself.
+    if (platform::SameOpenFile(input, build->stream)) {
+        std::fclose(input);
+        std::fprintf(stderr, "velmora-pack: %s: the archive being written, skipped\n", name.c_str());
+        return;
+    }
 
     std::vector<unsigned char> buffer;
     bool ok = std::fseek(input, 0, SEEK_END) == 0;
@@ -97,7 +106,12 @@ void AddArchiveFolder(ArchiveBuild* build, const char* folderPath) {
     if (!entries) return;
     for (const platform::FolderEntry& entry : *entries) {
         if (build->failed) return;
-        if (entry.isFolder)
+        if (entry.isLink) {
+            // A link can lead anywhere, back up the tree or to the archive
+            // itself; what it points at is packed from where it really is.
+            std::fprintf(stderr, "velmora-pack: %s: a symbolic link, not followed, skipped\n",
+                         JoinBackslash(folderPath, entry.name).c_str());
+        } else if (entry.isFolder)
             AddArchiveFolder(build, JoinBackslash(folderPath, entry.name).c_str());
         else if (IsPackable(entry.name.c_str()))
             AddArchiveFile(build, folderPath, entry.name.c_str());

@@ -35,6 +35,7 @@ bool ContentFileExists(const char* path);
 struct FolderEntry {
     std::string name;  // as on disk
     bool isFolder = false;
+    bool isLink = false;  // a symbolic link (isFolder tells where it leads)
 };
 // The entries of a content folder other than "." and "..", sorted by name so
 // that whatever walks them gets the same order on every system. Nothing when
@@ -84,5 +85,8 @@ int RemoveWriteLeftovers(const std::string& path);
 // its size; for readers that keep one archive open and read from it at will.
 bool ReadFileAt(std::FILE* file, void* buffer, size_t length, uint64_t offset);
 std::optional<uint64_t> OpenFileSize(std::FILE* file);
+// Whether two open streams are the same file on disk (one file under two
+// names counts too).
+bool SameOpenFile(std::FILE* a, std::FILE* b);
 
 }  // namespace platform
