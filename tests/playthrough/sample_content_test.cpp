@@ -14,6 +14,7 @@
 #include "engine/path.h"
 #include "engine/type_tag.h"
 #include "playthrough_harness.h"
+#include "runtime/node_data.h"
 #include "runtime/scene.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +40,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         size_t objects;
     };
     const Case cases[] = {
-        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 3},
+        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 9},
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 12},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 10},
@@ -54,6 +55,10 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node2\\node2_boxing.vlm", "node2_boxing", 3},
         {"scenes\\node3\\node3_dress.vlm", "node3_dress", 36}, {"scenes\\node3\\node3_drinks.vlm", "node3_drinks", 20},
         {"scenes\\node10\\node10_10a.vlm", "node10_10a", 2},
+        {"scenes\\confirm\\confirm_new.vlm", "confirm_new", 9},
+        {"scenes\\node2\\node2_map.vlm", "node2_map", 8},    {"scenes\\node3\\node3_map.vlm", "node3_map", 4},
+        {"scenes\\node6\\node6_node2_map.vlm", "node6_node2_map", 9},
+        {"scenes\\node10\\node10_node3_map.vlm", "node10_node3_map", 5},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -63,6 +68,28 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
     // The vault is left out of its group's load and read when entered.
     CScene vault;
     EXPECT_FALSE(vault.LoadFile("scenes\\node2\\node2_vault.vlm", false));
+}
+
+// Each node's rows with the shared ones have a place in a save file: every
+// tag and conversation of the node file, and of the shared file beside it,
+// has its byte in the profile, and each node starts where its map is.
+TEST_F(SampleContentTest, EveryNodeKeepsWithinWhatASaveHolds) {
+    for (int node = 1; node <= 3; ++node) {
+        LoadNode(node);
+        EXPECT_FALSE(gNodeTags.empty()) << node;
+        for (const auto& tag : gNodeTags) EXPECT_LT(tag->index, kMaxProfileTags) << node << " " << tag->name;
+        for (const auto& row : gNodeDialogue) {
+            if (row->startsConversation) {
+                EXPECT_LT(row->index, kMaxProfileConversations) << node << " " << row->conversation;
+            }
+        }
+        char start[260];
+        GetNodeEvent("start", start, sizeof start);
+        EXPECT_NE(std::string(start).find("scene node" + std::to_string(node) + "_"), std::string::npos) << start;
+        const std::string map = "scenes\\node" + std::to_string(node) + "\\node" + std::to_string(node) + "_map.vlm";
+        EXPECT_TRUE(cache.FileExists(map.c_str())) << map;
+    }
+    ClearNode();
 }
 
 TEST_F(SampleContentTest, ScreenCoordinatesAndObjectSettingsComeOutAsDescribed) {
