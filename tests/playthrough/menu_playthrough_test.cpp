@@ -1,5 +1,6 @@
 // The sample game's main menu and its players, played through the real
-// program: a game played into node 2 and quit from the menu, then continued
+// program: a game played into node 2 (with a generic remark where nothing is
+// left to hint at) and quit from the menu, then continued
 // at the saved place with its tags; a second player made in the profile box,
 // each player keeping their own progress in their own save file, a player
 // deleted after the yes/no question; and the map opened and closed in each
@@ -12,6 +13,7 @@
 
 #include "engine/game_object.h"
 #include "playthrough_harness.h"
+#include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
@@ -35,12 +37,13 @@ constexpr int kNewPlayerX = 300, kDeletePlayerX = 400, kDonePlayerX = 500, kPlay
 constexpr int kYesX = 350, kYesY = 390;
 constexpr int kMainMenuX = 380, kMainMenuY = 337;
 // In the scenes: the hall's chest, stairs and sign, the cellar's vault door,
-// the bar's map button, the maps' close button.
+// the bar's map and hint buttons, the maps' close button.
 constexpr int kChestX = 400, kChestY = 376;
 constexpr int kStairsX = 115, kStairsY = 350;
 constexpr int kSignX = 415, kSignY = 217;
 constexpr int kVaultDoorX = 670, kVaultDoorY = 312;
 constexpr int kMapX = 107, kMapY = 35;
+constexpr int kHintX = 683, kHintY = 34;
 constexpr int kMapCloseX = 602, kMapCloseY = 432;
 
 constexpr size_t kTagsOffset = 48;  // of a save file
@@ -112,6 +115,7 @@ TEST(MenuPlaythrough, AGameQuitInNode2ContinuesAtItsPlaceWithItsTags) {
     Game game;
     bool continueBeforePlay = true, continueAfterPlay = false, quitAsked = false;
     int16_t cellarLit = -1;
+    std::string remark;
     std::vector<uint8_t> savedAtQuit;
     Script first;
     ToTheMenu(first)
@@ -122,6 +126,14 @@ TEST(MenuPlaythrough, AGameQuitInNode2ContinuesAtItsPlaceWithItsTags) {
     NewGameToTheHall(first)
         .Click(kChestX, kChestY)
         .Until("the chest opened", [] { return Settled() && GetNodeTag("chest_opened") == 1; }, kSteps)
+        // Nothing is left to hint at in the hall: a generic remark.
+        .Do("charge the hint", [] { gInterface->hintCharge = 30.0f; })
+        .Click(kHintX, kHintY)
+        .Until("the remark", [] { return gDialogue->currentRow != nullptr && gDialogue->GetTextAlpha() == 255; },
+               kSteps)
+        .Do("read the remark", [&] { remark = gDialogue->currentRow->conversation; })
+        .Click(400, 300)
+        .Until("the remark has gone", [] { return Settled() && !gDialogue->shown; }, kSteps)
         .Click(kStairsX, kStairsY)  // "node 2"
         .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
         .Do("the cellar is lit", [&] { cellarLit = GetNodeTag("cellar_lit"); })
@@ -142,6 +154,7 @@ TEST(MenuPlaythrough, AGameQuitInNode2ContinuesAtItsPlaceWithItsTags) {
     EXPECT_FALSE(continueBeforePlay);
     EXPECT_TRUE(continueAfterPlay);
     EXPECT_TRUE(quitAsked);
+    EXPECT_EQ(remark, "gen_nothing");
     EXPECT_EQ(cellarLit, 1);  // the stairs carried the open chest into node 2
     ASSERT_EQ(savedAtQuit.size(), 166u);
     EXPECT_EQ(Name(savedAtQuit), "Ada");
