@@ -3,12 +3,14 @@
 // only the streams and the second logo stay beside the archives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "engine/anim.h"
 #include "engine/bink_object.h"
 #include "engine/file_cache.h"
+#include "engine/names.h"
 #include "engine/game_object.h"
 #include "engine/hot_spot.h"
 #include "engine/path.h"
@@ -72,7 +74,8 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
 
 // Each node's rows with the shared ones have a place in a save file: every
 // tag and conversation of the node file, and of the shared file beside it,
-// has its byte in the profile, and each node starts where its map is.
+// has its byte in the profile; each node starts where its map is, and the
+// generic remarks are there in every node.
 TEST_F(SampleContentTest, EveryNodeKeepsWithinWhatASaveHolds) {
     for (int node = 1; node <= 3; ++node) {
         LoadNode(node);
@@ -88,6 +91,13 @@ TEST_F(SampleContentTest, EveryNodeKeepsWithinWhatASaveHolds) {
         EXPECT_NE(std::string(start).find("scene node" + std::to_string(node) + "_"), std::string::npos) << start;
         const std::string map = "scenes\\node" + std::to_string(node) + "\\node" + std::to_string(node) + "_map.vlm";
         EXPECT_TRUE(cache.FileExists(map.c_str())) << map;
+        // The generic remarks, with the three rows the game picks from.
+        for (const char* remark : {"gen_nothing", "gen_wrong", "gen_usewrong", "gen_incomplete"}) {
+            const auto rows = std::count_if(gNodeDialogue.begin(), gNodeDialogue.end(),
+                                            [remark](const auto& row) { return NamesEqual(row->conversation, remark); });
+            EXPECT_EQ(rows, 3) << node << " " << remark;
+        }
+        EXPECT_TRUE(HasDialogueRows("gen_nothingcap")) << node;
     }
     ClearNode();
 }
