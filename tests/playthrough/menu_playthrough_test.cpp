@@ -3,7 +3,8 @@
 // left to hint at) and quit from the menu, then continued
 // at the saved place with its tags; a second player made in the profile box,
 // each player keeping their own progress in their own save file, a player
-// deleted after the yes/no question; and the map opened and closed in each
+// deleted after the yes/no question, a new game asked about before it clears
+// a player's progress; and the map opened and closed in each
 // of the three nodes.
 #include <gtest/gtest.h>
 
@@ -30,11 +31,12 @@ using namespace playthrough;
 namespace {
 
 // The profile box (520 x 440, centred) and its rows and buttons; the yes/no
-// box's yes button; the in-game menu box's "main menu" button.
+// box's buttons, where the new game's question has them too; the in-game
+// menu box's "main menu" button.
 constexpr int kFirstRowY = 181;
 constexpr int kSecondRowY = 237;
 constexpr int kNewPlayerX = 300, kDeletePlayerX = 400, kDonePlayerX = 500, kPlayerButtonY = 453;
-constexpr int kYesX = 350, kYesY = 390;
+constexpr int kYesX = 350, kNoX = 450, kYesY = 390;
 constexpr int kMainMenuX = 380, kMainMenuY = 337;
 // In the scenes: the hall's chest, stairs and sign, the cellar's vault door,
 // the bar's map and hint buttons, the maps' close button.
@@ -195,6 +197,8 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
     std::vector<uint8_t> ada, bo, adaAfterSwitch, boAfterSwitch;
     bool boFileAfterDelete = true;
     std::string currentAfterDelete;
+    bool continueAfterNo = false;
+    int16_t chestAfterNewGame = -1;
 
     Script script;
     ToTheHall(script, "Ada", nullptr, platform::vk::Escape)
@@ -243,7 +247,21 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
             boFileAfterDelete = !game.ReadSlot(1).empty();
             currentAfterDelete = gGameState->ProfileName(gGameState->CurrentProfileIndex());
         });
-    PlayersDone(script);
+    PlayersDone(script)
+        // A new game for Ada, who has progress: asked first; "No" keeps it,
+        // "Yes" starts node 1 afresh.
+        .Click(kMenuX, kNewGameY)
+        .Until("the question", SettledIn("confirm_new"), kSteps)
+        .Click(kNoX, kYesY)
+        .Until("the menu", [] { return SettledIn("menu_main")() && NoBox(); }, kSteps)
+        .Do("Ada can still continue", [&] { continueAfterNo = ContinueShown(); })
+        .Click(kMenuX, kNewGameY)
+        .Until("the question", SettledIn("confirm_new"), kSteps)
+        .Click(kYesX, kYesY)
+        .Until("the tutorial panel", TutorialUp, 20 * kSteps)
+        .Key(platform::vk::Escape)
+        .Until("the hall", SettledIn("node1_hall"), kSteps)
+        .Do("a new game", [&] { chestAfterNewGame = GetNodeTag("chest_opened"); });
     EXPECT_EQ(game.Play(script), 0);
 
     EXPECT_EQ(profilesAfterNew, 2);
@@ -282,6 +300,8 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
     EXPECT_FALSE(boFileAfterDelete);
     EXPECT_EQ(currentAfterDelete, "Ada");
     EXPECT_EQ(game.ReadFile("options.vlm")[0], 0);  // Ada is current again
+    EXPECT_TRUE(continueAfterNo);
+    EXPECT_EQ(chestAfterNewGame, 0);
 }
 
 TEST(MenuPlaythrough, TheMapOpensAndClosesInEveryNode) {
