@@ -1,7 +1,8 @@
 // Every text row of the sample game fits the place the game writes it, laid
 // out with the sample's own fonts through the real font service: the
 // conversation rows in the bottom bar (the answers also in the choice box),
-// the movie's subtitles, and the labels of the items and the bar's buttons.
+// the movie's subtitles, the labels of the items (also in their close-up) and
+// of the bar's buttons, and the texts of the instruction cards.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,11 +30,18 @@ using TextRect = CInterface::TextRect;
 constexpr TextRect kConversationText{175 + 13, 528 + 3, 800 - 13, 600 - 3};
 constexpr TextRect kSubtitleText{25, 528 + 3, 800 - 25, 600 - 3};
 constexpr TextRect kFirstAnswer{178 + 75, 326 + 20, 798 - 75, 526 - 100};
+// The close-up box (400 x 280, centred) writes an item's label, and an
+// instruction card its text, between the picture's band and the prompt; the
+// text's own rectangle is the middle of that room.
+constexpr TextRect kBoxText{200 + 35, 160 + 205, 600 - 35, 160 + 241};
+constexpr int kBoxTextRoom = (160 + 248) - (160 + 7 + 192);
 constexpr int kCellWidth = 63;
 constexpr int kButtonWidth = 63;
 constexpr int kTextFont = 8;
 constexpr int kSmallTextFont = 9;  // for four lines or more
 constexpr int kAnswerFont = 10;
+constexpr int kBoxFont = 10;
+constexpr int kLongBoxFont = 5;  // for more than two lines, with tight lines
 constexpr int kLabelFont = 6;
 
 int Height(const TextRect& rect) { return rect.bottom - rect.top; }
@@ -82,6 +90,13 @@ protected:
         if (size.height <= 0) return "measured no height";
         return lines == 1 ? std::string() : std::to_string(lines) + " lines";
     }
+    // A text of the close-up box, in its own font or the smaller one.
+    std::string BoxCut(const std::string& text) {
+        TextSize size;
+        const bool longText = ui->MeasureTextInRect(kBoxFont, kBoxText, text.c_str(), size, 5) > 2;
+        const TextRect room{kBoxText.left, 0, kBoxText.right, kBoxTextRoom};
+        return longText ? Cut(kLongBoxFont, room, text, 0x105) : Cut(kBoxFont, room, text, 5);
+    }
     // A row of the bottom bar: font 8, or font 9 when it needs four lines.
     std::string RowCut(const TextRect& rect, const std::string& text, int32_t flags) {
         TextSize size;
@@ -106,7 +121,7 @@ TEST_F(SampleTextFitTest, EveryConversationSubtitleAndLabelRowFits) {
     ui->MeasureText(kSmallTextFont, "Ag", smallLine);
     EXPECT_LE(3 * line.height, Height(kConversationText));
     EXPECT_LE(4 * smallLine.height, Height(kConversationText));
-    int rows = 0, labels = 0;
+    int rows = 0, labels = 0, cards = 0;
     for (int node = 1; node <= 3; ++node) {
         LoadNode(node);
         for (const auto& row : gNodeDialogue) {
@@ -118,14 +133,21 @@ TEST_F(SampleTextFitTest, EveryConversationSubtitleAndLabelRowFits) {
             }
             ++rows;
         }
+        // The instruction cards' texts.
+        for (const auto& puzzle : gNodePuzzles) {
+            EXPECT_EQ(BoxCut(puzzle->text), "") << "node " << node << " " << puzzle->name << ": " << puzzle->text;
+            ++cards;
+        }
         for (const auto& item : inventory->items) {
             const TextRect cell{300 - 100, 70, 300 + kCellWidth + 100, 82};
             EXPECT_EQ(LabelCut(cell, item->label), "") << "node " << node << " " << item->name;
+            EXPECT_EQ(BoxCut(item->label), "") << "node " << node << " " << item->name << " in its close-up";
             ++labels;
         }
     }
     EXPECT_GE(rows, 40);  // the three node files and the shared rows
     EXPECT_GE(labels, 4);
+    EXPECT_GE(cards, 15);
 
     // The movie's subtitles, centred in the bottom bar.
     MemFile* tale = OpenTextFile("text\\tale.txt");
