@@ -8,12 +8,14 @@
 #include <string>
 
 #include "engine/bink_object.h"
+#include "engine/game_object.h"
 #include "playthrough_harness.h"
 #include "puzzles/wii_fishing.h"
 #include "puzzles/wii_pong.h"
 #include "puzzles/wii_ring_toss.h"
 #include "puzzles/wii_shuffle.h"
 #include "runtime/dialogue.h"
+#include "runtime/loader.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "sample_steps.h"
@@ -42,10 +44,13 @@ TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
     int16_t tossWon = -1, fishWon = -1, shufflePlayed = -1, pongWon = -1;
     int16_t ballsUp[3] = {-1, -1, -1};
     std::string shuffleLine;
+    bool mapOverShot = false, markerOverShot = false;
 
     Script script;
     ToTheHall(script, "Ada")
-        .Do("to the vault", [] { gEventLoop->RunScript("fade out, scene node2_vault, fade in", nullptr); })
+        .Click(115, 350)  // the hall's stairs: node 2
+        .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+        .Click(670, 312)  // the vault's door
         .Until("the vault", SettledIn("node2_vault"), kSteps)
         .Click(105, 134)  // "Games"
         .Until("the games room", SettledIn("node2_games"), kSteps)
@@ -116,6 +121,17 @@ TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
         .Click(400, 560)
         .Until("where the shot ends", SettledIn("node6_6e"), 2 * kSteps)
         .Do("read the shot", [&] { shufflePlayed = GetNodeTag("shuffle_played"); })
+        // The map opens over this scene of a group of its own and closes again.
+        .RightClick(400, 300)
+        .Until("node 2's map over it", SettledIn("node6_node2_map"), kSteps)
+        .Do("look at the map", [&] {
+            const CScene* below = gLoader->GetActiveScene();
+            mapOverShot = gCurrentScene->layer == 3 && below && below->BaseName() == "node6_6e";
+            CGameObject* marker = gCurrentScene->FindObject("6e_red", 1, 0);
+            markerOverShot = marker && marker->IsVisible();
+        })
+        .RightClick(400, 300)
+        .Until("where the shot ends, again", SettledIn("node6_6e"), kSteps)
         .Click(80, 487)  // "Back"
         .Until("the games room after the shot", SettledIn("node2_games"), kSteps)
         .Click(400, 434)  // "Racquet"
@@ -167,6 +183,8 @@ TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
     // Straight up the lane the puck stops on the target, unless the board pulls it away.
     EXPECT_TRUE(shuffleLine == "6e05" || shuffleLine == "6e07") << shuffleLine;
     EXPECT_EQ(shufflePlayed, 1);
+    EXPECT_TRUE(mapOverShot);
+    EXPECT_TRUE(markerOverShot);
     EXPECT_EQ(pongWon, 1);
     for (int16_t up : ballsUp) EXPECT_EQ(up, 1);
 }

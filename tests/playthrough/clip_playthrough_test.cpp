@@ -30,7 +30,9 @@ TEST(ClipPlaythrough, TheBoxingBagTakesThreePunchesAndLeadsBack) {
 
     Script script;
     ToTheHall(script, "Ada")
-        .Do("to the vault", [] { gEventLoop->RunScript("fade out, scene node2_vault, fade in", nullptr); })
+        .Click(115, 350)  // the hall's stairs: node 2
+        .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+        .Click(670, 312)  // the vault's door
         .Until("the vault", SettledIn("node2_vault"), kSteps)
         .Click(105, 134)  // "Games"
         .Until("the games room", SettledIn("node2_games"), kSteps)

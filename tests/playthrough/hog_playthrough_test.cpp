@@ -32,12 +32,12 @@ const Thing kThings[] = {
     {"Quill", 110, 320}, {"Apple", 270, 354}, {"Scroll", 436, 403}, {"Bell", 580, 342},   {"Gem", 718, 298},
 };
 
-// Profile bytes of the study's tags: after the twelve tags the node had
-// before them and "study_searched".
+// Profile bytes of the study's tags: after the nine tags node 1 has before
+// them and "study_searched".
 constexpr size_t kTagsOffset = 48;
-constexpr size_t kSearchedTag = 12;
-constexpr size_t kFlags1Tag = 13;
-constexpr size_t kFlags2Tag = 14;
+constexpr size_t kSearchedTag = 9;
+constexpr size_t kFlags1Tag = 10;
+constexpr size_t kFlags2Tag = 11;
 
 CHiddenObject* Search() {
     if (!gCurrentScene || SceneName() != "node1_study" || !gCurrentScene->puzzle) return nullptr;

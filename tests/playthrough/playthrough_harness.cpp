@@ -61,6 +61,15 @@ Script& Script::Click(int x, int y) {
     });
 }
 
+Script& Script::RightClick(int x, int y) {
+    Move(x, y);
+    Frames(2);
+    return Do("right-click at " + std::to_string(x) + "," + std::to_string(y), [this, x, y] {
+        host_->PostMouse(platform::Msg::RButtonDown, x, y);
+        host_->PostMouse(platform::Msg::RButtonUp, x, y);
+    });
+}
+
 Script& Script::Press(int x, int y) {
     Move(x, y);
     Frames(2);

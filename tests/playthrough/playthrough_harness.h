@@ -30,6 +30,8 @@ public:
     // Moves to the point, lets two frames pass (so what is under the pointer
     // notices it), then presses and releases the left button.
     Script& Click(int x, int y);
+    // The same with the right button.
+    Script& RightClick(int x, int y);
     // A drag in parts: Press moves to the point, lets two frames pass and
     // presses the left button; Move carries it; Release lets it go there.
     Script& Press(int x, int y);

@@ -3,6 +3,7 @@
 // only the streams and the second logo stay beside the archives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/anim.h"
 #include "engine/bink_object.h"
 #include "engine/file_cache.h"
+#include "engine/names.h"
 #include "engine/game_object.h"
 #include "engine/hot_spot.h"
 #include "engine/path.h"
@@ -43,7 +45,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         size_t objects;
     };
     const Case cases[] = {
-        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 3},
+        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 9},
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 12},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 11},
@@ -60,6 +62,10 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node10\\node10_10a.vlm", "node10_10a", 2},
         {"scenes\\node2\\node2_workshop.vlm", "node2_workshop", 15}, {"scenes\\node2\\node2_crane.vlm", "node2_crane", 13},
         {"scenes\\node7\\node7_door.vlm", "node7_door", 2},
+        {"scenes\\confirm\\confirm_new.vlm", "confirm_new", 9},
+        {"scenes\\node2\\node2_map.vlm", "node2_map", 8},    {"scenes\\node3\\node3_map.vlm", "node3_map", 4},
+        {"scenes\\node6\\node6_node2_map.vlm", "node6_node2_map", 9},
+        {"scenes\\node10\\node10_node3_map.vlm", "node10_node3_map", 5},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -69,6 +75,36 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
     // The vault is left out of its group's load and read when entered.
     CScene vault;
     EXPECT_FALSE(vault.LoadFile("scenes\\node2\\node2_vault.vlm", false));
+}
+
+// Each node's rows with the shared ones have a place in a save file: every
+// tag and conversation of the node file, and of the shared file beside it,
+// has its byte in the profile; each node starts where its map is, and the
+// generic remarks are there in every node.
+TEST_F(SampleContentTest, EveryNodeKeepsWithinWhatASaveHolds) {
+    for (int node = 1; node <= 3; ++node) {
+        LoadNode(node);
+        EXPECT_FALSE(gNodeTags.empty()) << node;
+        for (const auto& tag : gNodeTags) EXPECT_LT(tag->index, kMaxProfileTags) << node << " " << tag->name;
+        for (const auto& row : gNodeDialogue) {
+            if (row->startsConversation) {
+                EXPECT_LT(row->index, kMaxProfileConversations) << node << " " << row->conversation;
+            }
+        }
+        char start[260];
+        GetNodeEvent("start", start, sizeof start);
+        EXPECT_NE(std::string(start).find("scene node" + std::to_string(node) + "_"), std::string::npos) << start;
+        const std::string map = "scenes\\node" + std::to_string(node) + "\\node" + std::to_string(node) + "_map.vlm";
+        EXPECT_TRUE(cache.FileExists(map.c_str())) << map;
+        // The generic remarks, with the three rows the game picks from.
+        for (const char* remark : {"gen_nothing", "gen_wrong", "gen_usewrong", "gen_incomplete"}) {
+            const auto rows = std::count_if(gNodeDialogue.begin(), gNodeDialogue.end(),
+                                            [remark](const auto& row) { return NamesEqual(row->conversation, remark); });
+            EXPECT_EQ(rows, 3) << node << " " << remark;
+        }
+        EXPECT_TRUE(HasDialogueRows("gen_nothingcap")) << node;
+    }
+    ClearNode();
 }
 
 TEST_F(SampleContentTest, ScreenCoordinatesAndObjectSettingsComeOutAsDescribed) {
@@ -268,7 +304,7 @@ TEST_F(SampleContentTest, TheWorkshopsClipPuzzlesHaveTheirClipsCardsAndSounds) {
 // The safe's dial and the crate's keypad take their codes from the sample's
 // node file, the numbers the dial's card gives.
 TEST_F(SampleContentTest, TheLocksTakeTheirCodesFromTheNodeFile) {
-    LoadNode(1);
+    LoadNode(2);
     const CComboLock dial;
     EXPECT_EQ(std::vector<int16_t>(dial.combination, dial.combination + 3), (std::vector<int16_t>{62, 17, 45}));
     const CCrateLock crate;

@@ -139,7 +139,7 @@ TEST(SampleInterfacePlaythrough, HintTakeUseSkipAndMenu) {
 
     // The close-up: a click while it opened was used up; the box stood opaque.
     EXPECT_TRUE(takeOpenAfterEarlyClick);
-    EXPECT_TRUE(PixelNear(closeUp, 400 - 190, 300, 0xe8d8a8, 16));  // the box's paper
+    EXPECT_TRUE(PixelNear(closeUp, 400 - 190, 300, 0x241a3a, 16));  // the box's own dark colour
     EXPECT_EQ(lampTakenTag, 1);
     EXPECT_EQ(lampInProfile, 1);
 

@@ -1,11 +1,12 @@
 // The sample game played through the real program: real window, renderer
 // and audio, scripted clock and input. One player's way through it: the two
 // logos, the main menu asking for the first name and welcoming the player,
-// "Begin", node 1's hall behind the loading screen (a chime the entry event waits for, music, a tutorial panel
-// skipped with Enter), the menu and its options with the music slider, the
-// chest with its particles and animation, the
-// map over the hall, the garden with its clip and ambience, back to the hall,
-// and down to the cellar of node 2, whose entry event depends on the chest.
+// "New game", node 1's hall behind the loading screen (a chime the entry
+// event waits for, music, a tutorial panel skipped with Enter), the menu and
+// its options with the music slider, the chest with its particles and
+// animation, the map over the hall, the garden with its clip and ambience,
+// back to the hall, and down the stairs into node 2's cellar, lit because the
+// chest was opened.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -94,6 +95,7 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
             savedInHall = game.ReadSlot(0);
         })
         // The menu, its options: the music slider to 3, done; then resume.
+        .Move(600, 500)  // off the menu box's buttons
         .Key(platform::vk::Escape)
         .Until("the menu box is up", BoxUp(box_type::kMenu), kSteps)
         .Frames(1)
@@ -163,13 +165,15 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
         .Do("look at the clip again", [&] { gardenLater = playthrough::ReadFrame(); })
         .Click(90, 400)  // the door back to the hall
         .Until("the hall again", SettledIn("node1_hall"), kSteps)
-        .Do("count the visits", [&] { hallVisits = GetNodeTag("hall_visits"); })
+        .Do("count the visits", [&] {
+            hallVisits = GetNodeTag("hall_visits");
+            chestOpened = GetNodeTag("chest_opened");
+        })
         .Click(115, 350)  // the cellar stairs: node 2
         .Until("the cellar", SettledIn("node2_cellar"), kSteps)
         .Frames(2)
         .Do("look at the cellar", [&] {
             cellar = playthrough::ReadFrame();
-            chestOpened = GetNodeTag("chest_opened");
             cellarLit = GetNodeTag("cellar_lit");
             cellarDark = GetNodeTag("cellar_dark");
             musicInCellar = Playing(kTheme);
@@ -186,12 +190,12 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
     // The second logo, the loose picture, over the whole screen too.
     EXPECT_TRUE(PixelNear(start.secondLogo, 320, 250, 0x7fd0b0, 24));  // its ring
     EXPECT_TRUE(PixelNear(start.secondLogo, 400, 20, 0x0e2a24, 16));
-    // The main menu in the scene band: its "Begin" button, black above the
-    // band, and the welcome line with the name below the button.
-    EXPECT_TRUE(PixelNear(start.menu, 310, 420, 0xd9a441));
+    // The main menu in the scene band: its "New game" button, black above
+    // the band, and the welcome line with the name below the buttons.
+    EXPECT_TRUE(PixelNear(start.menu, 300, 230, 0xd9a441));
     EXPECT_TRUE(PixelNear(start.menu, 400, 20, 0x000000, 2));
     EXPECT_GT(BrightPixels(start.menu, 507, 524), 40);
-    EXPECT_EQ(BrightPixels(start.menu, 480, 500), 0);
+    EXPECT_EQ(BrightPixels(start.menu, 488, 505), 0);
     // The loading picture's gold frame, at full strength.
     EXPECT_TRUE(PixelNear(start.loading, 241, 300, 0xd9a441, 20));
 
@@ -258,9 +262,9 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
     ASSERT_EQ(slot.size(), 166u);
     EXPECT_STREQ(reinterpret_cast<const char*>(slot.data()), "Ada");
     EXPECT_STREQ(reinterpret_cast<const char*>(slot.data() + 32), "node2_cellar");
-    const uint8_t tags[] = {1, 1, 1, 1, 1, 1, 0, 0};  // visited .. vault_seen, in node-file order
+    const uint8_t tags[] = {1, 0, 0};  // node 2's cellar_lit, cellar_dark, vault_seen
     EXPECT_EQ(0, std::memcmp(slot.data() + 48, tags, sizeof tags));
-    EXPECT_EQ(slot[160], 1);  // node
+    EXPECT_EQ(slot[160], 2);  // node
 
     // The whole record: what the play left, and nothing else. The hint
     // charge counts the seconds the bar was up; the skip charge grows only
@@ -268,8 +272,8 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
     ProfileRecord expected{};
     std::strcpy(expected.name, "Ada");
     std::strcpy(expected.lastLocation, "node2_cellar");
-    for (int i = 0; i < 6; ++i) expected.tags[i] = 1;
-    expected.node = 1;
+    expected.tags[0] = 1;  // node 2 starts with its own tags
+    expected.node = 2;
     expected.tutorialsSkipped = 1;  // Enter on the panel
     EXPECT_GT(slot[164], 0);
     EXPECT_LE(slot[164], 30);
@@ -301,11 +305,8 @@ TEST(SamplePlaythrough, ContinuingReturnsToTheSavedPlaceWithItsTags) {
             player = gGameState->ProfileName(gGameState->CurrentProfileIndex());
             menu = playthrough::ReadFrame();
         })
-        .Do("continue", [&] {
-            // What a continue button of the main menu would do.
-            loaded = gGameState->LoadProfile();
-            StartNode(-1);
-        })
+        .Do("the saved player loads", [&] { loaded = gGameState->LoadProfile(); })
+        .Click(kMenuX, kContinueY)
         .Until("back in the hall", SettledIn("node1_hall"), 20 * kSteps)
         .Do("read the tags", [&] {
             visited = GetNodeTag("visited");

@@ -1,6 +1,6 @@
 // What the sample game's playthroughs wait for (the player may act, a box or
 // the tutorial panel is fully up) and the way every one of them starts: the
-// logos, the main menu, the first name, "Begin", node 1's hall.
+// logos, the main menu, the first name, "New game", node 1's hall.
 #pragma once
 
 #include <cstdint>
@@ -64,9 +64,16 @@ inline int LogoNumber() {
     return splash ? splash->logoNumber : 0;
 }
 
-// The "Begin" button of the main menu.
-inline constexpr int kBeginX = 400;
-inline constexpr int kBeginY = 400;
+// The main menu's buttons, in a column at x 400; "Continue" shows only while
+// the current player has progress.
+inline constexpr int kMenuX = 400;
+inline constexpr int kContinueY = 176;
+inline constexpr int kNewGameY = 224;
+inline constexpr int kPlayersY = 272;
+inline constexpr int kOptionsY = 320;
+inline constexpr int kHelpY = 368;
+inline constexpr int kCreditsY = 416;
+inline constexpr int kQuitY = 464;
 
 // What the start showed on its way, for the playthroughs that look at it.
 struct StartLooks {
@@ -104,7 +111,7 @@ inline Script& ToTheMenu(Script& script, StartLooks* looks = nullptr) {
 }
 
 // A first start, to the settled hall: the menu, the first-name box (the
-// name typed as it stands, then Enter), "Begin", the loading screen, the
+// name typed as it stands, then Enter), "New game", the loading screen, the
 // first visit's tutorial panel closed with `tutorialKey` (Enter skips every
 // later one, Escape only this one).
 inline Script& ToTheHall(Script& script, const std::string& name, StartLooks* looks = nullptr,
@@ -126,7 +133,7 @@ inline Script& ToTheHall(Script& script, const std::string& name, StartLooks* lo
         .Do("look at the menu", [looks] {
             if (looks) looks->menu = ReadFrame();
         })
-        .Click(kBeginX, kBeginY)
+        .Click(kMenuX, kNewGameY)
         .Until("the loading screen fades out", [] { return gLoader->loadState == 3; }, kSteps)
         .Frames(1)
         .Do("look at the loading screen", [looks] {

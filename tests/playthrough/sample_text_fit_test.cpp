@@ -1,0 +1,188 @@
+// Every text row of the sample game fits the place the game writes it, laid
+// out with the sample's own fonts through the real font service: the
+// conversation rows in the bottom bar (the answers also in the choice box),
+// the movie's subtitles, the labels of the items (also in their close-up) and
+// of the bar's buttons, and the texts of the instruction cards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/file_cache.h"
+#include "engine/mem_file.h"
+#include "engine/text_util.h"
+#include "platform/sdl_platform.h"
+#include "platform/testing/scoped_services.h"
+#include "platform_sdl/sdl_test_support.h"
+#include "playthrough_harness.h"
+#include "runtime/interface.h"
+#include "runtime/inventory.h"
+#include "runtime/node_data.h"
+
+namespace {
+
+using TextRect = CInterface::TextRect;
+
+// Where the rows are written, as the conversation, the movie's subtitles,
+// the inventory bar and the top bar place them.
+constexpr TextRect kConversationText{175 + 13, 528 + 3, 800 - 13, 600 - 3};
+constexpr TextRect kSubtitleText{25, 528 + 3, 800 - 25, 600 - 3};
+constexpr TextRect kFirstAnswer{178 + 75, 326 + 20, 798 - 75, 526 - 100};
+// The close-up box (400 x 280, centred) writes an item's label, and an
+// instruction card its text, between the picture's band and the prompt; the
+// text's own rectangle is the middle of that room.
+constexpr TextRect kBoxText{200 + 35, 160 + 205, 600 - 35, 160 + 241};
+constexpr int kBoxTextRoom = (160 + 248) - (160 + 7 + 192);
+constexpr int kCellWidth = 63;
+constexpr int kButtonWidth = 63;
+constexpr int kTextFont = 8;
+constexpr int kSmallTextFont = 9;  // for four lines or more
+constexpr int kAnswerFont = 10;
+constexpr int kBoxFont = 10;
+constexpr int kLongBoxFont = 5;  // for more than two lines, with tight lines
+constexpr int kLabelFont = 6;
+
+int Height(const TextRect& rect) { return rect.bottom - rect.top; }
+
+class SampleTextFitTest : public velmora_test::DeviceFixture {
+protected:
+    void SetUp() override {
+        DeviceFixture::SetUp();
+        if (HasFatalFailure()) return;
+        UsePictureDecoder();
+        cache = std::make_unique<CFileCache>();
+        ui = std::make_unique<CInterface>();
+        inventory = std::make_unique<CInventory>();
+    }
+    void TearDown() override {
+        ClearNode();
+        inventory.reset();
+        ui.reset();
+        cache.reset();
+        DeviceFixture::TearDown();
+    }
+
+    // Why the text does not show whole in the rectangle with that font and
+    // those flags, or empty when it does: its block must be no higher than
+    // the rectangle, and a last line of a single character, which is never
+    // drawn, must not be left.
+    std::string Cut(int font, const TextRect& rect, const std::string& text, int32_t flags) {
+        TextSize size;
+        const int lines = ui->MeasureTextInRect(font, rect, text.c_str(), size, flags);
+        if (size.height <= 0) return "measured no height in font " + std::to_string(font);
+        if (size.height > Height(rect))
+            return std::to_string(lines) + " lines " + std::to_string(size.height) + " px high in font " +
+                   std::to_string(font) + ", the area " + std::to_string(Height(rect));
+        const size_t lastBlank = text.find_last_of(' ');
+        if (lines > 1 && lastBlank != std::string::npos && text.size() - lastBlank - 1 == 1) {
+            TextSize shorter;
+            if (ui->MeasureTextInRect(font, rect, text.substr(0, lastBlank).c_str(), shorter, flags) < lines)
+                return "its last word alone on the last line, which is not drawn";
+        }
+        return {};
+    }
+    // A label is written from the top of its strip on one line.
+    std::string LabelCut(const TextRect& rect, const std::string& text) {
+        TextSize size;
+        const int lines = ui->MeasureTextInRect(kLabelFont, rect, text.c_str(), size, 1);
+        if (size.height <= 0) return "measured no height";
+        return lines == 1 ? std::string() : std::to_string(lines) + " lines";
+    }
+    // A text of the close-up box, in its own font or the smaller one.
+    std::string BoxCut(const std::string& text) {
+        TextSize size;
+        const bool longText = ui->MeasureTextInRect(kBoxFont, kBoxText, text.c_str(), size, 5) > 2;
+        const TextRect room{kBoxText.left, 0, kBoxText.right, kBoxTextRoom};
+        return longText ? Cut(kLongBoxFont, room, text, 0x105) : Cut(kBoxFont, room, text, 5);
+    }
+    // A row of the bottom bar: font 8, or font 9 when it needs four lines.
+    std::string RowCut(const TextRect& rect, const std::string& text, int32_t flags) {
+        TextSize size;
+        const int lines = ui->MeasureTextInRect(kTextFont, rect, text.c_str(), size, flags);
+        return Cut(lines >= 4 ? kSmallTextFont : kTextFont, rect, text, flags);
+    }
+
+    playthrough::Game game;
+    std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
+    platform::ScopedServices installed{platform::InstalledServicesWith(fonts.get())};
+    std::unique_ptr<CFileCache> cache;
+    std::unique_ptr<CInterface> ui;
+    std::unique_ptr<CInventory> inventory;
+};
+
+TEST_F(SampleTextFitTest, EveryConversationSubtitleAndLabelRowFits) {
+    ASSERT_NE(ui->FontAt(kTextFont), nullptr);
+    // The bottom bar holds three lines of its font and four of the smaller
+    // one it turns to at four lines, so any row up to that length fits.
+    TextSize line, smallLine;
+    ui->MeasureText(kTextFont, "Ag", line);
+    ui->MeasureText(kSmallTextFont, "Ag", smallLine);
+    EXPECT_LE(3 * line.height, Height(kConversationText));
+    EXPECT_LE(4 * smallLine.height, Height(kConversationText));
+    int rows = 0, labels = 0, cards = 0;
+    for (int node = 1; node <= 3; ++node) {
+        LoadNode(node);
+        for (const auto& row : gNodeDialogue) {
+            const std::string where = "node " + std::to_string(node) + " " + row->conversation + " " + row->lineId;
+            EXPECT_EQ(RowCut(kConversationText, row->text, 0), "") << where << ": " << row->text;
+            // An answer shows in its strip of the choice box first.
+            if (row->lineId[0] == 'B' || row->lineId[0] == 'C') {
+                EXPECT_EQ(Cut(kAnswerFont, kFirstAnswer, row->text, 5), "") << where << ": " << row->text;
+            }
+            ++rows;
+        }
+        // The instruction cards' texts.
+        for (const auto& puzzle : gNodePuzzles) {
+            EXPECT_EQ(BoxCut(puzzle->text), "") << "node " << node << " " << puzzle->name << ": " << puzzle->text;
+            ++cards;
+        }
+        for (const auto& item : inventory->items) {
+            const TextRect cell{300 - 100, 70, 300 + kCellWidth + 100, 82};
+            EXPECT_EQ(LabelCut(cell, item->label), "") << "node " << node << " " << item->name;
+            EXPECT_EQ(BoxCut(item->label), "") << "node " << node << " " << item->name << " in its close-up";
+            ++labels;
+        }
+    }
+    EXPECT_GE(rows, 40);  // the three node files and the shared rows
+    EXPECT_GE(labels, 4);
+    EXPECT_GE(cards, 15);
+
+    // The movie's subtitles, centred in the bottom bar.
+    MemFile* tale = OpenTextFile("text\\tale.txt");
+    ASSERT_NE(tale, nullptr);
+    ClearNode();
+    ReadDialogueLines(tale);
+    MemClose(tale);
+    ASSERT_FALSE(gNodeDialogue.empty());
+    for (const auto& row : gNodeDialogue)
+        EXPECT_EQ(RowCut(kSubtitleText, row->text, 5), "") << "tale " << row->lineId << ": " << row->text;
+
+    // The labels of the bar's five buttons, under and above them.
+    for (const char* key : {"uibutton1", "uibutton2", "uibutton3", "uibutton4", "uibutton5"}) {
+        char label[32];
+        EXPECT_TRUE(ui->GetText(key, label));
+        const TextRect below{9 - 100, 68, 9 + kButtonWidth + 100, 82};
+        EXPECT_EQ(LabelCut(below, label), "") << key;
+    }
+}
+
+// The test fails on a row that does not fit: a long row in the bottom bar,
+// and a row whose last word is a single letter on a line of its own.
+TEST_F(SampleTextFitTest, ARowThatDoesNotFitIsFound) {
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "Wonderful wide words ";
+    EXPECT_NE(RowCut(kConversationText, words, 0), "");
+    EXPECT_NE(LabelCut(TextRect{0, 70, 40, 82}, "A brass lamp"), "");
+    EXPECT_EQ(LabelCut(TextRect{0, 70, 400, 82}, "A brass lamp"), "");
+    // Wide enough for "Look at" and not for "Look at a".
+    TextSize lookAt;
+    ui->MeasureText(kTextFont, "Look at", lookAt);
+    TextSize blank;
+    ui->MeasureText(kTextFont, " ", blank);
+    const TextRect narrow{0, 0, lookAt.width + blank.width + 2, 500};
+    EXPECT_NE(Cut(kTextFont, narrow, "Look at a", 0), "");
+}
+
+}  // namespace
