@@ -150,14 +150,57 @@ BENCHMARK(BM_LoadFileOverPlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 // Opening an archive with the most entries it can hold: the first request
 // reads and indexes the whole directory.
+void OpenFullArchive() {
+    CFileCache cache;
+    if (!cache.FileExists("text\\node0\\File_32000.png")) std::abort();
+}
+
 void BM_OpenFullArchive(benchmark::State& state) {
-    for (auto _ : state) {
-        CFileCache cache;
-        if (!cache.FileExists("text\\node0\\File_32000.png")) std::abort();
-    }
+    for (auto _ : state) OpenFullArchive();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kArchiveMaxEntries));
 }
 BENCHMARK(BM_OpenFullArchive)->Unit(benchmark::kMillisecond);
+
+// What opening it cannot do without: opening the file and reading its
+// directory's bytes into new memory.
+void ReadFullDirectory() {
+    const int fd = ::open("data/text.dat", O_RDONLY);
+    if (fd < 0) std::abort();
+    const size_t bytes = size_t{kArchiveMaxEntries} * sizeof(ArchiveEntry);
+    auto* directory = static_cast<uint8_t*>(std::malloc(bytes));
+    if (::pread(fd, directory, bytes, kArchiveHeaderSize) != static_cast<ssize_t>(bytes)) std::abort();
+    benchmark::DoNotOptimize(directory[bytes - 1]);
+    std::free(directory);
+    ::close(fd);
+}
+
+// Both in turn, alternating; "ratio" is opening over reading (target: at
+// most 2).
+void BM_OpenFullArchiveOverDirectoryRead(benchmark::State& state) {
+    OpenFullArchive();
+    ReadFullDirectory();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration openTime{}, readTime{};
+    bool openFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            const bool openSide = (side == 0) == openFirst;
+            const auto t0 = Clock::now();
+            if (openSide)
+                OpenFullArchive();
+            else
+                ReadFullDirectory();
+            (openSide ? openTime : readTime) += Clock::now() - t0;
+        }
+        openFirst = !openFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = std::chrono::duration<double, std::milli>(openTime).count() / n;
+    state.counters["read_ms"] = std::chrono::duration<double, std::milli>(readTime).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(openTime).count() /
+                              std::chrono::duration<double>(readTime).count();
+}
+BENCHMARK(BM_OpenFullArchiveOverDirectoryRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 
 }  // namespace
 
