@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/names.h"
+#include "platform/cores.h"
 #include "platform/services.h"
 
 CPicturePrefetch* gPicturePrefetch = nullptr;
@@ -14,8 +15,7 @@ constexpr int kMostThreads = 6;
 
 int ThreadsFor(int asked) {
     if (asked > 0) return asked;
-    const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, kMostThreads);
+    return std::max(CPicturePrefetch::DefaultWorkers(), 1);
 }
 
 platform::ImageDecoder* SharedDecoder() {
@@ -40,7 +40,9 @@ CPicturePrefetch::~CPicturePrefetch() {
     if (gPicturePrefetch == this) gPicturePrefetch = nullptr;
 }
 
-bool CPicturePrefetch::Possible() { return SharedDecoder() != nullptr; }
+int CPicturePrefetch::DefaultWorkers() { return std::min(platform::UsableCores() - 1, kMostThreads); }
+
+bool CPicturePrefetch::Possible() { return SharedDecoder() != nullptr && DefaultWorkers() > 0; }
 
 void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBytes bytes) {
     if (decoder_ == nullptr || path == nullptr || bytes.Empty()) return;

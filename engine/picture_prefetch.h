@@ -24,7 +24,7 @@ extern CPicturePrefetch* gPicturePrefetch;
 class CPicturePrefetch {
 public:
     struct Limits {
-        int threads = 0;  // 0: one fewer than the machine has cores, at most 6
+        int threads = 0;  // 0: DefaultWorkers(), at least 1
         // File bytes queued and not yet decoded, at most; beyond it pictures
         // are not queued. One picture is always let in.
         size_t queuedBytes = size_t(128) << 20;
@@ -38,8 +38,12 @@ public:
     CPicturePrefetch(const CPicturePrefetch&) = delete;
     CPicturePrefetch& operator=(const CPicturePrefetch&) = delete;
 
-    // Whether the installed decoder may run on other threads; when it may not,
-    // decoding ahead gains nothing.
+    // One fewer than the cores this program may run on, at most 6: the
+    // calling thread keeps one to read and make textures.
+    static int DefaultWorkers();
+    // Whether the installed decoder may run on other threads and another
+    // core is there to run them; else decoding ahead only adds the dry read
+    // and the hand-over to the decoding.
     static bool Possible();
 
     // The dry read: pictures are handed over here instead of being decoded.

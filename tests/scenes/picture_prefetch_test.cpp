@@ -1,5 +1,7 @@
 // Pictures decoded ahead on worker threads: the queue on its own, and scene
 // groups read with it, which must come out as they do decoded in place.
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "engine/picture_prefetch.h"
 #include "engine/sprite.h"
 #include "fake/fake_movies.h"
+#include "platform/cores.h"
 #include "runtime/loader.h"
 #include "scene_fixture.h"
 #include "support/scoped_env.h"
@@ -236,6 +239,49 @@ TEST_F(PicturePrefetchTest, AGroupReadsTheSameWithPicturesDecodedAhead) {
     // a0 twice, walk01, walk02 (damaged), after, b0, c0.
     EXPECT_EQ(inPlace.decodes, 10);
     EXPECT_EQ(inPlace.opens.size(), 1u);
+}
+
+// On one core decoding ahead would only add the dry read and the hand-over
+// to another thread: a group is read with its pictures decoded in place.
+TEST_F(PicturePrefetchTest, OnOneCoreAGroupIsDecodedInPlace) {
+    for (int i = 0; i < 6; ++i) Picture("pics/a" + std::to_string(i) + ".png", 0xFF000000u | uint32_t(i));
+    SceneFileWriter a, b;
+    a.Name("scenes\\g\\g_a.vlm");
+    b.Name("scenes\\g\\g_b.vlm");
+    for (int i = 0; i < 6; ++i) (i < 3 ? a : b).Sprite(Base("pics\\a" + std::to_string(i) + ".png"));
+    a.Done();
+    b.Done();
+    WriteScenes({File("scenes\\g\\g_a.vlm", a), File("scenes\\g\\g_b.vlm", b)});
+    noting.anyThread = true;
+
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const bool possibleOnOne = CPicturePrefetch::Possible();
+    const int coresSeen = platform::UsableCores();
+    {
+        CLoader loader;
+        loader.SwitchScene("g_a", 1);
+        for (int i = 0; i < 40 && loader.loadState != 0; ++i) loader.Update(0.125f);
+        EXPECT_EQ(loader.scenes.size(), 2u);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(coresSeen, 1);
+    EXPECT_FALSE(possibleOnOne);
+    EXPECT_EQ(noting.decodeCalls, 6);
+    EXPECT_EQ(noting.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    if (CPU_COUNT(&all) > 1) {
+        EXPECT_EQ(platform::UsableCores(), CPU_COUNT(&all));
+        EXPECT_TRUE(CPicturePrefetch::Possible());
+    }
 }
 
 }  // namespace
