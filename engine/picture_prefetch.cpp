@@ -35,7 +35,7 @@ CPicturePrefetch::~CPicturePrefetch() {
         const std::lock_guard lock(mutex_);
         stop_ = true;
     }
-    changed_.notify_all();
+    work_.notify_all();
     for (std::thread& worker : workers_) worker.join();
     if (gPicturePrefetch == this) gPicturePrefetch = nullptr;
 }
@@ -58,13 +58,13 @@ void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBy
     // costs none.
     if (workers_.empty())
         for (int i = 0; i < limits_.threads; ++i) workers_.emplace_back([this] { Work(); });
-    changed_.notify_one();
+    work_.notify_one();
 }
 
 void CPicturePrefetch::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] {
+        work_.wait(lock, [this] {
             if (stop_) return true;
             while (nextToDecode_ < entries_.size() && entries_[nextToDecode_]->state != Entry::State::Queued)
                 ++nextToDecode_;
@@ -92,8 +92,14 @@ void CPicturePrefetch::Work() {
         } else {
             entry.state = Entry::State::Done;
         }
-        changed_.notify_all();
+        // Only the real read waits for a decode; the other workers wait for work.
+        decoded_.notify_all();
     }
+}
+
+void CPicturePrefetch::WakeIfRoom(bool wasFull) {
+    // Workers wait on the held pixels only once the limit is reached.
+    if (wasFull && heldPixels_ < limits_.heldBytes) work_.notify_all();
 }
 
 void CPicturePrefetch::Drop(Entry& entry) {
@@ -119,9 +125,10 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
     size_t at = nextToTake_;
     while (at < entries_.size() && !NamesEqual(entries_[at]->path.c_str(), path)) ++at;
     if (at == entries_.size()) return Taken::NotQueued;
+    const bool wasFull = heldPixels_ >= limits_.heldBytes;
     for (size_t i = nextToTake_; i < at; ++i) Drop(*entries_[i]);
     nextToTake_ = at + 1;
-    changed_.notify_all();
+    WakeIfRoom(wasFull);
 
     Entry& entry = *entries_[at];
     if (entry.state == Entry::State::Queued) {
@@ -134,13 +141,14 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
         entry.state = Entry::State::Taken;
         return ok ? Taken::Decoded : Taken::Failed;
     }
-    changed_.wait(lock, [&entry] { return entry.state != Entry::State::Decoding; });
+    decoded_.wait(lock, [&entry] { return entry.state != Entry::State::Decoding; });
     const bool failed = entry.state == Entry::State::Failed;
     if (!failed) {
+        const bool full = heldPixels_ >= limits_.heldBytes;
         heldPixels_ -= PixelBytes(entry.image);
         std::swap(image, entry.image);
         entry.image = {};
-        changed_.notify_all();
+        WakeIfRoom(full);
     }
     entry.state = Entry::State::Taken;
     return failed ? Taken::Failed : Taken::Decoded;

@@ -77,6 +77,8 @@ private:
     void Work();
     // Frees what an entry holds once nobody will take it.
     void Drop(Entry& entry);
+    // Wakes the workers when taking made room under the held limit.
+    void WakeIfRoom(bool wasFull);
     static size_t PixelBytes(const platform::Image& image) { return image.pixels.size() * sizeof(uint32_t); }
 
     Limits limits_;
@@ -84,7 +86,8 @@ private:
     bool gathering_ = false;
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable work_;     // for the workers: a picture queued, room to hold one, stop
+    std::condition_variable decoded_;  // for the real read: a decode ended
     std::vector<std::unique_ptr<Entry>> entries_;
     size_t nextToDecode_ = 0;  // workers' cursor
     size_t nextToTake_ = 0;    // the real read's cursor
