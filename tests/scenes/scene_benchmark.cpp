@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +175,13 @@ void ReadAndDecodeAlone(const Content& content, int threads) {
 
 using Clock = std::chrono::steady_clock;
 
+// Processor time of the whole process, every thread, in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // From the switch to the first frame drawn and finished; returns how long
 // that frame took. The loading screen runs on a fixed frame time, so its half
 // seconds cost updates, not wall time.
@@ -208,18 +216,26 @@ void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
     Content content;
     const CoreLimit limit(int(state.range(0)));
     const int threads = EngineDecodingThreads();
-    double engine = 0, alone = 0, sprites = 0, firstFrame = 0;
+    // Once each untimed: the driver's first draws and the first reads are paid once a run.
+    SwitchAndDraw(*screen.device);
+    ReadAndDecodeAlone(content, threads);
+    double engine = 0, alone = 0, sprites = 0, firstFrame = 0, engineCpu = 0, aloneCpu = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double startCpu = ProcessCpuMs();
         firstFrame += SwitchAndDraw(*screen.device);
         const auto middle = Clock::now();
+        const double middleCpu = ProcessCpuMs();
         ReadAndDecodeAlone(content, threads);
         const auto end = Clock::now();
+        const double endCpu = ProcessCpuMs();
         PicturesIntoSprites(content);
         const auto last = Clock::now();
         engine += std::chrono::duration<double, std::milli>(middle - start).count();
         alone += std::chrono::duration<double, std::milli>(end - middle).count();
         sprites += std::chrono::duration<double, std::milli>(last - end).count();
+        engineCpu += middleCpu - startCpu;
+        aloneCpu += endCpu - middleCpu;
     }
     const double n = double(state.iterations());
     state.counters["cores"] = platform::UsableCores();
@@ -229,6 +245,9 @@ void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
     state.counters["sprites_alone_ms"] = sprites / n;
     state.counters["sdl_image_ms"] = alone / n;
     state.counters["ratio"] = alone > 0 ? engine / alone : 0;
+    // The processor time of every thread: on one core the same as the wall
+    // time on a quiet machine, and not lengthened by other programs.
+    state.counters["cpu_ratio"] = aloneCpu > 0 ? engineCpu / aloneCpu : 0;
     state.counters["png_MB"] = double(content.pictureBytes) / 1e6;
 }
 BENCHMARK(BM_SceneGroupSwitchAgainstSdlImage)->ArgName("cores")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
