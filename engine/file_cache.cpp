@@ -23,20 +23,15 @@ void CopyPath(char (&out)[256], const char* path) { CopyCut(out, sizeof out, pat
 
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kCaseBits = 0x2020202020202020u;
 
-// 'A'..'Z' to 'a'..'z' in all eight bytes at once, as FoldCase does one.
-uint64_t FoldWord(uint64_t word) {
-    const uint64_t low = word & ~kHighBits;  // no carry crosses a byte below
-    const uint64_t fromA = low + (0x80 - 'A') * kOnes;
-    const uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
-    const uint64_t upper = fromA & ~pastZ & ~word & kHighBits;
-    return word | (upper >> 2);
-}
-
-// A hash of the lower-cased name, eight bytes at a time: a full directory
-// hashes in a small part of the time its bytes take to read. `field` is a
-// 256-byte field holding a terminated name; the words read never pass the
-// one that holds the terminator, and the bytes after it do not count.
+// A hash that case does not change, eight bytes at a time: a full directory
+// hashes in a small part of the time its bytes take to read. Bit 5 of every
+// byte is left out, which is all that tells a letter's cases apart (and a few
+// other bytes from each other, which the comparison after it tells apart).
+// `field` is a 256-byte field holding a terminated name; the words read
+// never pass the one that holds the terminator, and the bytes after it do
+// not count.
 uint32_t NameHash(const char (&field)[256]) {
     static_assert(std::endian::native == std::endian::little, "the terminator is found in the low bytes");
     uint64_t hash = 0x9E3779B97F4A7C15u;
@@ -48,7 +43,7 @@ uint32_t NameHash(const char (&field)[256]) {
             const int kept = std::countr_zero(zeros) / 8;
             word = kept == 0 ? 0 : word & ((uint64_t{1} << (8 * kept)) - 1);
         }
-        hash = std::rotl((hash ^ FoldWord(word)) * 0xFF51AFD7ED558CCDu, 29);
+        hash = std::rotl((hash ^ (word & ~kCaseBits)) * 0xFF51AFD7ED558CCDu, 29);
         if (zeros != 0) break;
     }
     hash ^= hash >> 33;
