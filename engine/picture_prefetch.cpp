@@ -61,39 +61,44 @@ void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBy
     work_.notify_one();
 }
 
+bool CPicturePrefetch::WorkWaiting() {
+    while (nextToDecode_ < entries_.size() && entries_[nextToDecode_]->state != Entry::State::Queued)
+        ++nextToDecode_;
+    // Past the limit the workers wait for the real read to take pictures; it
+    // decodes a picture itself rather than wait for them.
+    return nextToDecode_ < entries_.size() && heldPixels_ < limits_.heldBytes;
+}
+
+void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock) {
+    Entry& entry = *entries_[nextToDecode_++];
+    entry.state = Entry::State::Decoding;
+    lock.unlock();
+    // The entry's bytes are this thread's alone while it decodes.
+    platform::Image image;
+    const bool ok = decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image);
+    lock.lock();
+    queuedBytes_ -= entry.bytes.Size();
+    entry.bytes.Clear();
+    ++decodedAhead_;
+    if (!ok) {
+        entry.state = Entry::State::Failed;
+    } else if (!entry.dropped) {
+        heldPixels_ += PixelBytes(image);
+        entry.image = std::move(image);
+        entry.state = Entry::State::Done;
+    } else {
+        entry.state = Entry::State::Done;
+    }
+    // Only the real read waits for a decode; the other workers wait for work.
+    decoded_.notify_all();
+}
+
 void CPicturePrefetch::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] {
-            if (stop_) return true;
-            while (nextToDecode_ < entries_.size() && entries_[nextToDecode_]->state != Entry::State::Queued)
-                ++nextToDecode_;
-            // Past the limit the workers wait for the real read to take
-            // pictures; it decodes a picture itself rather than wait for them.
-            return nextToDecode_ < entries_.size() && heldPixels_ < limits_.heldBytes;
-        });
+        work_.wait(lock, [this] { return stop_ || WorkWaiting(); });
         if (stop_) return;
-        Entry& entry = *entries_[nextToDecode_++];
-        entry.state = Entry::State::Decoding;
-        lock.unlock();
-        // The entry's bytes are this thread's alone while it decodes.
-        platform::Image image;
-        const bool ok = decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image);
-        lock.lock();
-        queuedBytes_ -= entry.bytes.Size();
-        entry.bytes.Clear();
-        ++decodedAhead_;
-        if (!ok) {
-            entry.state = Entry::State::Failed;
-        } else if (!entry.dropped) {
-            heldPixels_ += PixelBytes(image);
-            entry.image = std::move(image);
-            entry.state = Entry::State::Done;
-        } else {
-            entry.state = Entry::State::Done;
-        }
-        // Only the real read waits for a decode; the other workers wait for work.
-        decoded_.notify_all();
+        DecodeNext(lock);
     }
 }
 
@@ -141,7 +146,14 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
         entry.state = Entry::State::Taken;
         return ok ? Taken::Decoded : Taken::Failed;
     }
-    decoded_.wait(lock, [&entry] { return entry.state != Entry::State::Decoding; });
+    // While a worker decodes it, this thread decodes the pictures after it
+    // rather than stand idle.
+    while (entry.state == Entry::State::Decoding) {
+        if (WorkWaiting())
+            DecodeNext(lock);
+        else
+            decoded_.wait(lock, [&entry] { return entry.state != Entry::State::Decoding; });
+    }
     const bool failed = entry.state == Entry::State::Failed;
     if (!failed) {
         const bool full = heldPixels_ >= limits_.heldBytes;

@@ -61,7 +61,7 @@ public:
     // not taken are dropped: the real read did not ask for them.
     Taken Take(const char* path, platform::Image& image);
 
-    // Pictures the workers decoded.
+    // Pictures decoded ahead of being asked for (mostly by the workers).
     int DecodedAhead() const { return decodedAhead_.load(); }
 
 private:
@@ -75,6 +75,11 @@ private:
     };
 
     void Work();
+    // Whether a queued picture waits to be decoded (the cursor moved to it),
+    // with room to hold it. Under the lock.
+    bool WorkWaiting();
+    // Decodes the picture at the cursor, the lock let go meanwhile.
+    void DecodeNext(std::unique_lock<std::mutex>& lock);
     // Frees what an entry holds once nobody will take it.
     void Drop(Entry& entry);
     // Wakes the workers when taking made room under the held limit.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -128,6 +129,65 @@ TEST_F(PicturePrefetchTest, WorkIsLeftCleanlyWhenThePrefetchGoes) {
         for (int i = 0; i < 40; ++i) Queue(prefetch, "q" + std::to_string(i) + ".png");
     }
     EXPECT_EQ(gPicturePrefetch, nullptr);
+}
+
+// While a worker decodes the picture asked for, the take decodes the queued
+// pictures after it instead of standing idle.
+TEST_F(PicturePrefetchTest, ATakeWaitingForAWorkerDecodesThePicturesAfterIt) {
+    constexpr uint32_t kSlow = 0xFF000001u, kNext = 0xFF000002u, kLast = 0xFF000003u;
+    // A worker's decode of the slow picture waits (bounded) until this thread
+    // has decoded the last one.
+    class GatedDecoder : public fake::FakeImageDecoder {
+    public:
+        bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override {
+            std::unique_lock lock(mutex_);
+            const bool ok = FakeImageDecoder::Decode(data, size, type, image);
+            const uint32_t colour = ok ? image.pixels.at(0) : 0;
+            decodedOn[colour] = std::this_thread::get_id();
+            if (colour == kSlow && std::this_thread::get_id() != main) {
+                slowStarted = true;
+                changed_.notify_all();
+                changed_.wait_for(lock, std::chrono::seconds(2), [this] { return released; });
+            }
+            if (colour == kLast) {
+                released = true;
+                changed_.notify_all();
+            }
+            return ok;
+        }
+        bool DecodesOnAnyThread() const override { return true; }
+        bool AwaitSlowStarted() {
+            std::unique_lock lock(mutex_);
+            return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return slowStarted; });
+        }
+        const std::thread::id main = std::this_thread::get_id();
+        std::map<uint32_t, std::thread::id> decodedOn;
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        bool slowStarted = false, released = false;
+    } gated;
+    const platform::ScopedServices withGated{platform::InstalledServicesWith(&gated)};
+    Picture("slow.png", kSlow);
+    Picture("next.png", kNext);
+    Picture("last.png", kLast);
+    CPicturePrefetch::Limits limits;
+    limits.threads = 1;
+    CPicturePrefetch prefetch(limits);
+    for (const char* path : {"slow.png", "next.png", "last.png"}) Queue(prefetch, path);
+    ASSERT_TRUE(gated.AwaitSlowStarted());
+
+    platform::Image image;
+    ASSERT_EQ(prefetch.Take("slow.png", image), Taken::Decoded);
+    EXPECT_EQ(image.pixels.at(0), kSlow);
+    ASSERT_EQ(prefetch.Take("next.png", image), Taken::Decoded);
+    EXPECT_EQ(image.pixels.at(0), kNext);
+    ASSERT_EQ(prefetch.Take("last.png", image), Taken::Decoded);
+    EXPECT_EQ(image.pixels.at(0), kLast);
+    EXPECT_NE(gated.decodedOn.at(kSlow), gated.main);
+    EXPECT_EQ(gated.decodedOn.at(kNext), gated.main);
+    EXPECT_EQ(gated.decodedOn.at(kLast), gated.main);
 }
 
 // A group read with its pictures decoded ahead gives what decoding in place
