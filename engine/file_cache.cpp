@@ -2,6 +2,8 @@
 
 
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,34 +21,56 @@ namespace {
 // Paths are handled in fixed 256-byte buffers; longer ones are cut.
 void CopyPath(char (&out)[256], const char* path) { CopyCut(out, sizeof out, path); }
 
-uint32_t NameHash(const char* name) {
-    uint32_t hash = 2166136261u;  // FNV-1a over the lower-cased bytes
-    for (; *name != '\0'; ++name) {
-        hash ^= static_cast<unsigned char>(FoldCase(*name));
-        hash *= 16777619u;
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kCaseBits = 0x2020202020202020u;
+
+// A hash that case does not change, eight bytes at a time: a full directory
+// hashes in a small part of the time its bytes take to read. Bit 5 of every
+// byte is left out, which is all that tells a letter's cases apart (and a few
+// other bytes from each other, which the comparison after it tells apart).
+// `field` is a 256-byte field holding a terminated name; the words read
+// never pass the one that holds the terminator, and the bytes after it do
+// not count.
+uint32_t NameHash(const char (&field)[256]) {
+    static_assert(std::endian::native == std::endian::little, "the terminator is found in the low bytes");
+    uint64_t hash = 0x9E3779B97F4A7C15u;
+    for (size_t at = 0; at < sizeof field; at += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, field + at, sizeof word);
+        const uint64_t zeros = (word - kOnes) & ~word & kHighBits;  // lowest set bit: the first zero byte
+        if (zeros != 0) {
+            const int kept = std::countr_zero(zeros) / 8;
+            word = kept == 0 ? 0 : word & ((uint64_t{1} << (8 * kept)) - 1);
+        }
+        hash = std::rotl((hash ^ (word & ~kCaseBits)) * 0xFF51AFD7ED558CCDu, 29);
+        if (zeros != 0) break;
     }
-    return hash;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53u;
+    hash ^= hash >> 33;
+    return static_cast<uint32_t>(hash);
 }
 
-void BuildIndex(CachedArchive* archive) {
-    size_t size = 1;
-    while (size < archive->entries.size() * 2) size *= 2;
-    archive->index.assign(size, ArchiveSlot{});
-    const size_t mask = size - 1;
-    for (size_t i = 0; i < archive->entries.size(); ++i) {
-        const char* name = archive->entries[i].name;
-        const uint32_t hash = NameHash(name);
-        size_t at = hash & mask;
-        bool duplicate = false;
-        for (; archive->index[at].entry >= 0; at = (at + 1) & mask) {
-            const ArchiveSlot& slot = archive->index[at];
-            if (slot.hash == hash && NamesEqual(archive->entries[static_cast<size_t>(slot.entry)].name, name)) {
-                duplicate = true;  // the first entry of a name is the one found
-                break;
-            }
-        }
-        if (!duplicate) archive->index[at] = ArchiveSlot{hash, static_cast<int32_t>(i)};
+// The slot is chosen by the hash's low bits; the high ones tell most other
+// names in the way apart without reading their entries.
+uint16_t SlotTag(uint32_t hash) { return static_cast<uint16_t>(hash >> 16); }
+
+// Directory entries read at a time: 72 KB.
+constexpr uint32_t kDirectoryPart = 256;
+
+// Adds entry `at` unless an earlier entry has its name: the first entry of a
+// name is the one found.
+void AddToIndex(CachedArchive* archive, int32_t at, uint32_t hash) {
+    const char(&name)[256] = archive->entries[static_cast<size_t>(at)].name;
+    const size_t mask = archive->index.size() - 1;
+    size_t slotAt = hash & mask;
+    for (; archive->index[slotAt].entry >= 0; slotAt = (slotAt + 1) & mask) {
+        const ArchiveSlot& slot = archive->index[slotAt];
+        if (slot.tag == SlotTag(hash) && NamesEqual(archive->entries[static_cast<size_t>(slot.entry)].name, name))
+            return;
     }
+    archive->index[slotAt] = ArchiveSlot{SlotTag(hash), static_cast<int16_t>(at)};
 }
 
 // The text before the first backslash.
@@ -55,7 +79,7 @@ void FirstComponent(char (&out)[256], const char* path) {
     if (char* slash = std::strchr(out, '\\')) *slash = '\0';
 }
 
-const ArchiveEntry* FindEntry(const char* path, const CachedArchive* archive) {
+const ArchiveEntry* FindEntry(const char (&path)[256], const CachedArchive* archive) {
     if (archive == nullptr) return nullptr;
     if (archive->index.empty()) return nullptr;
     const uint32_t hash = NameHash(path);
@@ -63,7 +87,7 @@ const ArchiveEntry* FindEntry(const char* path, const CachedArchive* archive) {
     for (size_t at = hash & mask; archive->index[at].entry >= 0; at = (at + 1) & mask) {
         const ArchiveSlot& slot = archive->index[at];
         const ArchiveEntry& entry = archive->entries[static_cast<size_t>(slot.entry)];
-        if (slot.hash == hash && NamesEqual(entry.name, path)) return &entry;
+        if (slot.tag == SlotTag(hash) && NamesEqual(entry.name, path)) return &entry;
     }
     return nullptr;
 }
@@ -84,7 +108,7 @@ void ReadDirectory(CachedArchive* archive) {
 
     unsigned char countBytes[4];
     uint32_t count = 0;
-    if (std::fread(countBytes, sizeof countBytes, 1, archive->file) == 1) {
+    if (ReadAt(archive->file, countBytes, sizeof countBytes, 0)) {
         count = static_cast<uint32_t>(countBytes[0]) | (static_cast<uint32_t>(countBytes[1]) << 8) |
                 (static_cast<uint32_t>(countBytes[2]) << 16) | (static_cast<uint32_t>(countBytes[3]) << 24);
     }
@@ -98,25 +122,44 @@ void ReadDirectory(CachedArchive* archive) {
                  count);
         return;
     }
-    std::vector<ArchiveEntry> entries(count);
-    if (std::fseek(archive->file, kArchiveHeaderSize, SEEK_SET) != 0 ||
-        std::fread(entries.data(), sizeof(ArchiveEntry), count, archive->file) != count) {
-        DebugLog("CacheFile (%s): the directory cannot be read", archive->name);
-        return;
-    }
-
-    archive->entries.reserve(count);
-    for (ArchiveEntry& entry : entries) {
-        entry.name[sizeof entry.name - 1] = '\0';
-        // Sizes are handed out as int32.
-        if (uint64_t{entry.offset} + entry.storedSize > fileSize || entry.storedSize > INT32_MAX) {
-            DebugLog("CacheFile (%s): entry %s lies outside the file", archive->name, entry.name);
-            continue;
+    // Read once, into the memory it stays in (the reads overwrite it all,
+    // so it is not cleared first), a part at a time: each part is checked,
+    // moved down over the entries dropped before it and indexed while it is
+    // still in the processor's cache.
+    archive->entries = std::make_unique_for_overwrite<ArchiveEntry[]>(count);
+    size_t slots = 1;
+    while (slots < size_t{count} * 4) slots *= 2;
+    archive->index.assign(slots, ArchiveSlot{});
+    int32_t kept = 0;
+    for (uint32_t first = 0; first < count; first += kDirectoryPart) {
+        const uint32_t part = std::min(kDirectoryPart, count - first);
+        if (!ReadAt(archive->file, reinterpret_cast<uint8_t*>(&archive->entries[first]),
+                    part * uint32_t{sizeof(ArchiveEntry)}, kArchiveHeaderSize + first * uint32_t{sizeof(ArchiveEntry)})) {
+            DebugLog("CacheFile (%s): the directory cannot be read", archive->name);
+            archive->entries.reset();
+            archive->index.clear();
+            return;
         }
-        archive->entries.push_back(entry);
+        // The part's slots are fetched while its names are hashed, and filled after.
+        uint32_t hashes[kDirectoryPart];
+        const int32_t partStart = kept;
+        const size_t mask = slots - 1;
+        for (uint32_t i = first; i < first + part; ++i) {
+            ArchiveEntry& entry = archive->entries[i];
+            entry.name[sizeof entry.name - 1] = '\0';
+            // Sizes are handed out as int32.
+            if (uint64_t{entry.offset} + entry.storedSize > fileSize || entry.storedSize > INT32_MAX) {
+                DebugLog("CacheFile (%s): entry %s lies outside the file", archive->name, entry.name);
+                continue;
+            }
+            if (static_cast<uint32_t>(kept) != i) archive->entries[static_cast<size_t>(kept)] = entry;
+            const uint32_t hash = NameHash(entry.name);
+            __builtin_prefetch(&archive->index[hash & mask]);
+            hashes[kept++ - partStart] = hash;
+        }
+        for (int32_t at = partStart; at < kept; ++at) AddToIndex(archive, at, hashes[at - partStart]);
     }
-    archive->count = static_cast<int32_t>(archive->entries.size());
-    BuildIndex(archive);
+    archive->count = kept;
 }
 
 }  // namespace
@@ -167,14 +210,14 @@ bool CFileCache::ArchiveMatches(const char* path, const CachedArchive* archive) 
 
 bool CFileCache::EntryExists(const char* path, const CachedArchive* archive) {
     if (path == nullptr) return false;
-    char local[256];
+    char local[256] = {};  // the hash reads whole words
     CopyPath(local, path);
     return FindEntry(local, archive) != nullptr;
 }
 
 uint8_t* CFileCache::ReadEntry(const char* path, CachedArchive* archive, int32_t* outSize) {
     if (path == nullptr || archive == nullptr) return nullptr;
-    char local[256];
+    char local[256] = {};  // the hash reads whole words
     CopyPath(local, path);
     const ArchiveEntry* entry = FindEntry(local, archive);
     if (entry == nullptr) return nullptr;

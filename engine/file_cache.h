@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <list>
+#include <memory>
 #include <vector>
 
 class CFileCache;
@@ -26,15 +27,17 @@ constexpr uint32_t kArchiveMaxEntries = 32767;  // entries are addressed with in
 
 // One slot of an archive's name index (open addressing).
 struct ArchiveSlot {
-    uint32_t hash = 0;   // of the lower-cased name
-    int32_t entry = -1;  // -1: empty
+    uint16_t tag = 0;    // the high bits of the lower-cased name's hash
+    int16_t entry = -1;  // -1: empty
 };
 
 struct CachedArchive {
     char name[256] = {};  // the folder it was opened for
     FILE* file = nullptr;
     int32_t count = 0;
-    std::vector<ArchiveEntry> entries;
+    // `count` entries: the directory read straight into place, less the
+    // entries that point outside the file.
+    std::unique_ptr<ArchiveEntry[]> entries;
     // Finds the first entry of a name without walking the directory; kept
     // compact because a lookup runs right after a large read has pushed
     // everything else out of the caches.

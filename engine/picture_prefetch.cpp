@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/names.h"
+#include "platform/cores.h"
 #include "platform/services.h"
 
 CPicturePrefetch* gPicturePrefetch = nullptr;
@@ -14,8 +15,7 @@ constexpr int kMostThreads = 6;
 
 int ThreadsFor(int asked) {
     if (asked > 0) return asked;
-    const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, kMostThreads);
+    return std::max(CPicturePrefetch::DefaultWorkers(), 1);
 }
 
 platform::ImageDecoder* SharedDecoder() {
@@ -35,12 +35,14 @@ CPicturePrefetch::~CPicturePrefetch() {
         const std::lock_guard lock(mutex_);
         stop_ = true;
     }
-    changed_.notify_all();
+    work_.notify_all();
     for (std::thread& worker : workers_) worker.join();
     if (gPicturePrefetch == this) gPicturePrefetch = nullptr;
 }
 
-bool CPicturePrefetch::Possible() { return SharedDecoder() != nullptr; }
+int CPicturePrefetch::DefaultWorkers() { return std::min(platform::UsableCores() - 1, kMostThreads); }
+
+bool CPicturePrefetch::Possible() { return SharedDecoder() != nullptr && DefaultWorkers() > 0; }
 
 void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBytes bytes) {
     if (decoder_ == nullptr || path == nullptr || bytes.Empty()) return;
@@ -56,42 +58,53 @@ void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBy
     // costs none.
     if (workers_.empty())
         for (int i = 0; i < limits_.threads; ++i) workers_.emplace_back([this] { Work(); });
-    changed_.notify_one();
+    work_.notify_one();
+}
+
+bool CPicturePrefetch::WorkWaiting() {
+    while (nextToDecode_ < entries_.size() && entries_[nextToDecode_]->state != Entry::State::Queued)
+        ++nextToDecode_;
+    // Past the limit the workers wait for the real read to take pictures; it
+    // decodes a picture itself rather than wait for them.
+    return nextToDecode_ < entries_.size() && heldPixels_ < limits_.heldBytes;
+}
+
+void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock) {
+    Entry& entry = *entries_[nextToDecode_++];
+    entry.state = Entry::State::Decoding;
+    lock.unlock();
+    // The entry's bytes are this thread's alone while it decodes.
+    platform::Image image;
+    const bool ok = decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image);
+    lock.lock();
+    queuedBytes_ -= entry.bytes.Size();
+    entry.bytes.Clear();
+    ++decodedAhead_;
+    if (!ok) {
+        entry.state = Entry::State::Failed;
+    } else if (!entry.dropped) {
+        heldPixels_ += PixelBytes(image);
+        entry.image = std::move(image);
+        entry.state = Entry::State::Done;
+    } else {
+        entry.state = Entry::State::Done;
+    }
+    // Only the real read waits for a decode; the other workers wait for work.
+    decoded_.notify_all();
 }
 
 void CPicturePrefetch::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] {
-            if (stop_) return true;
-            while (nextToDecode_ < entries_.size() && entries_[nextToDecode_]->state != Entry::State::Queued)
-                ++nextToDecode_;
-            // Past the limit the workers wait for the real read to take
-            // pictures; it decodes a picture itself rather than wait for them.
-            return nextToDecode_ < entries_.size() && heldPixels_ < limits_.heldBytes;
-        });
+        work_.wait(lock, [this] { return stop_ || WorkWaiting(); });
         if (stop_) return;
-        Entry& entry = *entries_[nextToDecode_++];
-        entry.state = Entry::State::Decoding;
-        lock.unlock();
-        // The entry's bytes are this thread's alone while it decodes.
-        platform::Image image;
-        const bool ok = decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image);
-        lock.lock();
-        queuedBytes_ -= entry.bytes.Size();
-        entry.bytes.Clear();
-        ++decodedAhead_;
-        if (!ok) {
-            entry.state = Entry::State::Failed;
-        } else if (!entry.dropped) {
-            heldPixels_ += PixelBytes(image);
-            entry.image = std::move(image);
-            entry.state = Entry::State::Done;
-        } else {
-            entry.state = Entry::State::Done;
-        }
-        changed_.notify_all();
+        DecodeNext(lock);
     }
+}
+
+void CPicturePrefetch::WakeIfRoom(bool wasFull) {
+    // Workers wait on the held pixels only once the limit is reached.
+    if (wasFull && heldPixels_ < limits_.heldBytes) work_.notify_all();
 }
 
 void CPicturePrefetch::Drop(Entry& entry) {
@@ -117,9 +130,10 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
     size_t at = nextToTake_;
     while (at < entries_.size() && !NamesEqual(entries_[at]->path.c_str(), path)) ++at;
     if (at == entries_.size()) return Taken::NotQueued;
+    const bool wasFull = heldPixels_ >= limits_.heldBytes;
     for (size_t i = nextToTake_; i < at; ++i) Drop(*entries_[i]);
     nextToTake_ = at + 1;
-    changed_.notify_all();
+    WakeIfRoom(wasFull);
 
     Entry& entry = *entries_[at];
     if (entry.state == Entry::State::Queued) {
@@ -132,13 +146,21 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
         entry.state = Entry::State::Taken;
         return ok ? Taken::Decoded : Taken::Failed;
     }
-    changed_.wait(lock, [&entry] { return entry.state != Entry::State::Decoding; });
+    // While a worker decodes it, this thread decodes the pictures after it
+    // rather than stand idle.
+    while (entry.state == Entry::State::Decoding) {
+        if (WorkWaiting())
+            DecodeNext(lock);
+        else
+            decoded_.wait(lock, [&entry] { return entry.state != Entry::State::Decoding; });
+    }
     const bool failed = entry.state == Entry::State::Failed;
     if (!failed) {
+        const bool full = heldPixels_ >= limits_.heldBytes;
         heldPixels_ -= PixelBytes(entry.image);
         std::swap(image, entry.image);
         entry.image = {};
-        changed_.notify_all();
+        WakeIfRoom(full);
     }
     entry.state = Entry::State::Taken;
     return failed ? Taken::Failed : Taken::Decoded;

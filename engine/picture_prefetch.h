@@ -24,7 +24,7 @@ extern CPicturePrefetch* gPicturePrefetch;
 class CPicturePrefetch {
 public:
     struct Limits {
-        int threads = 0;  // 0: one fewer than the machine has cores, at most 6
+        int threads = 0;  // 0: DefaultWorkers(), at least 1
         // File bytes queued and not yet decoded, at most; beyond it pictures
         // are not queued. One picture is always let in.
         size_t queuedBytes = size_t(128) << 20;
@@ -38,8 +38,12 @@ public:
     CPicturePrefetch(const CPicturePrefetch&) = delete;
     CPicturePrefetch& operator=(const CPicturePrefetch&) = delete;
 
-    // Whether the installed decoder may run on other threads; when it may not,
-    // decoding ahead gains nothing.
+    // One fewer than the cores this program may run on, at most 6: the
+    // calling thread keeps one to read and make textures.
+    static int DefaultWorkers();
+    // Whether the installed decoder may run on other threads and another
+    // core is there to run them; else decoding ahead only adds the dry read
+    // and the hand-over to the decoding.
     static bool Possible();
 
     // The dry read: pictures are handed over here instead of being decoded.
@@ -57,7 +61,7 @@ public:
     // not taken are dropped: the real read did not ask for them.
     Taken Take(const char* path, platform::Image& image);
 
-    // Pictures the workers decoded.
+    // Pictures decoded ahead of being asked for (mostly by the workers).
     int DecodedAhead() const { return decodedAhead_.load(); }
 
 private:
@@ -71,8 +75,15 @@ private:
     };
 
     void Work();
+    // Whether a queued picture waits to be decoded (the cursor moved to it),
+    // with room to hold it. Under the lock.
+    bool WorkWaiting();
+    // Decodes the picture at the cursor, the lock let go meanwhile.
+    void DecodeNext(std::unique_lock<std::mutex>& lock);
     // Frees what an entry holds once nobody will take it.
     void Drop(Entry& entry);
+    // Wakes the workers when taking made room under the held limit.
+    void WakeIfRoom(bool wasFull);
     static size_t PixelBytes(const platform::Image& image) { return image.pixels.size() * sizeof(uint32_t); }
 
     Limits limits_;
@@ -80,7 +91,8 @@ private:
     bool gathering_ = false;
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable work_;     // for the workers: a picture queued, room to hold one, stop
+    std::condition_variable decoded_;  // for the real read: a decode ended
     std::vector<std::unique_ptr<Entry>> entries_;
     size_t nextToDecode_ = 0;  // workers' cursor
     size_t nextToTake_ = 0;    // the real read's cursor

@@ -76,6 +76,13 @@ void MaxTextureSide(int& maxWidth, int& maxHeight) {
     }
 }
 
+// The side of the picture's part in tile `at` of a row or column: the whole
+// tile when the picture's size is not known.
+float PartOfTile(int pictureSide, int at, int tileSize) {
+    if (pictureSide <= 0) return float(tileSize);
+    return float(std::clamp(pictureSide - at * tileSize, 1, tileSize));
+}
+
 }  // namespace
 
 void TileSet::Release() {
@@ -188,6 +195,8 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     set.columns = int16_t(columns);
     set.rows = int16_t(rows);
     set.tileSize = int16_t(tile);
+    set.pictureWidth = int16_t(w);
+    set.pictureHeight = int16_t(h);
     set.tiles.reserve(size_t(columns) * size_t(rows));
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
@@ -206,12 +215,15 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
 }
 
 void CSprite::DrawTile(platform::TextureId texture, const float (&turn)[3][3], float side, float x, float y,
-                       uint32_t colour, platform::BlendMode blend) {
+                       uint32_t colour, platform::BlendMode blend, float partWidth, float partHeight) {
     // Scaling, then rotation about the rotation centre, then the tile's place.
     Rotation3 r;
     std::memcpy(r.m, turn, sizeof r.m);
-    const float corners[4][2] = {{0, 0}, {side, 0}, {0, side}, {side, side}};
-    const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    // Only the part of the tile that holds picture: the rest is transparent,
+    // so leaving it out changes no pixel and saves filling it.
+    const float u = partWidth / side, v = partHeight / side;
+    const float corners[4][2] = {{0, 0}, {partWidth, 0}, {0, partHeight}, {partWidth, partHeight}};
+    const float uv[4][2] = {{0, 0}, {u, 0}, {0, v}, {u, v}};
     platform::Vertex quad[4];
     for (int i = 0; i < 4; ++i) {
         const float sx = corners[i][0] * scale.x - rotationCentre.x;
@@ -253,8 +265,11 @@ void CSprite::Draw() {
             const platform::TextureId texture = tileSet->tiles[index];
             const float x = origin.x + float(column) * side;
             const float y = origin.y + float(row) * side;
-            DrawTile(texture, turn.m, side, x, y, colour, blend);
-            if (scrollMode != 0) DrawTile(texture, turn.m, side, x + wrapX, y + wrapY, colour, blend);
+            const float partWidth = PartOfTile(tileSet->pictureWidth, column, tileSet->tileSize);
+            const float partHeight = PartOfTile(tileSet->pictureHeight, row, tileSet->tileSize);
+            DrawTile(texture, turn.m, side, x, y, colour, blend, partWidth, partHeight);
+            if (scrollMode != 0)
+                DrawTile(texture, turn.m, side, x + wrapX, y + wrapY, colour, blend, partWidth, partHeight);
         }
     }
 }

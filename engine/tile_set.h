@@ -23,6 +23,10 @@ struct TileSet {
     int16_t columns = 0;
     int16_t rows = 0;
     int16_t tileSize = 32;
+    // The picture's size when it is known (0: not), so that drawing can
+    // leave out the transparent rest of the last column and row.
+    int16_t pictureWidth = 0;
+    int16_t pictureHeight = 0;
 };
 
 // The side of the square tiles for a picture: from 32, doubled while smaller

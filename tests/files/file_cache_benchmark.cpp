@@ -117,47 +117,86 @@ void BM_PlainRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
-// Both in turn in each iteration, so they see the same machine state; the
-// counter "ratio" is cache time over plain time (target: at most 1.1).
+struct Turns {
+    double engineMs = 0;  // per iteration
+    double baseMs = 0;
+    double Ratio() const { return baseMs > 0 ? engineMs / baseMs : 0; }
+};
+
+// Both sides in turn in each iteration, so they see the same machine state;
+// the order alternates so that neither always runs on the caches the other
+// one left.
+template <class Engine, class Base>
+Turns TakeTurns(benchmark::State& state, Engine engine, Base base) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engineTime{}, baseTime{};
+    bool engineFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            const bool engineSide = (side == 0) == engineFirst;
+            const auto t0 = Clock::now();
+            if (engineSide)
+                engine();
+            else
+                base();
+            (engineSide ? engineTime : baseTime) += Clock::now() - t0;
+        }
+        engineFirst = !engineFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    return {std::chrono::duration<double, std::milli>(engineTime).count() / n,
+            std::chrono::duration<double, std::milli>(baseTime).count() / n};
+}
+
+// The counter "ratio" is cache time over plain time (target: at most 1.1).
 void BM_LoadFileOverPlainRead(benchmark::State& state) {
     CFileCache cache;
     const int fd = ::open("data/scenes.dat", O_RDONLY);
     if (fd < 0) std::abort();
     LoadAllThroughCache(cache);
     ReadAllPlain(fd);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration cacheTime{}, plainTime{};
-    // The order alternates so that neither side always runs on the caches
-    // the other one left.
-    bool cacheFirst = true;
-    for (auto _ : state) {
-        for (int side = 0; side < 2; ++side) {
-            const bool cacheSide = (side == 0) == cacheFirst;
-            const auto t0 = Clock::now();
-            if (cacheSide)
-                LoadAllThroughCache(cache);
-            else
-                ReadAllPlain(fd);
-            (cacheSide ? cacheTime : plainTime) += Clock::now() - t0;
-        }
-        cacheFirst = !cacheFirst;
-    }
+    const Turns turns = TakeTurns(state, [&] { LoadAllThroughCache(cache); }, [&] { ReadAllPlain(fd); });
     ::close(fd);
-    state.counters["ratio"] = std::chrono::duration<double>(cacheTime).count() /
-                              std::chrono::duration<double>(plainTime).count();
+    state.counters["ratio"] = turns.Ratio();
 }
 BENCHMARK(BM_LoadFileOverPlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
 
 // Opening an archive with the most entries it can hold: the first request
 // reads and indexes the whole directory.
+void OpenFullArchive() {
+    CFileCache cache;
+    if (!cache.FileExists("text\\node0\\File_32000.png")) std::abort();
+}
+
 void BM_OpenFullArchive(benchmark::State& state) {
-    for (auto _ : state) {
-        CFileCache cache;
-        if (!cache.FileExists("text\\node0\\File_32000.png")) std::abort();
-    }
+    for (auto _ : state) OpenFullArchive();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kArchiveMaxEntries));
 }
 BENCHMARK(BM_OpenFullArchive)->Unit(benchmark::kMillisecond);
+
+// What opening it cannot do without: opening the file and reading its
+// directory's bytes into new memory.
+void ReadFullDirectory() {
+    const int fd = ::open("data/text.dat", O_RDONLY);
+    if (fd < 0) std::abort();
+    const size_t bytes = size_t{kArchiveMaxEntries} * sizeof(ArchiveEntry);
+    auto* directory = static_cast<uint8_t*>(std::malloc(bytes));
+    if (::pread(fd, directory, bytes, kArchiveHeaderSize) != static_cast<ssize_t>(bytes)) std::abort();
+    benchmark::DoNotOptimize(directory[bytes - 1]);
+    std::free(directory);
+    ::close(fd);
+}
+
+// "ratio" is opening over reading (target: at most 2).
+void BM_OpenFullArchiveOverDirectoryRead(benchmark::State& state) {
+    OpenFullArchive();
+    ReadFullDirectory();
+    const Turns turns = TakeTurns(state, OpenFullArchive, ReadFullDirectory);
+    state.counters["open_ms"] = turns.engineMs;
+    state.counters["read_ms"] = turns.baseMs;
+    state.counters["ratio"] = turns.Ratio();
+}
+BENCHMARK(BM_OpenFullArchiveOverDirectoryRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 
 }  // namespace
 

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +280,64 @@ TEST(FileCacheTest, FolderInPlaceOfArchiveIsMissing) {
     CFileCache cache;
     EXPECT_EQ(Load(cache, "text\\a.txt"), "<null>");
     EXPECT_TRUE(cache.archives.empty());
+}
+
+// Every name of every length is found in any case of its letters, and only
+// its letters fold: the index hashes names several bytes at a time.
+TEST(FileCacheTest, NamesFoundInAnyCaseAtEveryLength) {
+    TempDir dir;
+    const std::string alphabet = "aB3_[@{`Z\xC4.q";
+    ArchiveFiles files;
+    for (size_t length = 1; length <= 250; ++length) {
+        std::string name = "text\\";
+        for (size_t i = 0; i < length; ++i) name += alphabet[(i + length) % alphabet.size()];
+        files.emplace_back(name, std::to_string(length));
+    }
+    dir.Write("data/text.dat", PackedArchive(files));
+    CFileCache cache;
+    for (const auto& [name, bytes] : files) {
+        std::string swapped = name, notFolded = name;
+        for (char& c : swapped)
+            if (std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(c ^ 0x20);
+        const size_t other = notFolded.find_first_of("[@{`\xC4");
+        EXPECT_EQ(Load(cache, swapped.c_str()), Pad32(bytes)) << name;
+        EXPECT_TRUE(cache.FileExists(swapped.c_str())) << name;
+        if (other == std::string::npos) continue;
+        notFolded[other] = static_cast<char>(notFolded[other] ^ 0x20);
+        EXPECT_FALSE(cache.FileExists(notFolded.c_str())) << name;
+    }
+}
+
+// A directory larger than one read, with entries outside the file here and
+// there and a name repeated far from its first entry: the others are all
+// found, listed in directory order, and the first of a name wins.
+TEST(FileCacheTest, LongDirectoryKeepsItsGoodEntriesInOrder) {
+    TempDir dir;
+    constexpr uint32_t kCount = 700;
+    const uint32_t dataStart = kArchiveHeaderSize + kCount * uint32_t{sizeof(ArchiveEntry)};
+    std::vector<RawEntry> entries;
+    std::string data;
+    std::vector<std::string> listed;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        const std::string name = i == 650 ? "text\\F3.TXT" : "text\\f" + std::to_string(i) + ".txt";
+        const bool outside = i % 97 == 5;
+        entries.push_back({name, outside ? 0xFFFFFF00u : dataStart + uint32_t(data.size()), 32, 4});
+        if (!outside) listed.push_back(name);
+        data += Pad32(std::to_string(i));
+    }
+    dir.Write("data/text.dat", RawArchive(kCount, entries, data));
+    CFileCache cache;
+    for (uint32_t i = 0; i < 650; ++i) {
+        const std::string name = "text\\f" + std::to_string(i) + ".txt";
+        EXPECT_EQ(Load(cache, name.c_str()), i % 97 == 5 ? "<null>" : Pad32(std::to_string(i))) << name;
+    }
+    EXPECT_EQ(Load(cache, "text\\f3.txt"), Pad32("3")) << "the first entry of a name";
+    ASSERT_TRUE(cache.FindFirst("text"));
+    char name[256];
+    std::vector<std::string> found;
+    while (cache.FindNext("", name, "")) found.emplace_back(name);
+    EXPECT_EQ(found, listed);
+    EXPECT_EQ(cache.archives.front()->count, int32_t(listed.size()));
 }
 
 TEST(FileCacheTest, DestructorClearsGlobal) {

@@ -214,11 +214,11 @@ TEST_F(BarTest, ButtonsDrawSmallerWhenNotHoveredAndFaintWhenDisabled) {
     const Quad menu = QuadNear(9 + 63 / 2 - 63 * 0.75f / 2, 3 + 63 / 2 - 63 * 0.75f / 2, 1.0f);
     ASSERT_TRUE(menu.found);
     EXPECT_EQ(menu.alpha, 255);
-    EXPECT_NEAR(menu.width, 64 * 0.75f, 0.01f);  // one tile of 64
+    EXPECT_NEAR(menu.width, 63 * 0.75f, 0.01f);  // the picture's part of its tile of 64
     const Quad hint = QuadNear(652 + 63 / 2 - 63 * 0.65f / 2, 3 + 63 / 2 - 63 * 0.65f / 2, 1.0f);
     ASSERT_TRUE(hint.found);
     EXPECT_EQ(hint.alpha, 128);
-    EXPECT_NEAR(hint.width, 64 * 0.65f, 0.01f);
+    EXPECT_NEAR(hint.width, 63 * 0.65f, 0.01f);
     EXPECT_EQ(loader->topPasses, 1);
 }
 
@@ -289,7 +289,7 @@ TEST_F(BarTest, CursorCarriesItsBadgeOrTheHeldItem) {
     const float iconLeft = 325 + 12 + 20 - 40 * 0.65f / 2;
     const Quad icon = QuadNear(iconLeft, iconLeft - 100, 0.5f);
     EXPECT_TRUE(icon.found);
-    EXPECT_NEAR(icon.width, 64 * 0.65f, 0.01f);
+    EXPECT_NEAR(icon.width, 40 * 0.65f, 0.01f);
 
     // The system cursor shows when the own cursor is off.
     gameState->options.ownCursor = 0;

@@ -117,6 +117,37 @@ TEST_F(SpriteTest, PlainDrawPlacesTheTileAtThePosition) {
     EXPECT_EQ(q.topLeft.argb, 0xFFFFFFFFu);
 }
 
+// A tile of the last column or row draws only the part that holds picture,
+// texel for texel as the whole tile would: the rest is transparent.
+TEST_F(SpriteTest, EdgeTilesDrawOnlyThePictureTheyHold) {
+    SetMaxTexture(64);
+    WritePicture("grid.png", 100, 70, true, 0xFFFFFFFFu);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("grid.png"));
+    sprite.Show();
+    sprite.position = {10, 20, 0};
+    sprite.scale = {0.5f, 0.5f, 1.0f};
+    sprite.Draw();
+    const auto calls = TakeDraws();
+    ASSERT_EQ(calls.size(), 4u);
+    struct Part {
+        float left, top, width, height;
+    };
+    // Origin shifted by 50 - 25 and 35 - 17.5; tiles keep their unscaled spacing.
+    const Part parts[4] = {{35, 37.5f, 64, 64}, {99, 37.5f, 36, 64}, {35, 101.5f, 64, 6}, {99, 101.5f, 36, 6}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].texture, sprite.tileSet->tiles[i]);
+        const Quad q = QuadOf(calls[i]);
+        ExpectAt(q.topLeft, parts[i].left, parts[i].top);
+        ExpectAt(q.bottomRight, parts[i].left + parts[i].width * 0.5f, parts[i].top + parts[i].height * 0.5f);
+        EXPECT_EQ(q.topLeft.u, 0.0f);
+        EXPECT_EQ(q.topLeft.v, 0.0f);
+        EXPECT_FLOAT_EQ(q.bottomRight.u, parts[i].width / 64);
+        EXPECT_FLOAT_EQ(q.bottomRight.v, parts[i].height / 64);
+    }
+}
+
 TEST_F(SpriteTest, ScaleHalfIsCentredOnTheUnscaledPicture) {
     WritePicture("a.png", 64, 64, true, 0xFFFFFFFFu);
     CSprite sprite;

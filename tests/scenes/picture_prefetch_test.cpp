@@ -1,8 +1,11 @@
 // Pictures decoded ahead on worker threads: the queue on its own, and scene
 // groups read with it, which must come out as they do decoded in place.
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -15,6 +18,7 @@
 #include "engine/picture_prefetch.h"
 #include "engine/sprite.h"
 #include "fake/fake_movies.h"
+#include "platform/cores.h"
 #include "runtime/loader.h"
 #include "scene_fixture.h"
 #include "support/scoped_env.h"
@@ -127,6 +131,65 @@ TEST_F(PicturePrefetchTest, WorkIsLeftCleanlyWhenThePrefetchGoes) {
     EXPECT_EQ(gPicturePrefetch, nullptr);
 }
 
+// While a worker decodes the picture asked for, the take decodes the queued
+// pictures after it instead of standing idle.
+TEST_F(PicturePrefetchTest, ATakeWaitingForAWorkerDecodesThePicturesAfterIt) {
+    constexpr uint32_t kSlow = 0xFF000001u, kNext = 0xFF000002u, kLast = 0xFF000003u;
+    // A worker's decode of the slow picture waits (bounded) until this thread
+    // has decoded the last one.
+    class GatedDecoder : public fake::FakeImageDecoder {
+    public:
+        bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override {
+            std::unique_lock lock(mutex_);
+            const bool ok = FakeImageDecoder::Decode(data, size, type, image);
+            const uint32_t colour = ok ? image.pixels.at(0) : 0;
+            decodedOn[colour] = std::this_thread::get_id();
+            if (colour == kSlow && std::this_thread::get_id() != main) {
+                slowStarted = true;
+                changed_.notify_all();
+                changed_.wait_for(lock, std::chrono::seconds(2), [this] { return released; });
+            }
+            if (colour == kLast) {
+                released = true;
+                changed_.notify_all();
+            }
+            return ok;
+        }
+        bool DecodesOnAnyThread() const override { return true; }
+        bool AwaitSlowStarted() {
+            std::unique_lock lock(mutex_);
+            return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return slowStarted; });
+        }
+        const std::thread::id main = std::this_thread::get_id();
+        std::map<uint32_t, std::thread::id> decodedOn;
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        bool slowStarted = false, released = false;
+    } gated;
+    const platform::ScopedServices withGated{platform::InstalledServicesWith(&gated)};
+    Picture("slow.png", kSlow);
+    Picture("next.png", kNext);
+    Picture("last.png", kLast);
+    CPicturePrefetch::Limits limits;
+    limits.threads = 1;
+    CPicturePrefetch prefetch(limits);
+    for (const char* path : {"slow.png", "next.png", "last.png"}) Queue(prefetch, path);
+    ASSERT_TRUE(gated.AwaitSlowStarted());
+
+    platform::Image image;
+    ASSERT_EQ(prefetch.Take("slow.png", image), Taken::Decoded);
+    EXPECT_EQ(image.pixels.at(0), kSlow);
+    ASSERT_EQ(prefetch.Take("next.png", image), Taken::Decoded);
+    EXPECT_EQ(image.pixels.at(0), kNext);
+    ASSERT_EQ(prefetch.Take("last.png", image), Taken::Decoded);
+    EXPECT_EQ(image.pixels.at(0), kLast);
+    EXPECT_NE(gated.decodedOn.at(kSlow), gated.main);
+    EXPECT_EQ(gated.decodedOn.at(kNext), gated.main);
+    EXPECT_EQ(gated.decodedOn.at(kLast), gated.main);
+}
+
 // A group read with its pictures decoded ahead gives what decoding in place
 // gives: the same pictures on the same objects, each decoded once, an
 // animation ended at its damaged frame, one video opened, one log line for
@@ -236,6 +299,49 @@ TEST_F(PicturePrefetchTest, AGroupReadsTheSameWithPicturesDecodedAhead) {
     // a0 twice, walk01, walk02 (damaged), after, b0, c0.
     EXPECT_EQ(inPlace.decodes, 10);
     EXPECT_EQ(inPlace.opens.size(), 1u);
+}
+
+// On one core decoding ahead would only add the dry read and the hand-over
+// to another thread: a group is read with its pictures decoded in place.
+TEST_F(PicturePrefetchTest, OnOneCoreAGroupIsDecodedInPlace) {
+    for (int i = 0; i < 6; ++i) Picture("pics/a" + std::to_string(i) + ".png", 0xFF000000u | uint32_t(i));
+    SceneFileWriter a, b;
+    a.Name("scenes\\g\\g_a.vlm");
+    b.Name("scenes\\g\\g_b.vlm");
+    for (int i = 0; i < 6; ++i) (i < 3 ? a : b).Sprite(Base("pics\\a" + std::to_string(i) + ".png"));
+    a.Done();
+    b.Done();
+    WriteScenes({File("scenes\\g\\g_a.vlm", a), File("scenes\\g\\g_b.vlm", b)});
+    noting.anyThread = true;
+
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const bool possibleOnOne = CPicturePrefetch::Possible();
+    const int coresSeen = platform::UsableCores();
+    {
+        CLoader loader;
+        loader.SwitchScene("g_a", 1);
+        for (int i = 0; i < 40 && loader.loadState != 0; ++i) loader.Update(0.125f);
+        EXPECT_EQ(loader.scenes.size(), 2u);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(coresSeen, 1);
+    EXPECT_FALSE(possibleOnOne);
+    EXPECT_EQ(noting.decodeCalls, 6);
+    EXPECT_EQ(noting.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    if (CPU_COUNT(&all) > 1) {
+        EXPECT_EQ(platform::UsableCores(), CPU_COUNT(&all));
+        EXPECT_TRUE(CPicturePrefetch::Possible());
+    }
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // Switching to a scene group of five scenes of 40 objects each, with 20 MB
 // of PNG pictures, on the headless real renderer: from the "scene" switch to
-// the first frame drawn, against reading the same bytes and decoding the
-// same pictures with SDL2_image alone in the same run. And one steady frame
-// of a busy scene, counting its allocations.
+// the first frame drawn and finished, against reading the same bytes and
+// decoding the same pictures with SDL2_image alone, on as many threads as
+// the engine decodes on, in the same run; once with the whole process on one
+// core, once on every core. And one steady frame of a busy scene, counting
+// its allocations through every allocator: all of them, and the game's own.
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,14 +22,17 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/display_device.h"
 #include "engine/emitter_kinds.h"
 #include "engine/file_cache.h"
 #include "engine/game_object.h"
+#include "engine/picture_prefetch.h"
 #include "engine/sprite.h"
 #include "headless_device.h"
+#include "platform/cores.h"
 #include "platform/host.h"
 #include "platform/image.h"
 #include "platform/sdl_platform.h"
@@ -103,29 +113,89 @@ struct Content {
     }
 };
 
-// Reads the archives whole and decodes every picture with SDL2_image.
-void ReadAndDecodeAlone(const Content& content) {
+// Every thread of the process on the first `cores` cores it may use (0:
+// all of them) while it lives; threads started meanwhile inherit it.
+class CoreLimit {
+public:
+    explicit CoreLimit(int cores) {
+        CPU_ZERO(&saved_);
+        sched_getaffinity(0, sizeof saved_, &saved_);
+        if (cores <= 0) return;
+        cpu_set_t only;
+        CPU_ZERO(&only);
+        for (int c = 0, n = 0; c < CPU_SETSIZE && n < cores; ++c)
+            if (CPU_ISSET(c, &saved_)) CPU_SET(c, &only), ++n;
+        SetAll(only);
+    }
+    ~CoreLimit() { SetAll(saved_); }
+    CoreLimit(const CoreLimit&) = delete;
+    CoreLimit& operator=(const CoreLimit&) = delete;
+
+private:
+    // The GL driver's threads too, which were started before.
+    static void SetAll(const cpu_set_t& set) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+            sched_setaffinity(std::stoi(task.path().filename().string()), sizeof set, &set);
+    }
+    cpu_set_t saved_;
+};
+
+// The threads the engine decodes pictures on in a switch: its own and the
+// prefetch's workers.
+int EngineDecodingThreads() { return 1 + (CPicturePrefetch::Possible() ? CPicturePrefetch::DefaultWorkers() : 0); }
+
+// Waits for the GL driver to finish what it was given. (Asked each time: the
+// library is loaded again with each device.)
+void FinishDrawing() {
+    const auto finish = reinterpret_cast<void(APIENTRY*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (finish != nullptr) finish();
+}
+
+// Reads the archives whole and decodes every picture with SDL2_image on
+// `threads` threads, returning when all are done.
+void ReadAndDecodeAlone(const Content& content, int threads) {
     for (const char* archive : {"data/scenes.dat", "data/pics.dat"}) {
         const std::string bytes = ReadWholeFile(archive);
         benchmark::DoNotOptimize(bytes.data());
     }
-    for (const auto& [name, bytes] : content.pictures) {
-        SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
-        benchmark::DoNotOptimize(s);
-        SDL_FreeSurface(s);
-    }
+    std::atomic<size_t> next{0};
+    auto decode = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < content.pictures.size();) {
+            const std::string& bytes = content.pictures[i].second;
+            SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+            benchmark::DoNotOptimize(s);
+            SDL_FreeSurface(s);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) helpers.emplace_back(decode);
+    decode();
+    for (std::thread& helper : helpers) helper.join();
 }
 
-// From the switch to the first frame drawn. The loading screen runs on a
-// fixed frame time, so its half seconds cost updates, not wall time.
-void SwitchAndDraw(platform::Device& device) {
+using Clock = std::chrono::steady_clock;
+
+// Processor time of the whole process, every thread, in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// From the switch to the first frame drawn and finished; returns how long
+// that frame took. The loading screen runs on a fixed frame time, so its half
+// seconds cost updates, not wall time.
+double SwitchAndDraw(platform::Device& device) {
     CFileCache cache;
     CLoader loader;
     loader.SwitchScene("g_s0", 1);
     for (int i = 0; i < 200 && loader.loadState != 0; ++i) loader.Update(0.016f);
+    const auto frameStart = Clock::now();
     device.Clear(0xFF000000u);
     loader.RenderScenes();
     benchmark::DoNotOptimize(device.Present());
+    FinishDrawing();
+    return std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
 }
 
 // The same pictures loaded straight into sprites, without scenes: what the
@@ -139,33 +209,48 @@ void PicturesIntoSprites(const Content& content) {
     }
 }
 
-using Clock = std::chrono::steady_clock;
-
+// Argument: the cores the process runs on (0: all it may use).
 void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
     Screen screen;
     if (!screen.Open()) return state.SkipWithError("no device");
     Content content;
-    double engine = 0, alone = 0, sprites = 0;
+    const CoreLimit limit(int(state.range(0)));
+    const int threads = EngineDecodingThreads();
+    // Once each untimed: the driver's first draws and the first reads are paid once a run.
+    SwitchAndDraw(*screen.device);
+    ReadAndDecodeAlone(content, threads);
+    double engine = 0, alone = 0, sprites = 0, firstFrame = 0, engineCpu = 0, aloneCpu = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        SwitchAndDraw(*screen.device);
+        const double startCpu = ProcessCpuMs();
+        firstFrame += SwitchAndDraw(*screen.device);
         const auto middle = Clock::now();
-        ReadAndDecodeAlone(content);
+        const double middleCpu = ProcessCpuMs();
+        ReadAndDecodeAlone(content, threads);
         const auto end = Clock::now();
+        const double endCpu = ProcessCpuMs();
         PicturesIntoSprites(content);
         const auto last = Clock::now();
         engine += std::chrono::duration<double, std::milli>(middle - start).count();
         alone += std::chrono::duration<double, std::milli>(end - middle).count();
         sprites += std::chrono::duration<double, std::milli>(last - end).count();
+        engineCpu += middleCpu - startCpu;
+        aloneCpu += endCpu - middleCpu;
     }
     const double n = double(state.iterations());
+    state.counters["cores"] = platform::UsableCores();
+    state.counters["decoding_threads"] = threads;
     state.counters["switch_ms"] = engine / n;
+    state.counters["first_frame_ms"] = firstFrame / n;
     state.counters["sprites_alone_ms"] = sprites / n;
     state.counters["sdl_image_ms"] = alone / n;
     state.counters["ratio"] = alone > 0 ? engine / alone : 0;
+    // The processor time of every thread: on one core the same as the wall
+    // time on a quiet machine, and not lengthened by other programs.
+    state.counters["cpu_ratio"] = aloneCpu > 0 ? engineCpu / aloneCpu : 0;
     state.counters["png_MB"] = double(content.pictureBytes) / 1e6;
 }
-BENCHMARK(BM_SceneGroupSwitchAgainstSdlImage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SceneGroupSwitchAgainstSdlImage)->ArgName("cores")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The sample game's busiest scene, the hall (a background, two anims, four
 // hot spots, the chest's particles), with the content the sample tool makes,
@@ -195,8 +280,16 @@ void BM_BusySceneFrame(benchmark::State& state) {
     for (int i = 0; i < 600; ++i) frame();
     const long long before = AllocationCount();
     for (auto _ : state) frame();
+    // Every block allocated, the GL driver's and SDL's included.
     state.counters["allocs/frame"] =
         benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
+    // Those of the game's own code, untimed.
+    constexpr int kCounted = 200;
+    AttributeAllocations(true);
+    const long long ownBefore = ProgramAllocationCount();
+    for (int i = 0; i < kCounted; ++i) frame();
+    AttributeAllocations(false);
+    state.counters["program_allocs/frame"] = double(ProgramAllocationCount() - ownBefore) / kCounted;
 }
 BENCHMARK(BM_BusySceneFrame)->Unit(benchmark::kMicrosecond);
 
