@@ -1,8 +1,9 @@
 // The workshop off the vault played through the real program: every clip
 // puzzle won from its scene, the strokes counted in node 2's tags across
 // leaving a scene and a saved game, the knocks answered once Quorvel is
-// woken, the map over the door's group, and the crane screen's buttons
-// played and the screen left again.
+// woken, the map over the door's group, the crane screen's buttons played
+// and the screen left again; and the crank of node 1's garden well, whose
+// first turn brings its tutorial.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -337,7 +338,7 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     int knocks[2] = {-1, -1}, knocksAgain[2] = {-1, -1};
     std::string unanswered, answered;
     int16_t awakeBefore = -1, awakeAfter = -1;
-    bool doorOpen = false, mapOnTop = false, mapClosed = false;
+    bool doorOpen = false, mapOnTop = false, mapClosed = false, windowLit = false;
     OnePlay crank, hose;
 
     Script script;
@@ -368,7 +369,11 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
         // A pebble at the window wakes him.
         .Click(400, 136)
         .Until("he wakes", [] { return Settled() && GetNodeTag("quorvel_awake") == 1; }, kSteps)
-        .Do("awake", [&] { awakeAfter = GetNodeTag("quorvel_awake"); })
+        .Do("awake", [&] {
+            awakeAfter = GetNodeTag("quorvel_awake");
+            CGameObject* spot = Object("window_spot");
+            windowLit = Shown("window_awake") && spot && !spot->IsVisible();
+        })
         .Click(kBack.x, kBack.y)
         .Until("the workshop after the doorstep", SettledIn("node2_workshop"), 2 * kSteps);
     // Now the knocks open the door, where he says so.
@@ -397,12 +402,79 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     EXPECT_TRUE(mapOnTop);
     EXPECT_TRUE(mapClosed);
     EXPECT_EQ(awakeAfter, 1);
+    EXPECT_TRUE(windowLit);
     EXPECT_EQ(knocksAgain[0], 1);
     EXPECT_EQ(knocksAgain[1], 2);
     EXPECT_TRUE(doorOpen);
     EXPECT_EQ(answered, "7b03");
     ExpectPlayedOnce(crank, "the crank");
     ExpectPlayedOnce(hose, "the hose");
+}
+
+// The crank's tutorial comes only in node 1: the garden's well, once.
+TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
+    Game game;
+    std::string tutorial;
+    int16_t tagWithTutorial = -1, stateWithTutorial = -1;
+    bool noTutorialAgain = false;
+    OnePlay first;
+    int16_t secondEnd = -1;
+
+    const Button well{320, 320}, crankAt{280, 290};
+    Script script;
+    // Escape closes only the hall's tutorial; later ones still come.
+    ToTheHall(script, "Ada", nullptr, platform::vk::Escape)
+        .Click(680, 300)  // the garden door
+        .Until("the garden", SettledIn("node1_garden"), kSteps);
+    Enter<CWiiCrank>(script, well, "node1_well");
+    DismissCard<CWiiCrank>(script, "node1_well")
+        .Until("the crank's tutorial", TutorialUp, kSteps)
+        .Do("read the tutorial", [&] {
+            tutorial = gInterface->tutorialPanel->message;
+            tagWithTutorial = GetNodeTag("tut_wii");
+            if (auto* crank = PuzzleIn<CWiiCrank>("node1_well")) stateWithTutorial = crank->state;
+        })
+        // Escape closes the panel and, with nothing running, opens the menu
+        // box too; "resume" goes back to the crank.
+        .Key(platform::vk::Escape)
+        .Until("the menu box over the crank", BoxUp(box_type::kMenu), kSteps)
+        .Click(380, 217)  // resume
+        .Until("the tutorial closed",
+               [] { return Settled() && NoBox() && gInterface->tutorialPanel == nullptr; }, kSteps)
+        .Click(crankAt.x, crankAt.y)
+        .Frames(2)
+        .Do("the crank plays", [&] { first.sound = Playing("sounds\\crank.wav"); })
+        .Until("the crank played",
+               [&] {
+                   auto* crank = PuzzleIn<CWiiCrank>("node1_well");
+                   if (crank) first.end = crank->state;
+                   return crank && crank->state == 99;
+               },
+               kSteps)
+        .Until("the lid raised", [&] { return first.shown = Shown("crank_done"); }, kSteps)
+        .Until("the garden after the well", SettledIn("node1_garden"), 2 * kSteps);
+    // A second turn: the tag is set, so no tutorial.
+    Enter<CWiiCrank>(script, well, "node1_well");
+    DismissCard<CWiiCrank>(script, "node1_well")
+        .Frames(60)
+        .Do("no tutorial", [&] { noTutorialAgain = gInterface->tutorialPanel == nullptr; })
+        .Click(crankAt.x, crankAt.y)
+        .Until("the crank played again",
+               [&] {
+                   auto* crank = PuzzleIn<CWiiCrank>("node1_well");
+                   if (crank) secondEnd = crank->state;
+                   return crank && crank->state == 99;
+               },
+               kSteps)
+        .Until("the garden again", SettledIn("node1_garden"), 2 * kSteps);
+
+    EXPECT_EQ(game.Play(script), 0);
+    EXPECT_EQ(tutorial, "Some things work with one click: the crank turns once round.");
+    EXPECT_EQ(tagWithTutorial, 1);
+    EXPECT_EQ(stateWithTutorial, 0);
+    ExpectPlayedOnce(first, "the well's crank");
+    EXPECT_TRUE(noTutorialAgain);
+    EXPECT_EQ(secondEnd, 99);
 }
 
 TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
