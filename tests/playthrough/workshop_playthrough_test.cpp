@@ -72,7 +72,8 @@ bool Hidden(const char* name) {
 // The byte of a node tag in a save file, or -1 when the node has no such tag.
 int SavedTag(const std::vector<uint8_t>& slot, const char* name) {
     for (const auto& tag : gNodeTags)
-        if (NamesEqual(tag->name, name) && slot.size() > kTagsOffset + size_t(tag->index)) return slot[kTagsOffset + tag->index];
+        if (NamesEqual(tag->name, name) && slot.size() > kTagsOffset + size_t(tag->index))
+            return slot[kTagsOffset + tag->index];
     return -1;
 }
 
