@@ -47,9 +47,9 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
     const Case cases[] = {
         {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 9},
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 12},       {"scenes\\credits\\credits.vlm", "credits", 2},
-        {"scenes\\node1\\node1_garden.vlm", "node1_garden", 8},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
+        {"scenes\\node1\\node1_garden.vlm", "node1_garden", 9},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 11},
-        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},
+        {"scenes\\node1\\node1_study.vlm", "node1_study", 11},   {"scenes\\node1\\node1_well.vlm", "node1_well", 5},
         {"scenes\\node3\\node3_room.vlm", "node3_room", 11},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
         {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
@@ -61,11 +61,12 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node3\\node3_dress.vlm", "node3_dress", 36}, {"scenes\\node3\\node3_drinks.vlm", "node3_drinks", 20},
         {"scenes\\node10\\node10_10a.vlm", "node10_10a", 2},
         {"scenes\\node2\\node2_workshop.vlm", "node2_workshop", 15}, {"scenes\\node2\\node2_crane.vlm", "node2_crane", 13},
-        {"scenes\\node7\\node7_door.vlm", "node7_door", 2},
+        {"scenes\\node7\\node7_door.vlm", "node7_door", 2},   {"scenes\\node7\\node7_7b.vlm", "node7_7b", 4},
         {"scenes\\confirm\\confirm_new.vlm", "confirm_new", 9},
         {"scenes\\node2\\node2_map.vlm", "node2_map", 8},    {"scenes\\node3\\node3_map.vlm", "node3_map", 4},
         {"scenes\\node6\\node6_node2_map.vlm", "node6_node2_map", 9},
         {"scenes\\node10\\node10_node3_map.vlm", "node10_node3_map", 5},
+        {"scenes\\node7\\node7_node2_map.vlm", "node7_node2_map", 10},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -271,6 +272,8 @@ TEST_F(SampleContentTest, TheWorkshopsClipPuzzlesHaveTheirClipsCardsAndSounds) {
         {"scenes\\node2\\node2_knock.vlm", "wii_knock", "knock_anim.bik", false, "scenes\\node7\\backs\\wii_knock.png",
          "sounds\\doorknock.wav"},
         {"scenes\\node2\\node2_crank.vlm", "wii_crank", "crank.bik", false, "scenes\\node1\\backs\\wii_crank.png",
+         "sounds\\crank.wav"},
+        {"scenes\\node1\\node1_well.vlm", "wii_crank", "crank.bik", false, "scenes\\node1\\backs\\wii_crank.png",
          "sounds\\crank.wav"},
         {"scenes\\node2\\node2_hose.vlm", "wii_unravel", "hallway_hose.bik", false,
          "scenes\\node18\\backs\\wii_hose.png", "sounds\\hose_crank.wav"},

@@ -1,12 +1,17 @@
 // The workshop off the vault played through the real program: every clip
-// puzzle won from its scene, and the crane screen's buttons played and the
-// screen left again.
+// puzzle won from its scene, the strokes counted in node 2's tags across
+// leaving a scene and a saved game, the knocks answered once Quorvel is
+// woken, the map over the door's group, the crane screen's buttons played
+// and the screen left again; and the crank of node 1's garden well, whose
+// first turn brings its tutorial.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/bink_object.h"
 #include "engine/game_object.h"
+#include "engine/names.h"
 #include "playthrough_harness.h"
 #include "puzzles/clip_support.h"
 #include "puzzles/counted_puzzles.h"
@@ -15,6 +20,8 @@
 #include "puzzles/script_screens.h"
 #include "puzzles/shaking_puzzles.h"
 #include "puzzles/stroke_puzzles.h"
+#include "runtime/dialogue.h"
+#include "runtime/loader.h"
 #include "runtime/interface.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
@@ -38,6 +45,10 @@ constexpr Button kCrane{400, 437};
 constexpr Button kBack{80, 487};
 constexpr Button kFree{600, 300};
 constexpr Button kSkip{753, 34};
+constexpr Button kMap{107, 35};
+constexpr Button kMainMenu{380, 337}, kContinue{kMenuX, kContinueY};
+
+constexpr size_t kTagsOffset = 48;  // of a save file
 
 template <class Puzzle>
 Puzzle* PuzzleIn(const char* scene) {
@@ -58,11 +69,28 @@ bool Hidden(const char* name) {
     return object && object->visible == 0;
 }
 
+// The byte of a node tag in a save file, or -1 when the node has no such tag.
+int SavedTag(const std::vector<uint8_t>& slot, const char* name) {
+    for (const auto& tag : gNodeTags)
+        if (NamesEqual(tag->name, name) && slot.size() > kTagsOffset + size_t(tag->index))
+            return slot[kTagsOffset + tag->index];
+    return -1;
+}
+
+// The conversation line shown, fully faded in ("" without one).
+std::string LineShown() {
+    if (!gDialogue || !gDialogue->shown || !gDialogue->currentRow || gDialogue->currentState != CDialogue::kShown)
+        return "";
+    return gDialogue->currentRow->conversation;
+}
+
 bool BarActive() { return gInterface && gInterface->IsInventoryBarActive(); }
 
 Script& ToTheWorkshop(Script& script) {
     return ToTheHall(script, "Ada")
-        .Do("to the vault", [] { gEventLoop->RunScript("fade out, scene node2_vault, fade in", nullptr); })
+        .Click(115, 350)  // the hall's stairs: node 2
+        .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+        .Click(670, 312)  // the vault's door
         .Until("the vault", SettledIn("node2_vault"), kSteps)
         .Click(kWorkshop.x, kWorkshop.y)
         .Until("the workshop", SettledIn("node2_workshop"), 2 * kSteps);
@@ -141,6 +169,27 @@ void ExpectPlayedOnce(const OnePlay& looks, const char* what) {
     EXPECT_TRUE(looks.shown) << what;
 }
 
+// Three knocks; after the third the puzzle's follow-up leads on.
+Script& ThreeKnocks(Script& script, int (&knocks)[2]) {
+    Enter<CWiiKnock>(script, kKnock, "node2_knock");
+    DismissCard<CWiiKnock>(script, "node2_knock");
+    for (int i = 0; i < 3; ++i) {
+        script.Click(420, 260);
+        if (i < 2)
+            script
+                .Until("knock " + std::to_string(i + 1),
+                       [i] {
+                           auto* knock = PuzzleIn<CWiiKnock>("node2_knock");
+                           return Settled() && knock && knock->count == i + 1 && knock->state == 0;
+                       },
+                       kSteps)
+                .Do("count the knock", [&knocks, i] {
+                    if (auto* knock = PuzzleIn<CWiiKnock>("node2_knock")) knocks[i] = knock->count;
+                });
+    }
+    return script;
+}
+
 }  // namespace
 
 TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
@@ -192,35 +241,151 @@ TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
     EXPECT_TRUE(heapFull);
 }
 
-TEST(WorkshopPlaythrough, TheDoorOpensOnTheThirdKnockAndTheCrankAndHoseTurnOnce) {
+
+TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     Game game;
-    int knocks[2] = {-1, -1};
-    bool doorOpen = false;
-    OnePlay crank, hose;
+    int16_t axeTag = -1, axeResumed = -1, knifeResumed = -1, shovelTag = -1, shovelResumed = -1;
+    int axeSaved = -1, knifeSaved = -1;
+    std::string knifeAfterContinue;
+    bool logSplit = false;
 
     Script script;
     ToTheWorkshop(script);
-    Enter<CWiiKnock>(script, kKnock, "node2_knock");
-    DismissCard<CWiiKnock>(script, "node2_knock");
-    for (int i = 0; i < 3; ++i) {
-        script.Click(420, 260);
-        if (i < 2)
-            script
-                .Until("knock " + std::to_string(i + 1),
-                       [i] {
-                           auto* knock = PuzzleIn<CWiiKnock>("node2_knock");
-                           return Settled() && knock && knock->count == i + 1 && knock->state == 0;
-                       },
-                       kSteps)
-                .Do("count the knock", [&knocks, i] {
-                    if (auto* knock = PuzzleIn<CWiiKnock>("node2_knock")) knocks[i] = knock->count;
-                });
-    }
-    script
+    // One stroke of the axe, out to the workshop, which drops the scene, and
+    // in again: the puzzle is new and resumes at the second stroke.
+    Enter<CWiiAxe>(script, kAxe, "node2_axe");
+    DismissCard<CWiiAxe>(script, "node2_axe")
+        .Click(400, 310)
+        .Until("the first stroke",
+               [] {
+                   auto* axe = PuzzleIn<CWiiAxe>("node2_axe");
+                   return Settled() && axe && axe->state == 2 && clip::IsStill(axe->clip);
+               },
+               kSteps)
+        .Do("the stroke's tag", [&] { axeTag = GetNodeTag("axe_count"); })
+        .Click(kBack.x, kBack.y)
+        .Until("the workshop after one stroke", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the saved stroke", [&] { axeSaved = SavedTag(game.ReadSlot(0), "axe_count"); });
+    Enter<CWiiAxe>(script, kAxe, "node2_axe");
+    DismissCard<CWiiAxe>(script, "node2_axe").Do("the axe resumed", [&] {
+        if (auto* axe = PuzzleIn<CWiiAxe>("node2_axe")) axeResumed = axe->state;
+    });
+    for (int stroke = 2; stroke <= 3; ++stroke)
+        script.Click(400, 310).Until("stroke " + std::to_string(stroke), [stroke] {
+            auto* axe = PuzzleIn<CWiiAxe>("node2_axe");
+            return axe && axe->state == stroke + 1 && clip::IsStill(axe->clip) && (stroke == 3 || Settled());
+        }, kSteps);
+    script.Until("the log split", [&] { return logSplit = Shown("slash_axed3"); }, kSteps)
+        .Until("the workshop after the axe", SettledIn("node2_workshop"), 2 * kSteps);
+
+    // The shovel is armed again from its tag.
+    Enter<CWiiShovel>(script, kShovel, "node2_shovel")
+        .Click(380, 340)
+        .Until("the first shovelful",
+               [] {
+                   auto* shovel = PuzzleIn<CWiiShovel>("node2_shovel");
+                   return Settled() && shovel && shovel->state == 2 && clip::IsStill(shovel->clip);
+               },
+               kSteps)
+        .Do("the shovel's tag", [&] { shovelTag = GetNodeTag("shovel_count"); })
+        .Click(kBack.x, kBack.y)
+        .Until("the workshop after one shovelful", SettledIn("node2_workshop"), 2 * kSteps);
+    Enter<CWiiShovel>(script, kShovel, "node2_shovel")
+        .Do("the shovel re-armed", [&] {
+            if (auto* shovel = PuzzleIn<CWiiShovel>("node2_shovel")) shovelResumed = shovel->state;
+        })
+        .Click(kBack.x, kBack.y)
+        .Until("the workshop again", SettledIn("node2_workshop"), 2 * kSteps);
+
+    // One cut of the knife, then the game left for the main menu and
+    // continued from the save: the knife goes on at its second cut.
+    Enter<CWiiKnife>(script, kKnife, "node2_knife");
+    DismissCard<CWiiKnife>(script, "node2_knife")
+        .Click(400, 300)
+        .Until("the first cut",
+               [] {
+                   auto* knife = PuzzleIn<CWiiKnife>("node2_knife");
+                   return Settled() && knife && knife->state == 2 && clip::IsStill(knife->clip);
+               },
+               kSteps)
+        .Key(platform::vk::Escape)
+        .Until("the menu box is up", BoxUp(box_type::kMenu), kSteps)
+        .Click(kMainMenu.x, kMainMenu.y)
+        .Until("the main menu", [] { return SettledIn("menu_main")() && NoBox(); }, kSteps)
+        .Do("the saved cut", [&] { knifeSaved = SavedTag(game.ReadSlot(0), "rope_cuts"); })
+        .Click(kContinue.x, kContinue.y)
+        .Until("back at the knife", CardState<CWiiKnife>("node2_knife", 2), 20 * kSteps)
+        .Do("where the game went on", [&] { knifeAfterContinue = SceneName(); })
+        .Click(kFree.x, kFree.y)
+        .Until("the card has gone", CardState<CWiiKnife>("node2_knife", 0), kSteps)
+        .Do("the knife resumed", [&] {
+            if (auto* knife = PuzzleIn<CWiiKnife>("node2_knife")) knifeResumed = knife->state;
+        });
+
+    EXPECT_EQ(game.Play(script), 0);
+    EXPECT_EQ(axeTag, 1);
+    EXPECT_EQ(axeSaved, 1);
+    EXPECT_EQ(axeResumed, 2);
+    EXPECT_TRUE(logSplit);
+    EXPECT_EQ(shovelTag, 1);
+    EXPECT_EQ(shovelResumed, 2);
+    EXPECT_EQ(knifeSaved, 1);
+    EXPECT_EQ(knifeAfterContinue, "node2_knife");
+    EXPECT_EQ(knifeResumed, 2);
+}
+
+TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOnce) {
+    Game game;
+    int knocks[2] = {-1, -1}, knocksAgain[2] = {-1, -1};
+    std::string unanswered, answered;
+    int16_t awakeBefore = -1, awakeAfter = -1;
+    bool doorOpen = false, mapOnTop = false, mapClosed = false, windowLit = false;
+    OnePlay crank, hose;
+
+    Script script;
+    ToTheWorkshop(script).Do("nobody awake", [&] { awakeBefore = GetNodeTag("quorvel_awake"); });
+    // Nobody answers the first knocks: the doorstep under the lit window.
+    ThreeKnocks(script, knocks)
+        .Until("nobody answers", [] { return LineShown() != ""; }, 2 * kSteps)
+        .Do("what is said", [&] { unanswered = LineShown(); })
+        .Click(kFree.x, kFree.y)
+        .Until("the doorstep", SettledIn("node7_7b"), 2 * kSteps)
+        // The map of node 2 opens over the door's group and closes again, by
+        // the map button and a right click, then the other way round.
+        .Click(kMap.x, kMap.y)
+        .Until("the map over the doorstep", SettledIn("node7_node2_map"), kSteps)
+        .Do("look at the map", [&] {
+            const CScene* below = gLoader->GetActiveScene();
+            CGameObject* marker = Object("7b_red");
+            mapOnTop = gCurrentScene->layer == 3 && below && below->BaseName() == "node7_7b" && marker &&
+                       marker->IsVisible();
+        })
+        .RightClick(400, 300)
+        .Until("the doorstep again", SettledIn("node7_7b"), kSteps)
+        .RightClick(400, 300)
+        .Until("the map again", SettledIn("node7_node2_map"), kSteps)
+        .Click(602, 432)  // its close button
+        .Until("the doorstep after the map", SettledIn("node7_7b"), kSteps)
+        .Do("the map closed", [&] { mapClosed = true; })
+        // A pebble at the window wakes him.
+        .Click(400, 136)
+        .Until("he wakes", [] { return Settled() && GetNodeTag("quorvel_awake") == 1; }, kSteps)
+        .Do("awake", [&] {
+            awakeAfter = GetNodeTag("quorvel_awake");
+            CGameObject* spot = Object("window_spot");
+            windowLit = Shown("window_awake") && spot && !spot->IsVisible();
+        })
+        .Click(kBack.x, kBack.y)
+        .Until("the workshop after the doorstep", SettledIn("node2_workshop"), 2 * kSteps);
+    // Now the knocks open the door, where he says so.
+    ThreeKnocks(script, knocksAgain)
         .Until("the open door",
                [] { return SceneName() == "node7_door" && gInterface->fadeMode == 0 && gLoader->loadState == 0; },
                2 * kSteps)
         .Do("look at the door", [&] { doorOpen = true; })
+        .Until("the door's line", [] { return LineShown() != ""; }, 2 * kSteps)
+        .Do("what is said", [&] { answered = LineShown(); })
+        .Click(kFree.x, kFree.y)
         .Until("the workshop after the door", SettledIn("node2_workshop"), 2 * kSteps);
 
     Enter<CWiiCrank>(script, kCrank, "node2_crank");
@@ -231,11 +396,86 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnTheThirdKnockAndTheCrankAndHoseTurnOnce)
     PlayOnce<CWiiHose>(script, "node2_hose", {250, 350}, "sounds\\hose_crank.wav", "hose_done", hose);
 
     EXPECT_EQ(game.Play(script), 0);
+    EXPECT_EQ(awakeBefore, 0);
     EXPECT_EQ(knocks[0], 1);
     EXPECT_EQ(knocks[1], 2);
+    EXPECT_EQ(unanswered, "7b02");
+    EXPECT_TRUE(mapOnTop);
+    EXPECT_TRUE(mapClosed);
+    EXPECT_EQ(awakeAfter, 1);
+    EXPECT_TRUE(windowLit);
+    EXPECT_EQ(knocksAgain[0], 1);
+    EXPECT_EQ(knocksAgain[1], 2);
     EXPECT_TRUE(doorOpen);
+    EXPECT_EQ(answered, "7b03");
     ExpectPlayedOnce(crank, "the crank");
     ExpectPlayedOnce(hose, "the hose");
+}
+
+// The crank's tutorial comes only in node 1: the garden's well, once.
+TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
+    Game game;
+    std::string tutorial;
+    int16_t tagWithTutorial = -1, stateWithTutorial = -1;
+    bool noTutorialAgain = false;
+    OnePlay first;
+    int16_t secondEnd = -1;
+
+    const Button well{320, 320}, crankAt{280, 290};
+    Script script;
+    // Escape closes only the hall's tutorial; later ones still come.
+    ToTheHall(script, "Ada", nullptr, platform::vk::Escape)
+        .Click(680, 300)  // the garden door
+        .Until("the garden", SettledIn("node1_garden"), kSteps);
+    Enter<CWiiCrank>(script, well, "node1_well");
+    DismissCard<CWiiCrank>(script, "node1_well")
+        .Until("the crank's tutorial", TutorialUp, kSteps)
+        .Do("read the tutorial", [&] {
+            tutorial = gInterface->tutorialPanel->message;
+            tagWithTutorial = GetNodeTag("tut_wii");
+            if (auto* crank = PuzzleIn<CWiiCrank>("node1_well")) stateWithTutorial = crank->state;
+        })
+        // Escape closes the panel and, with nothing running, opens the menu
+        // box too; "resume" goes back to the crank.
+        .Key(platform::vk::Escape)
+        .Until("the menu box over the crank", BoxUp(box_type::kMenu), kSteps)
+        .Click(380, 217)  // resume
+        .Until("the tutorial closed",
+               [] { return Settled() && NoBox() && gInterface->tutorialPanel == nullptr; }, kSteps)
+        .Click(crankAt.x, crankAt.y)
+        .Frames(2)
+        .Do("the crank plays", [&] { first.sound = Playing("sounds\\crank.wav"); })
+        .Until("the crank played",
+               [&] {
+                   auto* crank = PuzzleIn<CWiiCrank>("node1_well");
+                   if (crank) first.end = crank->state;
+                   return crank && crank->state == 99;
+               },
+               kSteps)
+        .Until("the lid raised", [&] { return first.shown = Shown("crank_done"); }, kSteps)
+        .Until("the garden after the well", SettledIn("node1_garden"), 2 * kSteps);
+    // A second turn: the tag is set, so no tutorial.
+    Enter<CWiiCrank>(script, well, "node1_well");
+    DismissCard<CWiiCrank>(script, "node1_well")
+        .Frames(60)
+        .Do("no tutorial", [&] { noTutorialAgain = gInterface->tutorialPanel == nullptr; })
+        .Click(crankAt.x, crankAt.y)
+        .Until("the crank played again",
+               [&] {
+                   auto* crank = PuzzleIn<CWiiCrank>("node1_well");
+                   if (crank) secondEnd = crank->state;
+                   return crank && crank->state == 99;
+               },
+               kSteps)
+        .Until("the garden again", SettledIn("node1_garden"), 2 * kSteps);
+
+    EXPECT_EQ(game.Play(script), 0);
+    EXPECT_EQ(tutorial, "Some things work with one click: the crank turns once round.");
+    EXPECT_EQ(tagWithTutorial, 1);
+    EXPECT_EQ(stateWithTutorial, 0);
+    ExpectPlayedOnce(first, "the well's crank");
+    EXPECT_TRUE(noTutorialAgain);
+    EXPECT_EQ(secondEnd, 99);
 }
 
 TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
