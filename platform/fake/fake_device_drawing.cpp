@@ -123,13 +123,14 @@ bool FakeDevice::ReadTexture(platform::TextureId texture, std::vector<uint32_t>&
 void FakeDevice::DestroyTexture(platform::TextureId texture) { textures.Destroy(texture); }
 
 void FakeDevice::DrawTriangles(platform::TextureId texture, const platform::Vertex* vertices, int count,
-                               platform::BlendMode blend) {
+                               platform::BlendMode blend, platform::Sampling sampling) {
     if (!vertices || count < 3) return;
     count -= count % 3;
     DrawCall call;
     call.kind = DrawKind::Triangles;
     call.texture = texture;
     call.blend = blend;
+    call.sampling = sampling;
     call.viewport = viewport_;
     call.first = int(draws.vertices.size());
     call.count = count;

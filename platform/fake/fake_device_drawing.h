@@ -65,6 +65,7 @@ struct DrawCall {
     DrawKind kind = DrawKind::Triangles;
     platform::TextureId texture = 0;  // 0 for untextured triangles and lines
     platform::BlendMode blend = platform::BlendMode::Alpha;
+    platform::Sampling sampling = platform::Sampling::Nearest;
     platform::Viewport viewport;
     int first = 0;  // into FrameDraws::vertices
     int count = 0;  // vertices (2 for a line)

@@ -1,5 +1,6 @@
 // The device's textures and triangle drawing on SDL_RenderGeometry.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "sdl_device.h"
@@ -60,6 +61,85 @@ inline SDL_Color ToColor(uint32_t argb) {
     return SDL_Color{Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24)};
 }
 
+// SDL's software triangle filler works in 32-bit fixed point: eight times a
+// triangle's area in pixels, times a texel coordinate, must stay below 2^31
+// or it reads outside the texture. Triangles are cut to the screen and then
+// halved until they are well inside that.
+SDL_Vertex Between(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](float p, float q) { return p + (q - p) * t; };
+    auto channel = [&](Uint8 p, Uint8 q) { return Uint8(std::lround(mix(float(p), float(q)))); };
+    return SDL_Vertex{{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+                      {channel(a.color.r, b.color.r), channel(a.color.g, b.color.g), channel(a.color.b, b.color.b),
+                       channel(a.color.a, b.color.a)},
+                      {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+}
+
+// The triangle cut to the screen rectangle, as a convex polygon (at most 7
+// corners); returns the corner count.
+int CutToScreen(const SDL_Vertex* triangle, SDL_Vertex (&out)[8]) {
+    SDL_Vertex a[8], b[8];
+    int n = 3;
+    std::copy(triangle, triangle + 3, a);
+    // Each edge: which coordinate, the limit, and whether inside is below it.
+    const struct { bool y; float limit; bool below; } edges[4] = {
+        {false, 0.0f, false}, {false, float(kLogicalWidth), true}, {true, 0.0f, false}, {true, float(kLogicalHeight), true}};
+    SDL_Vertex* in = a;
+    SDL_Vertex* cut = b;
+    for (const auto& e : edges) {
+        auto inside = [&](const SDL_Vertex& v) {
+            const float c = e.y ? v.position.y : v.position.x;
+            return e.below ? c <= e.limit : c >= e.limit;
+        };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const SDL_Vertex& p = in[i];
+            const SDL_Vertex& q = in[(i + 1) % n];
+            const bool pin = inside(p), qin = inside(q);
+            if (pin) cut[m++] = p;
+            if (pin != qin) {
+                const float pc = e.y ? p.position.y : p.position.x;
+                const float qc = e.y ? q.position.y : q.position.x;
+                cut[m++] = Between(p, q, (e.limit - pc) / (qc - pc));
+            }
+        }
+        n = m;
+        std::swap(in, cut);
+        if (n < 3) return 0;
+    }
+    std::copy(in, in + n, out);
+    return n;
+}
+
+void Halve(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, float areaScale, float limit, int depth,
+           std::vector<SDL_Vertex>& out) {
+    const float cross = (q.position.x - p.position.x) * (r.position.y - p.position.y) -
+                        (q.position.y - p.position.y) * (r.position.x - p.position.x);
+    if (std::fabs(cross) * 0.5f * areaScale <= limit || depth >= 16) {
+        out.push_back(p);
+        out.push_back(q);
+        out.push_back(r);
+        return;
+    }
+    auto length = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+        const float dx = a.position.x - b.position.x, dy = a.position.y - b.position.y;
+        return dx * dx + dy * dy;
+    };
+    const float pq = length(p, q), qr = length(q, r), rp = length(r, p);
+    if (pq >= qr && pq >= rp) {
+        const SDL_Vertex m = Between(p, q, 0.5f);
+        Halve(p, m, r, areaScale, limit, depth + 1, out);
+        Halve(m, q, r, areaScale, limit, depth + 1, out);
+    } else if (qr >= rp) {
+        const SDL_Vertex m = Between(q, r, 0.5f);
+        Halve(q, m, p, areaScale, limit, depth + 1, out);
+        Halve(m, r, p, areaScale, limit, depth + 1, out);
+    } else {
+        const SDL_Vertex m = Between(r, p, 0.5f);
+        Halve(r, m, q, areaScale, limit, depth + 1, out);
+        Halve(m, p, q, areaScale, limit, depth + 1, out);
+    }
+}
+
 }  // namespace
 
 SdlDevice::TextureSlot* SdlDevice::Find(TextureId id) {
@@ -80,6 +160,7 @@ bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
     if (!slot.texture) return false;
     // The game's pictures are drawn texel for texel.
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
+    slot.sampling = Sampling::Nearest;
     slot.blend = SDL_BLENDMODE_INVALID;
     slot.unsent = true;
     return !send || Upload(slot, 0, 0, slot.width, slot.height);
@@ -328,16 +409,19 @@ SDL_BlendMode SdlDevice::SdlBlendFor(const TextureSlot* slot, BlendMode blend) c
     return SDL_BLENDMODE_BLEND;
 }
 
-void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend) {
+void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend,
+                              Sampling sampling) {
     if (!renderer_ || lost_ || !vertices || count < 3) return;
     if (texture != 0) {
         TextureSlot* slot = Find(texture);
         if (!slot || slot->lost || !slot->texture) return;
         if (slot->unsent && !Upload(*slot, 0, 0, slot->width, slot->height)) return;
     }
-    if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) Flush();
+    if (texture == 0) sampling = Sampling::Nearest;
+    if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_ || sampling != batchSampling_)) Flush();
     batchTexture_ = texture;
     batchBlend_ = blend;
+    batchSampling_ = sampling;
     const int whole = count - count % 3;
     for (int i = 0; i < whole; i += 3) {
         const Vertex* t = vertices + i;
@@ -359,11 +443,36 @@ void SdlDevice::Flush() {
                 SDL_SetTextureBlendMode(sdlTexture, mode);
                 slot->blend = mode;
             }
+            if (slot && slot->sampling != batchSampling_) {
+                SDL_SetTextureScaleMode(sdlTexture, batchSampling_ == Sampling::Linear ? SDL_ScaleModeLinear
+                                                                                        : SDL_ScaleModeNearest);
+                slot->sampling = batchSampling_;
+            }
             if (!slot) SDL_SetRenderDrawBlendMode(renderer_, mode);
-            SDL_RenderGeometry(renderer_, sdlTexture, batch_.data(), int(batch_.size()), nullptr, 0);
+            const std::vector<SDL_Vertex>& vertices = softwareTriangles_ ? SafeForSoftware(slot) : batch_;
+            if (!vertices.empty())
+                SDL_RenderGeometry(renderer_, sdlTexture, vertices.data(), int(vertices.size()), nullptr, 0);
+            drawnSincePresent_ = true;
         }
     }
     batch_.clear();
+}
+
+const std::vector<SDL_Vertex>& SdlDevice::SafeForSoftware(const TextureSlot* slot) {
+    // Texel coordinates reach the texture's size; untextured colours 255.
+    const int reach = slot ? std::max({slot->width, slot->height, 256}) : 256;
+    const float limit = float(1 << 27) / float(reach);
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const float areaScale = sx * sy;
+    softwareBatch_.clear();
+    SDL_Vertex polygon[8];
+    for (size_t i = 0; i + 2 < batch_.size(); i += 3) {
+        const int n = CutToScreen(&batch_[i], polygon);
+        for (int k = 1; k + 1 < n; ++k)
+            Halve(polygon[0], polygon[k], polygon[k + 1], areaScale, limit, 0, softwareBatch_);
+    }
+    return softwareBatch_;
 }
 
 void SdlDevice::DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) {
@@ -372,6 +481,7 @@ void SdlDevice::DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) 
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
     SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
+    drawnSincePresent_ = true;
 }
 
 }  // namespace platform::sdl

@@ -97,6 +97,12 @@ enum class BlendMode : uint8_t {
     Modulate,  // target x source colour
 };
 
+// How a texture is sampled where it is drawn larger, smaller or turned.
+enum class Sampling : uint8_t {
+    Nearest,  // the nearest texel (the game's pictures)
+    Linear,   // the four nearest texels blended
+};
+
 // One vertex in absolute screen pixels of the 800 x 600 logical screen;
 // (u, v) in 0..1 over the texture, colour ARGB multiplied with the texel.
 struct Vertex {
@@ -144,7 +150,8 @@ public:
     // Texels of alpha 0 draw nothing in every mode (the alpha test). Drawing
     // is clipped by the viewport; consecutive draws with the same texture and
     // blend may be batched, but the order on screen is the order of calls.
-    virtual void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend) = 0;
+    virtual void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend,
+                               Sampling sampling = Sampling::Nearest) = 0;
     // A one-pixel line between two screen points.
     virtual void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) = 0;
 };
