@@ -444,6 +444,9 @@ void SdlDevice::Flush() {
                 slot->blend = mode;
             }
             if (slot && slot->sampling != batchSampling_) {
+                // The mode is the texture's own, not its draws': earlier
+                // draws still queued in SDL must not take the new one.
+                SDL_RenderFlush(renderer_);
                 SDL_SetTextureScaleMode(sdlTexture, batchSampling_ == Sampling::Linear ? SDL_ScaleModeLinear
                                                                                         : SDL_ScaleModeNearest);
                 slot->sampling = batchSampling_;
