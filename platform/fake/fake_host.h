@@ -166,6 +166,8 @@ public:
     bool UpdateTexture(platform::TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
                        int pitch) override;
     bool ReadTexture(platform::TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
+    bool LockTexture(platform::TextureId texture, int width, int height, platform::TextureLock& lock) override;
+    void UnlockTexture(platform::TextureId texture) override;
     void DestroyTexture(platform::TextureId texture) override;
     void DrawTriangles(platform::TextureId texture, const platform::Vertex* vertices, int count,
                        platform::BlendMode blend, platform::Sampling sampling = platform::Sampling::Nearest) override;

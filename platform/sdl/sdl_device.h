@@ -55,6 +55,8 @@ public:
                        int pitch) override;
     bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
     void DestroyTexture(TextureId texture) override;
+    bool LockTexture(TextureId texture, int width, int height, TextureLock& lock) override;
+    void UnlockTexture(TextureId texture) override;
     void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend,
                        Sampling sampling = Sampling::Nearest) override;
     void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) override;
@@ -81,8 +83,9 @@ private:
     bool CaptureFrame();
     void ApplyWindowMode(bool windowed);
 
-    // One texture of the game. Both pools keep a copy of their pixels: the
-    // managed pool to rebuild itself after a reset, both for ReadTexture.
+    // One texture of the game. A Managed one keeps a copy of its pixels, to
+    // rebuild itself after a reset and for ReadTexture; a Default one (lost
+    // at a reset anyway) is a streaming texture without a copy.
     struct TextureSlot {
         SDL_Texture* texture = nullptr;
         int width = 0;
@@ -117,6 +120,10 @@ private:
     // Sends the texel rectangle of the slot's copy to its SDL texture.
     bool Upload(TextureSlot& slot, int x, int y, int width, int height);
     bool SendScratch(TextureSlot& slot, int x, int y, int width, int height);
+    // A Default texture: no copy, straight to SDL.
+    bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+    // Every texel of a new streaming texture to 0.
+    bool ClearStreaming(TextureSlot& slot);
     void ProbeBlendModes();
     void ChooseTextureFormat();
     SDL_BlendMode SdlBlendFor(const TextureSlot* slot, BlendMode blend) const;
@@ -127,9 +134,9 @@ private:
     void ReleaseTextures();
     void RestoreTextures(bool rebuildManaged);
     // A spare SDL texture of this size, or null.
-    SDL_Texture* TakeSpare(int width, int height);
+    SDL_Texture* TakeSpare(int width, int height, bool streaming);
     // Keeps a destroyed texture for reuse, within the spare limit.
-    void KeepSpare(SDL_Texture* texture, int width, int height);
+    void KeepSpare(SDL_Texture* texture, int width, int height, bool streaming);
     void DropSpares();
 
     std::vector<TextureSlot> textures_;
@@ -142,6 +149,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        bool streaming = false;
     };
     std::vector<SpareTexture> spares_;
     size_t spareBytes_ = 0;

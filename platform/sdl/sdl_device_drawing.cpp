@@ -44,6 +44,13 @@ void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool
     coloured = coloured || colour != 0;
 }
 
+// Whether some texel of alpha 0 in the row carries colour.
+bool HasColouredClear(const uint32_t* row, int count) {
+    uint32_t colour = 0;
+    for (int i = 0; i < count; ++i) colour |= row[i] & (0u - uint32_t((row[i] >> 24) == 0));
+    return colour != 0;
+}
+
 // Texels in the form the SDL texture takes: colour of alpha 0 dropped, and
 // red and blue swapped for a texture in R, G, B, A byte order.
 void ToUploadForm(uint32_t* out, const uint32_t* in, int count, bool swapRedBlue) {
@@ -153,17 +160,32 @@ SdlDevice::TextureSlot* SdlDevice::Find(TextureId id) {
 bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
     if (!renderer_) return false;
     // A spare's old texels are all overwritten: an unsent texture goes whole.
-    slot.texture = TakeSpare(slot.width, slot.height);
+    // Default textures are rewritten in place (videos): streaming ones.
+    const bool streaming = slot.pool == TexturePool::Default;
+    slot.texture = TakeSpare(slot.width, slot.height, streaming);
     if (!slot.texture)
-        slot.texture =
-            SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, slot.width, slot.height);
+        slot.texture = SDL_CreateTexture(renderer_, textureFormat_,
+                                         streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                         slot.width, slot.height);
     if (!slot.texture) return false;
     // The game's pictures are drawn texel for texel.
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
     slot.sampling = Sampling::Nearest;
     slot.blend = SDL_BLENDMODE_INVALID;
     slot.unsent = true;
+    if (streaming) return ClearStreaming(slot);
     return !send || Upload(slot, 0, 0, slot.width, slot.height);
+}
+
+bool SdlDevice::ClearStreaming(TextureSlot& slot) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(slot.texture, nullptr, &pixels, &pitch) != 0) return false;
+    for (int row = 0; row < slot.height; ++row)
+        std::memset(static_cast<uint8_t*>(pixels) + size_t(row) * size_t(pitch), 0, TextureBytes(slot.width, 1));
+    SDL_UnlockTexture(slot.texture);
+    slot.unsent = false;
+    return true;
 }
 
 bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height) {
@@ -208,7 +230,11 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
     slot.height = height;
     slot.pool = pool;
     slot.lost = false;
-    slot.pixels.assign(size_t(width) * size_t(height), 0u);
+    // Only Managed textures need their texels again after a loss; Default
+    // ones are remade by their owners. Texels of alpha 0 in a texture
+    // without a copy are not counted: opaque drawing of it always blends.
+    if (pool == TexturePool::Managed) slot.pixels.assign(size_t(width) * size_t(height), 0u);
+    else slot.pixels = {};
     slot.colouredClear = false;
     slot.clearTexels = int64_t(width) * height;
     if (!MakeSdlTexture(slot, false)) {
@@ -230,6 +256,7 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
         return false;
     // Draws already batched with this texture must see its old texels.
     if (texture == batchTexture_) Flush();
+    if (slot->pool == TexturePool::Default) return UpdateUncopied(*slot, x, y, width, height, pixels, pitch);
     // The kept copy first. A lost device only keeps the copy; the reset
     // sends it. A texture not sent yet goes whole, once.
     int64_t clear = slot->clearTexels;
@@ -257,9 +284,47 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
     return SendScratch(*slot, x, y, width, height);
 }
 
+bool SdlDevice::UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
+                               int pitch) {
+    if (lost_ || !slot.texture) return false;
+    if (width == 0 || height == 0) return true;
+    bool coloured = false;
+    for (int row = 0; row < height && !coloured; ++row) coloured = HasColouredClear(pixels + size_t(row) * size_t(pitch), width);
+    if (!coloured && !swapRedBlue_ && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
+        const SDL_Rect rect{x, y, width, height};
+        return SDL_UpdateTexture(slot.texture, &rect, pixels, pitch * int(sizeof(uint32_t))) == 0;
+    }
+    uploadScratch_.resize(size_t(width) * size_t(height));
+    uint32_t* out = uploadScratch_.data();
+    for (int row = 0; row < height; ++row, out += width)
+        ToUploadForm(out, pixels + size_t(row) * size_t(pitch), width, swapRedBlue_);
+    return SendScratch(slot, x, y, width, height);
+}
+
+bool SdlDevice::LockTexture(TextureId texture, int width, int height, TextureLock& lock) {
+    TextureSlot* slot = Find(texture);
+    if (!slot || slot->lost || !slot->texture || lost_ || slot->pool != TexturePool::Default || width <= 0 ||
+        height <= 0 || width > slot->width || height > slot->height)
+        return false;
+    if (texture == batchTexture_) Flush();
+    const SDL_Rect rect{0, 0, width, height};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(slot->texture, &rect, &pixels, &pitch) != 0) return false;
+    lock.pixels = static_cast<uint32_t*>(pixels);
+    lock.pitch = pitch / int(sizeof(uint32_t));
+    lock.order = swapRedBlue_ ? TexelOrder::Rgba : TexelOrder::Bgra;
+    return true;
+}
+
+void SdlDevice::UnlockTexture(TextureId texture) {
+    TextureSlot* slot = Find(texture);
+    if (slot && slot->texture && slot->pool == TexturePool::Default) SDL_UnlockTexture(slot->texture);
+}
+
 bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
     TextureSlot* slot = Find(texture);
-    if (!slot || slot->lost) return false;
+    if (!slot || slot->lost || slot->pool != TexturePool::Managed) return false;
     pixels = slot->pixels;
     width = slot->width;
     height = slot->height;
@@ -270,7 +335,7 @@ void SdlDevice::DestroyTexture(TextureId texture) {
     TextureSlot* slot = Find(texture);
     if (!slot) return;
     if (texture == batchTexture_) Flush();
-    if (slot->texture) KeepSpare(slot->texture, slot->width, slot->height);
+    if (slot->texture) KeepSpare(slot->texture, slot->width, slot->height, slot->pool == TexturePool::Default);
     slot->texture = nullptr;
     slot->pixels = {};
     slot->used = false;
@@ -278,9 +343,9 @@ void SdlDevice::DestroyTexture(TextureId texture) {
     freeSlots_.push_back(uint32_t(slot - textures_.data()));
 }
 
-SDL_Texture* SdlDevice::TakeSpare(int width, int height) {
+SDL_Texture* SdlDevice::TakeSpare(int width, int height, bool streaming) {
     for (size_t i = spares_.size(); i-- > 0;) {
-        if (spares_[i].width != width || spares_[i].height != height) continue;
+        if (spares_[i].width != width || spares_[i].height != height || spares_[i].streaming != streaming) continue;
         SDL_Texture* texture = spares_[i].texture;
         spareBytes_ -= TextureBytes(width, height);
         spares_.erase(spares_.begin() + std::ptrdiff_t(i));
@@ -289,7 +354,7 @@ SDL_Texture* SdlDevice::TakeSpare(int width, int height) {
     return nullptr;
 }
 
-void SdlDevice::KeepSpare(SDL_Texture* texture, int width, int height) {
+void SdlDevice::KeepSpare(SDL_Texture* texture, int width, int height, bool streaming) {
     const size_t bytes = TextureBytes(width, height);
     if (lost_ || bytes > kSpareBytes) {
         SDL_DestroyTexture(texture);
@@ -302,7 +367,7 @@ void SdlDevice::KeepSpare(SDL_Texture* texture, int width, int height) {
         ++oldest;
     }
     spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(oldest));
-    spares_.push_back({texture, width, height});
+    spares_.push_back({texture, width, height, streaming});
     spareBytes_ += bytes;
 }
 

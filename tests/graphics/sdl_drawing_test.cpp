@@ -390,6 +390,48 @@ TEST_F(SdlDrawingTest, BusyFramesDrawOnEveryRenderer) {
     }
 }
 
+TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        RendererChoice choice(renderer);
+        MakeDevice();
+        if (RendererName() != renderer) continue;
+        const TextureId kept = Solid(16, 16, 0xFF00FF00u);
+        platform::TextureLock lock;
+        EXPECT_FALSE(device->LockTexture(kept, 8, 8, lock)) << "Managed textures are updated, not locked";
+        auto drawn = [&](TextureId t) {
+            device->Clear(0xFF102030u);
+            Vertex q[6];
+            Rect(q, 0, 0, 160, 160, 0xFFFFFFFFu);
+            device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+            return PresentAndRead();
+        };
+        for (int round = 0; round < 2; ++round) {
+            // The second round gets the first one's texture back from the spares.
+            const TextureId video = device->CreateTexture(16, 16, TexturePool::Default);
+            ASSERT_NE(video, 0u);
+            EXPECT_TRUE(Near(At(drawn(video), 50, 50), 0xFF102030u)) << "a new texture is clear";
+            EXPECT_FALSE(device->LockTexture(video, 17, 8, lock));
+            ASSERT_TRUE(device->LockTexture(video, 8, 16, lock));
+            ASSERT_NE(lock.pixels, nullptr);
+            ASSERT_GE(lock.pitch, 8);
+            const uint32_t orange = lock.order == platform::TexelOrder::Bgra ? 0xFFFF8000u : 0xFF0080FFu;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 8; ++x) lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] = orange;
+            device->UnlockTexture(video);
+            const auto frame = drawn(video);
+            EXPECT_TRUE(Near(At(frame, 40, 100), 0xFFFF8000u));
+            EXPECT_TRUE(Near(At(frame, 120, 100), 0xFF102030u)) << "beyond the locked part";
+            std::vector<uint32_t> px;
+            int w = 0, h = 0;
+            EXPECT_FALSE(device->ReadTexture(video, px, w, h)) << "no copy is kept";
+            device->DestroyTexture(video);
+        }
+        device->DestroyTexture(kept);
+        device.reset();
+    }
+}
+
 TEST_F(SdlDrawingTest, LinearSamplingBlendsAScaledAdditiveTexture) {
     MakeDevice();
     if (RendererName() != "opengl") GTEST_SKIP() << "no OpenGL renderer";

@@ -80,6 +80,8 @@ public:
     bool UpdateTexture(platform::TextureId, int, int, int, int, const uint32_t*, int) override { return false; }
     bool ReadTexture(platform::TextureId, std::vector<uint32_t>&, int&, int&) override { return false; }
     void DestroyTexture(platform::TextureId) override {}
+    bool LockTexture(platform::TextureId, int, int, platform::TextureLock&) override { return false; }
+    void UnlockTexture(platform::TextureId) override {}
     void DrawTriangles(platform::TextureId, const platform::Vertex* v, int count, platform::BlendMode,
                        platform::Sampling) override {
         vertices.insert(vertices.end(), v, v + count);

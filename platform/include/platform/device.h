@@ -103,6 +103,16 @@ enum class Sampling : uint8_t {
     Linear,   // the four nearest texels blended
 };
 
+// Where a locked texture's texels are written: width x height texels in rows
+// of pitch texels. In Bgra order each texel is 0xAARRGGBB in a uint32_t (B,
+// G, R, A in memory); in Rgba order the bytes are R, G, B, A.
+enum class TexelOrder : uint8_t { Bgra, Rgba };
+struct TextureLock {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    TexelOrder order = TexelOrder::Bgra;
+};
+
 // One vertex in absolute screen pixels of the 800 x 600 logical screen;
 // (u, v) in 0..1 over the texture, colour ARGB multiplied with the texel.
 struct Vertex {
@@ -145,6 +155,14 @@ public:
     // and tests. False for a lost or unknown texture.
     virtual bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) = 0;
     virtual void DestroyTexture(TextureId texture) = 0;
+    // Opens the rectangle (0, 0, width, height) of a Default texture for
+    // writing in place, for pictures rewritten whole every frame (videos):
+    // every texel of it must be written, texels of alpha 0 with colour 0.
+    // False (nothing locked) for a Managed, lost or unknown texture or a
+    // rectangle outside it; the caller then uses UpdateTexture. A Default
+    // texture may keep no copy of its texels: ReadTexture may be false.
+    virtual bool LockTexture(TextureId texture, int width, int height, TextureLock& lock) = 0;
+    virtual void UnlockTexture(TextureId texture) = 0;
 
     // Draws count / 3 triangles. texture 0 draws the vertex colours alone.
     // Texels of alpha 0 draw nothing in every mode (the alpha test). Drawing
