@@ -68,6 +68,10 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
                                  ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
                                   (info.name && std::strcmp(info.name, "software") == 0));
             if (softwareTriangles_) softwareBatch_.reserve(kBatchReserve);
+            // A window nobody sees never makes the renderer wait at the
+            // present: without a wait of our own its frames (and the
+            // textures they use) queue up without end.
+            waitEachFrame_ = !softwareTriangles_ && context_->Headless();
             ProbeBlendModes();
             ChooseTextureFormat();
             return true;
@@ -150,7 +154,16 @@ void SdlDevice::EndScene() { inScene_ = false; }
 DeviceResult SdlDevice::Present() {
     if (!renderer_ || lost_) return DeviceResult::DeviceLost;
     Flush();
-    if (keepFrames_) presentedOnce_ = CaptureFrame();
+    if (keepFrames_) {
+        presentedOnce_ = CaptureFrame();
+    } else if (waitEachFrame_) {
+        // Reading a pixel waits until the frame is drawn.
+        const SDL_Rect one{0, 0, 1, 1};
+        Uint32 pixel = 0;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, int(sizeof pixel));
+        ApplyClip();
+    }
     SDL_RenderPresent(renderer_);
     if (!keepFrames_) presentedOnce_ = true;
     drawnSincePresent_ = false;

@@ -162,6 +162,7 @@ private:
     std::vector<SDL_Vertex> batch_;
     std::vector<SDL_Vertex> softwareBatch_;
     bool softwareTriangles_ = false;  // the renderer is SDL's software one
+    bool waitEachFrame_ = false;      // Present waits until the frame is drawn
     TextureId batchTexture_ = 0;
     BlendMode batchBlend_ = BlendMode::Alpha;
     Sampling batchSampling_ = Sampling::Nearest;
