@@ -119,7 +119,8 @@ private:
     bool MakeSdlTexture(TextureSlot& slot, bool send = true);
     // Sends the texel rectangle of the slot's copy to its SDL texture.
     bool Upload(TextureSlot& slot, int x, int y, int width, int height);
-    bool SendScratch(TextureSlot& slot, int x, int y, int width, int height);
+    // Sends pixels (rows of pitch) to the rectangle in upload form.
+    bool SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
     // A Default texture: no copy, straight to SDL.
     bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
     // Every texel of a new streaming texture to 0.
