@@ -141,7 +141,9 @@ public:
     virtual Viewport GetViewport() = 0;
     virtual void SetGammaRamp(const GammaRamp& ramp) = 0;
     // The last presented frame as 0xAARRGGBB pixels of the logical screen
-    // (width x height, row-major); false when it cannot be read back.
+    // (width x height, row-major); false when it cannot be read back. A
+    // device may keep frames only from the first read on: a first read made
+    // after the next frame's drawing began can be false.
     virtual bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) = 0;
 
     // Textures. CreateTexture gives 0 when it cannot make one (no memory,
