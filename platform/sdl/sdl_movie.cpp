@@ -272,10 +272,10 @@ private:
         const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame_->format));
         alpha_ = flags.alpha && desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
         // A picture whose size or format cannot be converted does not open.
-        if (sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), width_, height_,
-                                 kPictureFormat, SWS_POINT, nullptr, nullptr, nullptr) == nullptr ||
-            frame_->width <= 0 || frame_->height <= 0)
-            return false;
+        if (frame_->width <= 0 || frame_->height <= 0) return false;
+        sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), width_,
+                                    height_, kPictureFormat, SWS_POINT, nullptr, nullptr, nullptr);
+        if (sws_ == nullptr) return false;
         decoded_ = 1;
         HoldPicture();
         held_ = 1;
