@@ -432,6 +432,40 @@ TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
     }
 }
 
+TEST_F(SdlDrawingTest, TallUploadsArriveWholeRowByRow) {
+    // Uploads that are converted on their way (red and blue swapped, or
+    // colour dropped from texels of alpha 0) go in strips of rows.
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        RendererChoice choice(renderer);
+        MakeDevice();
+        if (RendererName() != renderer) continue;
+        for (TexturePool pool : {TexturePool::Managed, TexturePool::Default}) {
+            const TextureId t = device->CreateTexture(512, 512, pool);
+            ASSERT_NE(t, 0u);
+            std::vector<uint32_t> px(512 * 512);
+            for (int y = 0; y < 512; ++y)
+                for (int x = 0; x < 512; ++x)
+                    px[size_t(y) * 512 + size_t(x)] = 0xFF000000u | uint32_t(y / 2) << 16 | uint32_t(x / 2) << 8 | 0x40u;
+            px[0] = 0x00FFFFFFu;  // coloured but clear: the whole upload is converted
+            ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 512, 512, px.data(), 512));
+            device->Clear(0xFF000000u);
+            Vertex q[6];
+            Rect(q, 0, 0, 512, 512, 0xFFFFFFFFu);
+            device->DrawTriangles(t, q, 6, BlendMode::Additive);
+            const auto frame = PresentAndRead();
+            EXPECT_EQ(At(frame, 0, 0), 0xFF000000u) << "a clear texel adds nothing";
+            for (int y : {1, 63, 64, 65, 127, 128, 300, 511})
+                for (int x : {3, 255, 511})
+                    ASSERT_TRUE(Near(At(frame, x, y), 0xFF000000u | uint32_t(y / 2) << 16 | uint32_t(x / 2) << 8 | 0x40u,
+                                     renderer[0] == 's' ? 3 : 1))
+                        << x << "," << y;
+            device->DestroyTexture(t);
+        }
+        device.reset();
+    }
+}
+
 TEST_F(SdlDrawingTest, LinearSamplingBlendsAScaledAdditiveTexture) {
     MakeDevice();
     if (RendererName() != "opengl") GTEST_SKIP() << "no OpenGL renderer";
