@@ -234,7 +234,10 @@ void CSprite::DrawTile(platform::TextureId texture, const float (&turn)[3][3], f
         quad[i] = {rx + rotationCentre.x + x, ry + rotationCentre.y + y, uv[i][0], uv[i][1], colour};
     }
     const platform::Vertex triangles[6] = {quad[0], quad[1], quad[2], quad[2], quad[1], quad[3]};
-    gDevice->DrawTriangles(texture, triangles, 6, blend);
+    // The additive glow is filtered: it is drawn scaled while it shrinks.
+    const platform::Sampling sampling =
+        blend == platform::BlendMode::Additive ? platform::Sampling::Linear : platform::Sampling::Nearest;
+    gDevice->DrawTriangles(texture, triangles, 6, blend, sampling);
 }
 
 void CSprite::Draw() {

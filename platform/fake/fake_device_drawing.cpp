@@ -41,6 +41,18 @@ int FakeTextures::LiveCount(platform::TexturePool pool) const {
     return n;
 }
 
+uint32_t* FakeTextures::Lock(platform::TextureId id, int width, int height, int& pitch) {
+    if (!Usable(id)) {
+        ++misuse;
+        return nullptr;
+    }
+    FakeTexture& t = slots_[id - 1];
+    if (t.pool != platform::TexturePool::Default || width <= 0 || height <= 0 || width > t.width || height > t.height)
+        return nullptr;
+    pitch = t.width;
+    return t.pixels.data();
+}
+
 bool FakeTextures::Update(platform::TextureId id, int x, int y, int width, int height, const uint32_t* pixels,
                           int pitch) {
     if (!Usable(id)) {
@@ -122,14 +134,26 @@ bool FakeDevice::ReadTexture(platform::TextureId texture, std::vector<uint32_t>&
 
 void FakeDevice::DestroyTexture(platform::TextureId texture) { textures.Destroy(texture); }
 
+bool FakeDevice::LockTexture(platform::TextureId texture, int width, int height, platform::TextureLock& lock) {
+    int pitch = 0;
+    uint32_t* pixels = textures.Lock(texture, width, height, pitch);
+    if (!pixels) return false;
+    lock = platform::TextureLock{pixels, pitch, platform::TexelOrder::Bgra};
+    ++textures.locks;
+    return true;
+}
+
+void FakeDevice::UnlockTexture(platform::TextureId) {}
+
 void FakeDevice::DrawTriangles(platform::TextureId texture, const platform::Vertex* vertices, int count,
-                               platform::BlendMode blend) {
+                               platform::BlendMode blend, platform::Sampling sampling) {
     if (!vertices || count < 3) return;
     count -= count % 3;
     DrawCall call;
     call.kind = DrawKind::Triangles;
     call.texture = texture;
     call.blend = blend;
+    call.sampling = sampling;
     call.viewport = viewport_;
     call.first = int(draws.vertices.size());
     call.count = count;

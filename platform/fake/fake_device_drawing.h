@@ -30,6 +30,8 @@ public:
                                bool deviceLost);
     bool Update(platform::TextureId id, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
     bool Read(platform::TextureId id, std::vector<uint32_t>& pixels, int& width, int& height);
+    // The texels of a usable Default texture to write in place; null else.
+    uint32_t* Lock(platform::TextureId id, int width, int height, int& pitch);
     void Destroy(platform::TextureId id);
     // The device was lost or reset: every Default texture is lost for good.
     void LoseDefault();
@@ -48,6 +50,7 @@ public:
     // --- records ---------------------------------------------------------
     int created = 0;
     int destroyed = 0;
+    int locks = 0;  // textures opened for writing in place
     // Updates, reads and draws of lost, destroyed or unknown textures, and
     // destroys of unknown ones. A correct owner keeps this at 0.
     int misuse = 0;
@@ -65,6 +68,7 @@ struct DrawCall {
     DrawKind kind = DrawKind::Triangles;
     platform::TextureId texture = 0;  // 0 for untextured triangles and lines
     platform::BlendMode blend = platform::BlendMode::Alpha;
+    platform::Sampling sampling = platform::Sampling::Nearest;
     platform::Viewport viewport;
     int first = 0;  // into FrameDraws::vertices
     int count = 0;  // vertices (2 for a line)

@@ -166,9 +166,11 @@ public:
     bool UpdateTexture(platform::TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
                        int pitch) override;
     bool ReadTexture(platform::TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
+    bool LockTexture(platform::TextureId texture, int width, int height, platform::TextureLock& lock) override;
+    void UnlockTexture(platform::TextureId texture) override;
     void DestroyTexture(platform::TextureId texture) override;
     void DrawTriangles(platform::TextureId texture, const platform::Vertex* vertices, int count,
-                       platform::BlendMode blend) override;
+                       platform::BlendMode blend, platform::Sampling sampling = platform::Sampling::Nearest) override;
     void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) override;
 
     // The caps' maximum texture size from now on (tiling tests).

@@ -1,6 +1,7 @@
 #include "sdl_device.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace platform::sdl {
@@ -45,9 +46,9 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
     SDL_Window* window = context_->window;
     const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     const Uint32 attempts[] = {
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsyncFlag,
-        SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE | vsyncFlag,
-        SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE,
+        SDL_RENDERER_ACCELERATED | vsyncFlag,
+        SDL_RENDERER_SOFTWARE | vsyncFlag,
+        SDL_RENDERER_SOFTWARE,
     };
     // SDL only batches its own draws when no driver was named; the game
     // names one for headless runs.
@@ -55,17 +56,26 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
     for (Uint32 flags : attempts) {
         renderer_ = SDL_CreateRenderer(window, -1, flags);
         if (!renderer_) continue;
-        // The logical size belongs to the window's own target: set it while
-        // no texture target is bound.
-        SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
-        if (MakeTargets()) {
-            SDL_SetRenderTarget(renderer_, targets_[drawing_]);
+        // The game draws straight into the window; SDL scales the logical
+        // screen into it and letterboxes it in fullscreen.
+        if (SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight) == 0) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            presentedOnce_ = false;
             ApplyClip();
+            SDL_RendererInfo info;
+            softwareTriangles_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                                 ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                                  (info.name && std::strcmp(info.name, "software") == 0));
+            if (softwareTriangles_) softwareBatch_.reserve(kBatchReserve);
+            // A window nobody sees never makes the renderer wait at the
+            // present: without a wait of our own its frames (and the
+            // textures they use) queue up without end.
+            waitEachFrame_ = !softwareTriangles_ && context_->Headless();
             ProbeBlendModes();
             ChooseTextureFormat();
             return true;
         }
-        DestroyTargets();
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
@@ -73,35 +83,8 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
     return false;
 }
 
-bool SdlDevice::MakeTargets() {
-    for (SDL_Texture*& target : targets_) {
-        // An X8R8G8B8 frame: the alpha the game's blending leaves behind
-        // never reaches the screen or a read-back.
-        target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kLogicalWidth,
-                                   kLogicalHeight);
-        if (!target) return false;
-        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-        if (SDL_SetRenderTarget(renderer_, target) != 0) return false;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    drawing_ = 0;
-    presentedOnce_ = false;
-    return true;
-}
-
-void SdlDevice::DestroyTargets() {
-    if (renderer_) SDL_SetRenderTarget(renderer_, nullptr);
-    for (SDL_Texture*& target : targets_) {
-        if (target) SDL_DestroyTexture(target);
-        target = nullptr;
-    }
-}
-
 void SdlDevice::ReleaseRenderer() {
     ReleaseTextures();
-    DestroyTargets();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     lost_ = true;
@@ -119,6 +102,14 @@ void SdlDevice::ApplyClip() {
     SDL_RenderSetClipRect(renderer_, &clip);
 }
 
+bool SdlDevice::Letterboxed() const {
+    int w = 0, h = 0;
+    float sx = 1.0f, sy = 1.0f;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    return int(float(kLogicalWidth) * sx + 0.5f) < w || int(float(kLogicalHeight) * sy + 0.5f) < h;
+}
+
 DeviceCaps SdlDevice::GetCaps() {
     DeviceCaps caps;
     caps.maxTextureWidth = kMaxTextureSize;
@@ -133,10 +124,23 @@ DeviceCaps SdlDevice::GetCaps() {
 void SdlDevice::Clear(uint32_t argb) {
     if (!renderer_ || lost_) return;
     Flush();
-    // SDL_RenderClear ignores the clip rectangle: the game clears the whole
-    // frame with no rectangles, whatever viewport is set.
+    drawnSincePresent_ = true;
+    // The game clears the whole frame with no rectangles, whatever viewport
+    // is set; the bars around a letterboxed frame stay black.
+    const bool bars = Letterboxed();
+    if (bars) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
-    SDL_RenderClear(renderer_);
+    if (!bars) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, nullptr);
+    ApplyClip();
 }
 
 bool SdlDevice::BeginScene() {
@@ -150,15 +154,19 @@ void SdlDevice::EndScene() { inScene_ = false; }
 DeviceResult SdlDevice::Present() {
     if (!renderer_ || lost_) return DeviceResult::DeviceLost;
     Flush();
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the letterbox bars
-    SDL_RenderCopy(renderer_, targets_[drawing_], nullptr, nullptr);
+    if (keepFrames_) {
+        presentedOnce_ = CaptureFrame();
+    } else if (waitEachFrame_) {
+        // Reading a pixel waits until the frame is drawn.
+        const SDL_Rect one{0, 0, 1, 1};
+        Uint32 pixel = 0;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, int(sizeof pixel));
+        ApplyClip();
+    }
     SDL_RenderPresent(renderer_);
-    drawing_ ^= 1;
-    presentedOnce_ = true;
-    SDL_SetRenderTarget(renderer_, targets_[drawing_]);
-    ApplyClip();
+    if (!keepFrames_) presentedOnce_ = true;
+    drawnSincePresent_ = false;
     return DeviceResult::Ok;
 }
 
@@ -180,19 +188,17 @@ DeviceResult SdlDevice::Reset(const PresentParams& params) {
     // Renderers that cannot switch keep their present mode; the game only
     // loses or gains the wait for the display's refresh.
     SDL_RenderSetVSync(renderer_, WantsVsync(params) ? 1 : 0);
-    // A reset loses every default-pool resource; the frames are rebuilt.
+    // A reset loses every default-pool resource.
     Flush();
-    DestroyTargets();
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
-    if (!MakeTargets()) {
-        DestroyTargets();
-        lost_ = true;
-        return DeviceResult::OutOfVideoMemory;
-    }
     RestoreTextures(lost_);
     lost_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    presentedOnce_ = false;
+    drawnSincePresent_ = false;
     viewport_ = FullViewport();
-    SDL_SetRenderTarget(renderer_, targets_[drawing_]);
     ApplyClip();
     return DeviceResult::Ok;
 }
@@ -212,17 +218,52 @@ void SdlDevice::SetGammaRamp(const GammaRamp& ramp) {
     if (SDL_SetWindowGammaRamp(context_->window, ramp.red, ramp.green, ramp.blue) == 0) context_->gammaChanged = true;
 }
 
-bool SdlDevice::ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
-    if (!renderer_ || lost_ || !presentedOnce_) return false;
-    Flush();
-    SDL_Texture* shown = targets_[drawing_ ^ 1];
-    pixels.resize(size_t(kLogicalWidth) * kLogicalHeight);
-    bool ok = SDL_SetRenderTarget(renderer_, shown) == 0 &&
-              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                   kLogicalWidth * int(sizeof(uint32_t))) == 0;
-    SDL_SetRenderTarget(renderer_, targets_[drawing_]);
+bool SdlDevice::CaptureFrame() {
+    int outW = 0, outH = 0;
+    float sx = 1.0f, sy = 1.0f;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return false;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    frame_.resize(size_t(kLogicalWidth) * kLogicalHeight);
+    // No clip while reading: SDL reads the whole logical screen.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    bool ok;
+    if (outW == kLogicalWidth && outH == kLogicalHeight && sx == 1.0f && sy == 1.0f) {
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(),
+                                  kLogicalWidth * int(sizeof(uint32_t))) == 0;
+    } else {
+        // A scaled frame is read at the window's size and sampled back down.
+        captureScratch_.assign(size_t(outW) * size_t(outH), 0u);
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, captureScratch_.data(),
+                                  outW * int(sizeof(uint32_t))) == 0;
+        const int readW = std::min(outW, std::max(1, int(float(kLogicalWidth) * sx)));
+        const int readH = std::min(outH, std::max(1, int(float(kLogicalHeight) * sy)));
+        // Each logical pixel takes the window pixel under its centre.
+        for (int y = 0; ok && y < kLogicalHeight; ++y) {
+            const int from = (2 * y + 1) * readH / (2 * kLogicalHeight);
+            const uint32_t* row = captureScratch_.data() + size_t(from) * size_t(outW);
+            for (int x = 0; x < kLogicalWidth; ++x)
+                frame_[size_t(y) * kLogicalWidth + size_t(x)] = row[(2 * x + 1) * readW / (2 * kLogicalWidth)];
+        }
+    }
     ApplyClip();
-    if (!ok) return false;
+    return ok;
+}
+
+bool SdlDevice::ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
+    if (!renderer_ || lost_) return false;
+    Flush();
+    if (!keepFrames_) {
+        // Frames are kept from the first read on. Until the next frame is
+        // drawn the window still holds the one presented last.
+        keepFrames_ = true;
+        if (!presentedOnce_ || drawnSincePresent_) {
+            presentedOnce_ = false;
+            return false;
+        }
+        presentedOnce_ = CaptureFrame();
+    }
+    if (!presentedOnce_) return false;
+    pixels = frame_;
     for (uint32_t& p : pixels) p |= 0xFF000000u;
     width = kLogicalWidth;
     height = kLogicalHeight;

@@ -1,6 +1,7 @@
-// The drawing device on an SDL renderer. The game draws into an 800 x 600
-// target texture; Present copies it to the window (letterboxed in
-// fullscreen), so what was drawn can always be read back at logical size.
+// The drawing device on an SDL renderer. The game draws straight into the
+// window at the 800 x 600 logical size (letterboxed in fullscreen). Frames
+// are read back from the window: from the first ReadFrame on, each frame is
+// kept as it is presented.
 #pragma once
 
 #include <SDL.h>
@@ -27,7 +28,7 @@ constexpr int kMaxTextureSize = 2048;
 // The alpha test (texels of alpha 0 draw nothing) comes from uploading every
 // texel of alpha 0 with colour 0, which each of those blends leaves without
 // effect; triangles whose three vertices have alpha 0 are not drawn at all.
-// Textures sample the nearest texel.
+// Textures sample the nearest texel unless a draw asks for linear sampling.
 class SdlDevice final : public Device {
 public:
     // Null with the reason in result when no renderer can be made.
@@ -54,7 +55,10 @@ public:
                        int pitch) override;
     bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
     void DestroyTexture(TextureId texture) override;
-    void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend) override;
+    bool LockTexture(TextureId texture, int width, int height, TextureLock& lock) override;
+    void UnlockTexture(TextureId texture) override;
+    void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend,
+                       Sampling sampling = Sampling::Nearest) override;
     void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) override;
 
     // Called by the host: the renderer reported lost textures.
@@ -71,15 +75,17 @@ private:
     explicit SdlDevice(std::shared_ptr<SdlContext> context);
 
     bool MakeRenderer(bool vsync, DeviceResult& result);
-    bool MakeTargets();
-    void DestroyTargets();
-    // Render targets drop the clip rectangle when switched; this puts the
-    // game's viewport back on the current one.
+    // Puts the game's viewport on the renderer as its clip rectangle.
     void ApplyClip();
+    // The window is larger than the scaled logical screen: bars show.
+    bool Letterboxed() const;
+    // Reads the window's frame into frame_ at logical size.
+    bool CaptureFrame();
     void ApplyWindowMode(bool windowed);
 
-    // One texture of the game. Both pools keep a copy of their pixels: the
-    // managed pool to rebuild itself after a reset, both for ReadTexture.
+    // One texture of the game. A Managed one keeps a copy of its pixels, to
+    // rebuild itself after a reset and for ReadTexture; a Default one (lost
+    // at a reset anyway) is a streaming texture without a copy.
     struct TextureSlot {
         SDL_Texture* texture = nullptr;
         int width = 0;
@@ -91,6 +97,7 @@ private:
         // Texels of alpha 0, so opaque drawing knows when it may skip blending.
         int64_t clearTexels = 0;
         SDL_BlendMode blend = SDL_BLENDMODE_INVALID;  // last set on the texture
+        Sampling sampling = Sampling::Nearest;         // likewise
         // The SDL texture does not hold the copy yet: a new texture is sent
         // whole with its first update or before its first draw, not twice.
         bool unsent = false;
@@ -112,18 +119,25 @@ private:
     bool MakeSdlTexture(TextureSlot& slot, bool send = true);
     // Sends the texel rectangle of the slot's copy to its SDL texture.
     bool Upload(TextureSlot& slot, int x, int y, int width, int height);
-    bool SendScratch(TextureSlot& slot, int x, int y, int width, int height);
+    // Sends pixels (rows of pitch) to the rectangle in upload form.
+    bool SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+    // A Default texture: no copy, straight to SDL.
+    bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+    // Every texel of a new streaming texture to 0.
+    bool ClearStreaming(TextureSlot& slot);
     void ProbeBlendModes();
     void ChooseTextureFormat();
     SDL_BlendMode SdlBlendFor(const TextureSlot* slot, BlendMode blend) const;
     // Draws the batch of triangles collected so far.
     void Flush();
+    // The batch cut into triangles SDL's software renderer draws safely.
+    const std::vector<SDL_Vertex>& SafeForSoftware(const TextureSlot* slot);
     void ReleaseTextures();
     void RestoreTextures(bool rebuildManaged);
     // A spare SDL texture of this size, or null.
-    SDL_Texture* TakeSpare(int width, int height);
+    SDL_Texture* TakeSpare(int width, int height, bool streaming);
     // Keeps a destroyed texture for reuse, within the spare limit.
-    void KeepSpare(SDL_Texture* texture, int width, int height);
+    void KeepSpare(SDL_Texture* texture, int width, int height, bool streaming);
     void DropSpares();
 
     std::vector<TextureSlot> textures_;
@@ -136,6 +150,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        bool streaming = false;
     };
     std::vector<SpareTexture> spares_;
     size_t spareBytes_ = 0;
@@ -146,14 +161,20 @@ private:
     BlendModes blends_;
     // The batch: consecutive draws of one texture with one blend.
     std::vector<SDL_Vertex> batch_;
+    std::vector<SDL_Vertex> softwareBatch_;
+    bool softwareTriangles_ = false;  // the renderer is SDL's software one
+    bool waitEachFrame_ = false;      // Present waits until the frame is drawn
     TextureId batchTexture_ = 0;
     BlendMode batchBlend_ = BlendMode::Alpha;
+    Sampling batchSampling_ = Sampling::Nearest;
 
     std::shared_ptr<SdlContext> context_;
     SDL_Renderer* renderer_ = nullptr;
-    // Two frames: the one being drawn and the one last presented.
-    SDL_Texture* targets_[2] = {nullptr, nullptr};
-    int drawing_ = 0;
+    // The last presented frame, once frames are kept for reading.
+    std::vector<uint32_t> frame_;
+    std::vector<uint32_t> captureScratch_;
+    bool keepFrames_ = false;
+    bool drawnSincePresent_ = false;
     bool presentedOnce_ = false;
     bool lost_ = false;
     bool inScene_ = false;

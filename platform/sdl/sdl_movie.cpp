@@ -30,6 +30,8 @@ constexpr int kIoBufferSize = 32768;
 constexpr const char* kFormats = "bink,matroska,avi,mov";
 constexpr AVPixelFormat kPictureFormat =
     std::endian::native == std::endian::little ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
+// A texture whose bytes are R, G, B, A in memory.
+constexpr AVPixelFormat kRgbaFormat = std::endian::native == std::endian::little ? AV_PIX_FMT_RGBA : AV_PIX_FMT_ABGR;
 
 uint64_t SteadyMs() {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -123,6 +125,7 @@ public:
         swr_free(&swr_);
         av_channel_layout_uninit(&swrLayout_);
         av_frame_free(&frame_);
+        av_frame_free(&heldFrame_);
         av_frame_free(&soundFrame_);
         av_packet_free(&packet_);
         avcodec_free_context(&videoCodec_);
@@ -197,8 +200,24 @@ public:
     uint64_t PictureSerial() const override { return serial_; }
 
     bool CopyRect(Device& device, TextureId texture, int x, int y, int width, int height) override {
-        if (picture_.empty() || x < 0 || y < 0 || width <= 0 || height <= 0) return false;
+        if (heldFrame_ == nullptr || heldFrame_->width <= 0 || x < 0 || y < 0 || width <= 0 || height <= 0)
+            return false;
         if (x >= width_ || y >= height_) return true;  // wholly outside: nothing to copy
+        if (x == 0 && y == 0 && width >= width_ && height >= height_) {
+            // The whole picture in one tile: converted straight into it.
+            TextureLock lock;
+            if (device.LockTexture(texture, width_, height_, lock)) {
+                const bool converted =
+                    Convert(lock.pixels, lock.pitch, lock.order == TexelOrder::Rgba ? kRgbaFormat : kPictureFormat);
+                device.UnlockTexture(texture);
+                return converted;
+            }
+        }
+        if (pictureSerial_ != serial_) {
+            picture_.resize(size_t(width_) * size_t(height_));
+            if (!Convert(picture_.data(), width_, kPictureFormat)) return false;
+            pictureSerial_ = serial_;
+        }
         const int w = x + width > width_ ? width_ - x : width;
         const int h = y + height > height_ ? height_ - y : height;
         return device.UpdateTexture(texture, 0, 0, w, h, &picture_[size_t(y) * size_t(width_) + size_t(x)],
@@ -243,17 +262,22 @@ private:
         pacing_ = VideoPacing(clock_, 1000.0 / fps);
         packet_ = av_packet_alloc();
         frame_ = av_frame_alloc();
+        heldFrame_ = av_frame_alloc();
         soundFrame_ = av_frame_alloc();
-        if (packet_ == nullptr || frame_ == nullptr || soundFrame_ == nullptr) return false;
+        if (packet_ == nullptr || frame_ == nullptr || heldFrame_ == nullptr || soundFrame_ == nullptr) return false;
         if (!CountFrames()) return false;
         OpenSound();
         // The first picture proves the stream decodes and tells its alpha.
         if (!ReceiveFrame()) return false;
         const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame_->format));
         alpha_ = flags.alpha && desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+        // A picture whose size or format cannot be converted does not open.
+        if (frame_->width <= 0 || frame_->height <= 0) return false;
+        sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), width_,
+                                    height_, kPictureFormat, SWS_POINT, nullptr, nullptr, nullptr);
+        if (sws_ == nullptr) return false;
         decoded_ = 1;
         HoldPicture();
-        if (picture_.empty()) return false;
         held_ = 1;
         pacing_.DueNow();
         return true;
@@ -382,18 +406,39 @@ private:
         if (got > 0) queue_->Push(pcm_.data(), size_t(got) * size_t(outChannels_));
     }
 
+    // The decoded picture is kept as it is; it is converted only where it
+    // is copied, once into each tile texture or once into picture_.
     void HoldPicture() {
         if (frame_->width <= 0 || frame_->height <= 0) return;
-        sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), width_,
-                                    height_, kPictureFormat, SWS_POINT, nullptr, nullptr, nullptr);
-        if (sws_ == nullptr) return;
-        picture_.resize(size_t(width_) * size_t(height_));
-        uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(picture_.data()), nullptr, nullptr, nullptr};
-        int pitches[4] = {width_ * 4, 0, 0, 0};
-        sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, planes, pitches);
-        if (!alpha_)
-            for (uint32_t& pixel : picture_) pixel |= 0xFF000000u;
+        av_frame_unref(heldFrame_);
+        av_frame_move_ref(heldFrame_, frame_);
         ++serial_;
+    }
+
+    // The held picture as 32-bit texels, rows of pitch texels, in the given
+    // byte order: alpha 255 without an alpha plane, colour 0 where alpha is 0.
+    bool Convert(uint32_t* out, int pitch, AVPixelFormat format) {
+        const AVFrame* f = heldFrame_;
+        const AVPixelFormat source = AVPixelFormat(f->format);
+        sws_ = sws_getCachedContext(sws_, f->width, f->height, source, width_, height_, format, SWS_POINT, nullptr,
+                                    nullptr, nullptr);
+        if (sws_ == nullptr) return false;
+        uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out), nullptr, nullptr, nullptr};
+        int pitches[4] = {pitch * 4, 0, 0, 0};
+        sws_scale(sws_, f->data, f->linesize, 0, f->height, planes, pitches);
+        // swscale makes a picture without alpha opaque itself; an alpha
+        // plane left unused, or one that is used, needs a pass.
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(source);
+        const bool sourceAlpha = desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+        if (!sourceAlpha) return true;
+        for (int row = 0; row < height_; ++row) {
+            uint32_t* p = out + size_t(row) * size_t(pitch);
+            if (!alpha_)
+                for (int i = 0; i < width_; ++i) p[i] |= 0xFF000000u;
+            else
+                for (int i = 0; i < width_; ++i) p[i] &= 0u - uint32_t((p[i] >> 24) != 0);
+        }
+        return true;
     }
 
     MovieClock clock_;
@@ -404,7 +449,8 @@ private:
     AVCodecContext* videoCodec_ = nullptr;
     AVCodecContext* soundCodec_ = nullptr;
     AVPacket* packet_ = nullptr;
-    AVFrame* frame_ = nullptr;
+    AVFrame* frame_ = nullptr;      // being decoded
+    AVFrame* heldFrame_ = nullptr;  // the held picture, as decoded
     AVFrame* soundFrame_ = nullptr;
     SwsContext* sws_ = nullptr;
     SwrContext* swr_ = nullptr;
@@ -418,7 +464,8 @@ private:
     std::unique_ptr<SoundQueue> queue_;
     StreamId soundStream_ = 0;
     std::vector<int16_t> pcm_;
-    std::vector<uint32_t> picture_;
+    std::vector<uint32_t> picture_;  // for tiles smaller than the picture
+    uint64_t pictureSerial_ = 0;     // the picture picture_ holds
     uint64_t serial_ = 0;
     int width_ = 0;
     int height_ = 0;

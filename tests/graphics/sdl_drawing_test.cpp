@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
+#include "platform/sdl_platform.h"
 #include "sdl_test_support.h"
 
 namespace velmora_test {
@@ -16,6 +18,7 @@ namespace {
 
 using platform::BlendMode;
 using platform::DeviceResult;
+using platform::Sampling;
 using platform::TextureId;
 using platform::TexturePool;
 using platform::Vertex;
@@ -300,6 +303,195 @@ TEST_F(SdlDrawingTest, AdditiveFallsBackToSdlsAddInSoftware) {
     device->DrawTriangles(clear, q, 6, BlendMode::Modulate);
     device->DrawTriangles(clear, q, 6, BlendMode::Opaque);
     EXPECT_TRUE(Near(At(PresentAndRead(), 50, 50), 0xFF0A141Eu));
+}
+
+// Frames as busy as the game's: a background tile and a video tile larger
+// than the screen, a large tile drawn smaller, a crowd of scaled, rotated
+// and tinted sprites, scaled additive glows and lines of text, on every
+// renderer (the software one is the game's fallback).
+TEST_F(SdlDrawingTest, BusyFramesDrawOnEveryRenderer) {
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        RendererChoice choice(renderer);
+        MakeDevice();
+        if (RendererName() != renderer) {
+            ASSERT_STRNE(renderer, "software");
+            continue;  // no OpenGL here
+        }
+        auto fonts = platform::CreateSdlFontService();
+        const platform::FontId font = fonts->CreateFont("DejaVu Sans", 24, false, false);
+        ASSERT_NE(font, 0);
+        const TextureId background = Solid(1024, 1024, 0xFF203040u);
+        const TextureId large = Solid(2048, 2048, 0xFF405060u);
+        const TextureId video = device->CreateTexture(1024, 1024, TexturePool::Default);
+        ASSERT_NE(video, 0u);
+        std::vector<uint32_t> sprite(64 * 64);
+        for (int i = 0; i < 64 * 64; ++i) sprite[size_t(i)] = (i % 7 == 0) ? 0u : 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        const TextureId sprites = device->CreateTexture(64, 64, TexturePool::Managed);
+        ASSERT_TRUE(device->UpdateTexture(sprites, 0, 0, 64, 64, sprite.data(), 64));
+        const TextureId glow = Solid(32, 32, 0xFF302010u);
+        std::vector<uint32_t> frame(800 * 600);
+        // A tile as sprites send it: corners top-left, top-right, bottom-left,
+        // bottom-right, in two triangles sharing the diagonal.
+        auto tile = [](Vertex (&q)[6], float l, float t, float r, float b) {
+            const Vertex c[4] = {{l, t, 0, 0, 0xFFFFFFFFu}, {r, t, 1, 0, 0xFFFFFFFFu}, {l, b, 0, 1, 0xFFFFFFFFu},
+                                 {r, b, 1, 1, 0xFFFFFFFFu}};
+            q[0] = c[0], q[1] = c[1], q[2] = c[2], q[3] = c[2], q[4] = c[1], q[5] = c[3];
+        };
+        for (int f = 0; f < 6; ++f) {
+            SCOPED_TRACE(f);
+            device->Clear(0xFF000000u);
+            Vertex q[6];
+            tile(q, 0, 0, 1024, 1024);
+            device->DrawTriangles(background, q, 6, BlendMode::Alpha);
+            tile(q, 600, 0, 800, 200);
+            device->DrawTriangles(large, q, 6, BlendMode::Alpha);
+            // A new video frame every frame, drawn where the movie stands.
+            const uint32_t videoColour = 0xFF000000u | uint32_t(40 * f) << 16 | 0x8000u | uint32_t(200 - 30 * f);
+            std::fill(frame.begin(), frame.end(), videoColour);
+            ASSERT_TRUE(device->UpdateTexture(video, 0, 0, 800, 600, frame.data(), 800));
+            tile(q, -16, 72, 1008, 1096);
+            device->DrawTriangles(video, q, 6, BlendMode::Alpha);
+            // The crowd keeps to the lower half and beyond the screen's edges.
+            for (int i = 0; i < 300; ++i) {
+                const float cx = float((i * 37 + f * 5) % 860) - 30, cy = float(430 + (i * 53) % 200);
+                const float half = 16.0f + float(i % 5) * 8.0f, angle = float(i) * 0.3f + float(f) * 0.1f;
+                const float c = std::cos(angle) * half, sn = std::sin(angle) * half;
+                const uint32_t tint = i % 3 == 0 ? 0x80FF8040u : 0xFFFFFFFFu;
+                Quad(q, {cx - c + sn, cx + c + sn, cx + c - sn, cx - c - sn},
+                     {cy - sn - c, cy + sn - c, cy + sn + c, cy - sn + c}, tint);
+                device->DrawTriangles(sprites, q, 6, BlendMode::Alpha);
+                if (i % 10 == 0) {
+                    Rect(q, cx - 3 * half, cy - 3 * half, cx + 3 * half, cy + 3 * half, 0xFFFFFFFFu);
+                    device->DrawTriangles(glow, q, 6, BlendMode::Additive, Sampling::Linear);
+                }
+            }
+            for (int line = 0; line < 4; ++line) {
+                const char text[] = "Long ago the lamp was lit.";
+                fonts->DrawText(font, *device, 20, 80 + line * 40, 0xFFFFFFFFu, text, sizeof text - 1);
+            }
+            device->DrawLine(0, 599, 799, 300, 0xFFFF0000u);
+            const auto shown = PresentAndRead();
+            ASSERT_EQ(shown.size(), 800u * 600u);
+            // What only one picture covers shows that picture's texels.
+            EXPECT_TRUE(Near(At(shown, 300, 30), 0xFF203040u));
+            EXPECT_TRUE(Near(At(shown, 700, 30), 0xFF405060u));
+            for (int y = 74; y < 280; y += 7)
+                for (int x = 500; x < 784; x += 7) ASSERT_TRUE(Near(At(shown, x, y), videoColour)) << x << "," << y;
+            int text = 0;
+            for (int y = 80; y < 240; ++y)
+                for (int x = 20; x < 400; ++x) text += Near(At(shown, x, y), 0xFFFFFFFFu, 8) ? 1 : 0;
+            EXPECT_GT(text, 500);
+        }
+        fonts->DestroyFont(font);
+        fonts.reset();
+        for (TextureId t : {background, large, video, sprites, glow}) device->DestroyTexture(t);
+        device.reset();
+    }
+}
+
+TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        RendererChoice choice(renderer);
+        MakeDevice();
+        if (RendererName() != renderer) continue;
+        const TextureId kept = Solid(16, 16, 0xFF00FF00u);
+        platform::TextureLock lock;
+        EXPECT_FALSE(device->LockTexture(kept, 8, 8, lock)) << "Managed textures are updated, not locked";
+        auto drawn = [&](TextureId t) {
+            device->Clear(0xFF102030u);
+            Vertex q[6];
+            Rect(q, 0, 0, 160, 160, 0xFFFFFFFFu);
+            device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+            return PresentAndRead();
+        };
+        for (int round = 0; round < 2; ++round) {
+            // The second round gets the first one's texture back from the spares.
+            const TextureId video = device->CreateTexture(16, 16, TexturePool::Default);
+            ASSERT_NE(video, 0u);
+            EXPECT_TRUE(Near(At(drawn(video), 50, 50), 0xFF102030u)) << "a new texture is clear";
+            EXPECT_FALSE(device->LockTexture(video, 17, 8, lock));
+            ASSERT_TRUE(device->LockTexture(video, 8, 16, lock));
+            ASSERT_NE(lock.pixels, nullptr);
+            ASSERT_GE(lock.pitch, 8);
+            const uint32_t orange = lock.order == platform::TexelOrder::Bgra ? 0xFFFF8000u : 0xFF0080FFu;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 8; ++x) lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] = orange;
+            device->UnlockTexture(video);
+            const auto frame = drawn(video);
+            EXPECT_TRUE(Near(At(frame, 40, 100), 0xFFFF8000u));
+            EXPECT_TRUE(Near(At(frame, 120, 100), 0xFF102030u)) << "beyond the locked part";
+            std::vector<uint32_t> px;
+            int w = 0, h = 0;
+            EXPECT_FALSE(device->ReadTexture(video, px, w, h)) << "no copy is kept";
+            device->DestroyTexture(video);
+        }
+        device->DestroyTexture(kept);
+        device.reset();
+    }
+}
+
+TEST_F(SdlDrawingTest, TallUploadsArriveWholeRowByRow) {
+    // Uploads that are converted on their way (red and blue swapped, or
+    // colour dropped from texels of alpha 0) go in strips of rows.
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        RendererChoice choice(renderer);
+        MakeDevice();
+        if (RendererName() != renderer) continue;
+        for (TexturePool pool : {TexturePool::Managed, TexturePool::Default}) {
+            const TextureId t = device->CreateTexture(512, 512, pool);
+            ASSERT_NE(t, 0u);
+            std::vector<uint32_t> px(512 * 512);
+            for (int y = 0; y < 512; ++y)
+                for (int x = 0; x < 512; ++x)
+                    px[size_t(y) * 512 + size_t(x)] = 0xFF000000u | uint32_t(y / 2) << 16 | uint32_t(x / 2) << 8 | 0x40u;
+            px[0] = 0x00FFFFFFu;  // coloured but clear: the whole upload is converted
+            ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 512, 512, px.data(), 512));
+            device->Clear(0xFF000000u);
+            Vertex q[6];
+            Rect(q, 0, 0, 512, 512, 0xFFFFFFFFu);
+            device->DrawTriangles(t, q, 6, BlendMode::Additive);
+            const auto frame = PresentAndRead();
+            EXPECT_EQ(At(frame, 0, 0), 0xFF000000u) << "a clear texel adds nothing";
+            for (int y : {1, 63, 64, 65, 127, 128, 300, 511})
+                for (int x : {3, 255, 511})
+                    ASSERT_TRUE(Near(At(frame, x, y), 0xFF000000u | uint32_t(y / 2) << 16 | uint32_t(x / 2) << 8 | 0x40u,
+                                     renderer[0] == 's' ? 3 : 1))
+                        << x << "," << y;
+            device->DestroyTexture(t);
+        }
+        device.reset();
+    }
+}
+
+TEST_F(SdlDrawingTest, LinearSamplingBlendsAScaledAdditiveTexture) {
+    MakeDevice();
+    if (RendererName() != "opengl") GTEST_SKIP() << "no OpenGL renderer";
+    // A 2 x 2 checker of black and white drawn 100 x 100: nearest sampling
+    // gives four flat squares, linear sampling greys between them.
+    const TextureId t = device->CreateTexture(2, 2, TexturePool::Managed);
+    const uint32_t checker[4] = {0xFFFFFFFFu, 0xFF000000u, 0xFF000000u, 0xFFFFFFFFu};
+    ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 2, 2, checker, 2));
+    device->Clear(0xFF000000u);
+    Vertex q[6];
+    Rect(q, 0, 0, 100, 100, 0xFFFFFFFFu);
+    device->DrawTriangles(t, q, 6, BlendMode::Additive, Sampling::Linear);
+    Rect(q, 200, 0, 300, 100, 0xFFFFFFFFu);
+    device->DrawTriangles(t, q, 6, BlendMode::Additive, Sampling::Nearest);
+    const auto frame = PresentAndRead();
+    // Linear: the centre is the mean of the four texels; the corners keep theirs.
+    EXPECT_TRUE(Near(At(frame, 50, 50), 0xFF808080u, 12));
+    EXPECT_TRUE(Near(At(frame, 40, 50), 0xFF808080u, 40));
+    EXPECT_TRUE(Near(At(frame, 5, 5), 0xFFFFFFFFu, 12));
+    EXPECT_TRUE(Near(At(frame, 95, 5), 0xFF000000u, 12));
+    // Nearest: no texel in between.
+    for (int x = 200; x < 300; x += 3)
+        for (int y = 0; y < 100; y += 3) {
+            const uint32_t p = At(frame, x, y) & 0xFFFFFFu;
+            ASSERT_TRUE(p == 0u || p == 0xFFFFFFu) << x << "," << y << " " << std::hex << p;
+        }
 }
 
 TEST_F(SdlDrawingTest, DrawsKeepTheirOrderAcrossBatchesAndTheViewportClips) {

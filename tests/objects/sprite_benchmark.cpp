@@ -1,12 +1,15 @@
 // 500 sprites a frame on the headless real renderer (a third scaled, a third
 // rotated, a third tinted and half transparent) drawn through CSprite,
-// against the same triangles with the same textures submitted straight to
-// SDL_RenderGeometry in the same run; and loading a picture into a sprite
-// against SDL2_image decoding the same bytes alone.
+// against the same triangles with the same textures drawn straight into the
+// window with SDL_RenderGeometry, SDL's own clear and present (each frame
+// waited for with glFinish on both sides); BM_SpritesAgainstSdl interleaves
+// the two and prints the ratio of their medians. And loading a picture into
+// a sprite against SDL2_image decoding the same bytes alone.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -77,7 +80,10 @@ public:
     bool UpdateTexture(platform::TextureId, int, int, int, int, const uint32_t*, int) override { return false; }
     bool ReadTexture(platform::TextureId, std::vector<uint32_t>&, int&, int&) override { return false; }
     void DestroyTexture(platform::TextureId) override {}
-    void DrawTriangles(platform::TextureId, const platform::Vertex* v, int count, platform::BlendMode) override {
+    bool LockTexture(platform::TextureId, int, int, platform::TextureLock&) override { return false; }
+    void UnlockTexture(platform::TextureId) override {}
+    void DrawTriangles(platform::TextureId, const platform::Vertex* v, int count, platform::BlendMode,
+                       platform::Sampling) override {
         vertices.insert(vertices.end(), v, v + count);
     }
     void DrawLine(float, float, float, float, uint32_t) override {}
@@ -121,60 +127,113 @@ struct SceneFixture {
     }
 };
 
+void SpriteFrame(SceneFixture& scene) {
+    platform::Device& device = *scene.screen.device;
+    device.Clear(0xFF000000u);
+    for (auto& sprite : scene.sprites) sprite->Draw();
+    benchmark::DoNotOptimize(device.Present());
+}
+
 void BM_SpritesThroughCSprite(benchmark::State& state) {
     SceneFixture scene;
     if (!scene.Open()) return state.SkipWithError("no device or picture");
     state.SetLabel(scene.screen.RendererName());
-    platform::Device& device = *scene.screen.device;
-    auto frame = [&] {
-        device.Clear(0xFF000000u);
-        for (auto& sprite : scene.sprites) sprite->Draw();
-        benchmark::DoNotOptimize(device.Present());
-    };
-    frame();  // warm: the batch has its size
+    SpriteFrame(scene);  // warm: the batch has its size
     const long long before = AllocationCount();
-    for (auto _ : state) frame();
+    for (auto _ : state) {
+        SpriteFrame(scene);
+        scene.screen.WaitForFrame();
+    }
     state.counters["allocs/frame"] =
         benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
 BENCHMARK(BM_SpritesThroughCSprite)->Unit(benchmark::kMicrosecond);
 
+// The triangles the sprites submit, and one SDL texture per sprite, drawn
+// with nothing of the engine in between.
+struct StraightToSdl {
+    SDL_Renderer* renderer = nullptr;
+    std::vector<SDL_Vertex> triangles;
+    std::vector<SDL_Texture*> textures;
+
+    bool Make(SceneFixture& scene) {
+        renderer = scene.screen.renderer;
+        CaptureDevice capture;
+        gDevice = &capture;
+        for (auto& sprite : scene.sprites) sprite->Draw();
+        gDevice = scene.screen.device.get();
+        for (const platform::Vertex& v : capture.vertices)
+            triangles.push_back(SDL_Vertex{
+                {v.x, v.y}, {Uint8(v.argb >> 16), Uint8(v.argb >> 8), Uint8(v.argb), Uint8(v.argb >> 24)}, {v.u, v.v}});
+        if (triangles.size() != size_t(kSprites) * 6) return false;
+        SDL_Surface* pixels = SpriteSurface();
+        for (int i = 0; i < kSprites; ++i) {
+            SDL_Texture* t =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+            SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            textures.push_back(t);
+        }
+        SDL_FreeSurface(pixels);
+        return true;
+    }
+    ~StraightToSdl() {
+        for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    }
+    void Frame() const {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (int i = 0; i < kSprites; ++i)
+            SDL_RenderGeometry(renderer, textures[size_t(i)], &triangles[size_t(i) * 6], 6, nullptr, 0);
+        SDL_RenderPresent(renderer);
+    }
+};
+
 void BM_SpriteTrianglesStraightToSdl(benchmark::State& state) {
     SceneFixture scene;
     if (!scene.Open()) return state.SkipWithError("no device or picture");
     state.SetLabel(scene.screen.RendererName());
-    // The triangles the sprites submit, and one SDL texture per sprite.
-    CaptureDevice capture;
-    gDevice = &capture;
-    for (auto& sprite : scene.sprites) sprite->Draw();
-    gDevice = scene.screen.device.get();
-    std::vector<SDL_Vertex> triangles;
-    for (const platform::Vertex& v : capture.vertices)
-        triangles.push_back(SDL_Vertex{{v.x, v.y},
-                                       {Uint8(v.argb >> 16), Uint8(v.argb >> 8), Uint8(v.argb), Uint8(v.argb >> 24)},
-                                       {v.u, v.v}});
-    if (triangles.size() != size_t(kSprites) * 6) return state.SkipWithError("unexpected triangles");
-    SDL_Surface* pixels = SpriteSurface();
-    std::vector<SDL_Texture*> textures;
-    for (int i = 0; i < kSprites; ++i) {
-        SDL_Texture* t = SDL_CreateTexture(scene.screen.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STATIC, kSide, kSide);
-        SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        textures.push_back(t);
-    }
-    SDL_FreeSurface(pixels);
+    StraightToSdl sdl;
+    if (!sdl.Make(scene)) return state.SkipWithError("unexpected triangles");
     for (auto _ : state) {
-        scene.screen.device->Clear(0xFF000000u);
-        for (int i = 0; i < kSprites; ++i)
-            SDL_RenderGeometry(scene.screen.renderer, textures[size_t(i)], &triangles[size_t(i) * 6], 6, nullptr, 0);
-        benchmark::DoNotOptimize(scene.screen.device->Present());
+        sdl.Frame();
+        scene.screen.WaitForFrame();
     }
-    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
 BENCHMARK(BM_SpriteTrianglesStraightToSdl)->Unit(benchmark::kMicrosecond);
+
+// Rounds of frames through CSprite and straight to SDL in turn; "ratio" is
+// the median frame through CSprite over the median straight to SDL.
+void BM_SpritesAgainstSdl(benchmark::State& state) {
+    SceneFixture scene;
+    if (!scene.Open()) return state.SkipWithError("no device or picture");
+    state.SetLabel(scene.screen.RendererName());
+    StraightToSdl sdl;
+    if (!sdl.Make(scene)) return state.SkipWithError("unexpected triangles");
+    constexpr int kFrames = 10;
+    auto time = [&](auto&& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            frame();
+            scene.screen.WaitForFrame();
+        }
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kFrames;
+    };
+    time([&] { SpriteFrame(scene); });  // warm: batches and caches have their size
+    time([&] { sdl.Frame(); });
+    std::vector<double> engine, straight;
+    for (auto _ : state) {
+        engine.push_back(time([&] { SpriteFrame(scene); }));
+        straight.push_back(time([&] { sdl.Frame(); }));
+    }
+    const double e = velmora_test::Median(engine), b = velmora_test::Median(straight);
+    state.counters["engine_us"] = e;
+    state.counters["sdl_us"] = b;
+    state.counters["ratio"] = b > 0 ? e / b : 0.0;
+}
+BENCHMARK(BM_SpritesAgainstSdl)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // An 800 x 600 picture, as PNG (alpha) or JPEG, written as a content file.
 std::string WritePicture(const TempDir& dir, bool jpeg) {

@@ -197,16 +197,22 @@ TEST_F(SpriteTest, RollTurnsAboutTheRotationCentreAndColourCarriesTintAndAlpha) 
     EXPECT_EQ(sprite.alpha, 128);
 }
 
-TEST_F(SpriteTest, AdditiveSpritesDrawWithTheAdditiveBlend) {
+TEST_F(SpriteTest, AdditiveSpritesDrawWithTheAdditiveBlendAndSampleLinearly) {
     WritePicture("glow.png", 32, 32, true, 0x80FFFFFFu);
     CSprite sprite;
     ASSERT_TRUE(sprite.Create("glow.png"));
     sprite.Show();
+    sprite.scale = {0.5f, 0.5f, 1.0f};
+    sprite.Draw();
     sprite.additive = 1;
     sprite.Draw();
     const auto calls = TakeDraws();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].blend, BlendMode::Additive);
+    ASSERT_EQ(calls.size(), 2u);
+    // Every other sprite takes the nearest texel.
+    EXPECT_EQ(calls[0].blend, BlendMode::Alpha);
+    EXPECT_EQ(calls[0].sampling, platform::Sampling::Nearest);
+    EXPECT_EQ(calls[1].blend, BlendMode::Additive);
+    EXPECT_EQ(calls[1].sampling, platform::Sampling::Linear);
 }
 
 TEST_F(SpriteTest, TilesOfAScaledPictureKeepTheirUnscaledSpacing) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/sdl_platform.h"
@@ -38,6 +39,23 @@ const char* HeadlessDevice::RendererName() const {
     static SDL_RendererInfo info;
     SDL_Renderer* r = Renderer();
     return r && SDL_GetRendererInfo(r, &info) == 0 ? info.name : "?";
+}
+
+void HeadlessDevice::WaitForFrame() const {
+    // Reading a pixel back waits, like glFinish, until the renderer has
+    // drawn everything sent to it.
+    SDL_Renderer* r = Renderer();
+    if (!r) return;
+    const SDL_Rect one{0, 0, 1, 1};
+    Uint32 pixel = 0;
+    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 }  // namespace velmora_test

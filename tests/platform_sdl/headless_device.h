@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -34,6 +35,12 @@ struct HeadlessDevice {
               const platform::PresentParams& params = HeadlessParams(platform::PresentInterval::Immediate));
     SDL_Renderer* Renderer() const;
     const char* RendererName() const;
+    // Waits until the renderer has drawn everything sent so far (as glFinish),
+    // so that both sides of a comparison are timed to the same point.
+    void WaitForFrame() const;
 };
+
+// The middle value (the mean of the two middle ones for an even count).
+double Median(std::vector<double> values);
 
 }  // namespace velmora_test

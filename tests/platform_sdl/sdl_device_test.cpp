@@ -193,6 +193,13 @@ TEST_F(SdlDeviceTest, ResetAfterDeviceLossRestoresTheFullViewport) {
 }
 
 TEST_F(SdlDeviceTest, FullscreenLetterboxesAndKeepsLogicalCoordinates) {
+    // The offscreen driver's OpenGL surface keeps the size the window was
+    // made with, so a window that grows later is read on the software
+    // renderer, whose frame follows the window.
+    device.reset();
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    MakeDevice();
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     ASSERT_EQ(device->Reset(FullscreenParams()), DeviceResult::Ok);
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
     Drain(*host);

@@ -94,6 +94,10 @@ void DeviceFixture::MakeDevice(const platform::PresentParams& params) {
     device = graphics->CreateDevice(params, deviceResult);
     ASSERT_NE(device, nullptr);
     gDevice = device.get();
+    // The device keeps its frames for reading from the first read on.
+    std::vector<uint32_t> none;
+    int w = 0, h = 0;
+    device->ReadFrame(none, w, h);
 }
 
 void DeviceFixture::UsePictureDecoder() {

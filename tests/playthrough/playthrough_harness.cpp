@@ -1,5 +1,7 @@
 #include "playthrough_harness.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -152,8 +154,18 @@ int Game::Play(Script& script, uint32_t frameMilliseconds) {
     size_t next = 0;
     int waited = 0;
     bool closing = false;
+    bool rendererChecked = false;
     host.onFrame = [&](int) {
         if (closing) return;
+        if (!rendererChecked) {
+            // A run that names its renderer plays on that one, not a fallback.
+            rendererChecked = true;
+            const char* wanted = std::getenv("SDL_RENDER_DRIVER");
+            if (wanted && *wanted) {
+                const std::string name = RendererName();
+                if (name != wanted) ADD_FAILURE() << "playing on the " << name << " renderer, not " << wanted;
+            }
+        }
         while (next < script.steps_.size()) {
             Script::Step& step = script.steps_[next];
             if (step.action) {
@@ -183,6 +195,16 @@ int Game::Play(Script& script, uint32_t frameMilliseconds) {
     script.host_ = nullptr;
     if (next < script.steps_.size()) ADD_FAILURE() << "the game ended at step " << next << " of the script";
     return result;
+}
+
+std::string RendererName() {
+    for (Uint32 id = 1; id < 64; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+        SDL_RendererInfo info{};
+        if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name) return info.name;
+    }
+    return {};
 }
 
 std::vector<uint32_t> ReadFrame() {

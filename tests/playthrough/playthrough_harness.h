@@ -85,6 +85,8 @@ private:
 // The last frame shown, read back from the renderer (0xAARRGGBB, 800 x 600);
 // empty when it cannot be read.
 std::vector<uint32_t> ReadFrame();
+// The name of the renderer the game's window draws with, empty without one.
+std::string RendererName();
 // Whether a pixel of a frame is within `tolerance` of an RGB colour in every
 // channel.
 bool PixelNear(const std::vector<uint32_t>& frame, int x, int y, uint32_t rgb, int tolerance = 12);

@@ -188,7 +188,7 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
     EXPECT_TRUE(PixelNear(start.logo, 400, 105, 0xd9a441));  // the ring above the title
     EXPECT_TRUE(PixelNear(start.logo, 400, 20, 0x1c1332));   // top of the gradient, outside the scene band
     // The second logo, the loose picture, over the whole screen too.
-    EXPECT_TRUE(PixelNear(start.secondLogo, 320, 250, 0x7fd0b0, 24));  // its ring
+    EXPECT_TRUE(PixelNear(start.secondLogo, 325, 250, 0x7fd0b0, 24));  // its ring, mid-band on every renderer
     EXPECT_TRUE(PixelNear(start.secondLogo, 400, 20, 0x0e2a24, 16));
     // The main menu in the scene band: its "New game" button, black above
     // the band, and the welcome line with the name below the buttons.

@@ -189,7 +189,10 @@ TEST_F(MovieServiceTest, AnAlphaClipKeepsItsAlphaUnlessNotAskedFor) {
     ClipShape shape;
     shape.alpha = true;
     const std::string path = Clip("alpha.bik", shape);
-    const std::vector<uint32_t> expected = ClipFrame(path, shape, 1);
+    std::vector<uint32_t> expected = ClipFrame(path, shape, 1);
+    // Written in place, texels of alpha 0 come without colour (the alpha test).
+    for (uint32_t& p : expected)
+        if ((p >> 24) == 0) p = 0;
     const platform::TextureId tex = device_.CreateTexture(64, 48, platform::TexturePool::Default);
     {
         auto video = movies_->Open(path, {});
@@ -208,6 +211,31 @@ TEST_F(MovieServiceTest, AnAlphaClipKeepsItsAlphaUnlessNotAskedFor) {
     video->DecodeFrame();
     ASSERT_TRUE(video->CopyRect(device_, tex, 0, 0, 64, 48));
     EXPECT_EQ(device_.textures.Find(tex)->pixels[5], expected[5] | 0xFF000000u);
+}
+
+TEST_F(MovieServiceTest, AWholePictureIsConvertedStraightIntoALockedDefaultTexture) {
+    const ClipShape shape;
+    const std::string path = Clip("whole.bik", shape);
+    auto video = movies_->Open(path, {});
+    ASSERT_NE(video, nullptr);
+    const platform::TextureId tile = device_.CreateTexture(64, 64, platform::TexturePool::Default);
+    const platform::TextureId kept = device_.CreateTexture(64, 64, platform::TexturePool::Managed);
+    for (int frame = 1; frame <= 2; ++frame) {
+        SCOPED_TRACE(frame);
+        video->DecodeFrame();
+        const std::vector<uint32_t> expected = ClipFrame(path, shape, frame);
+        const int locks = device_.textures.locks;
+        ASSERT_TRUE(video->CopyRect(device_, tile, 0, 0, 64, 64));
+        EXPECT_EQ(device_.textures.locks, locks + 1);
+        EXPECT_EQ(TextureRect(tile, 64, 48), expected);
+        for (uint32_t p : TextureRect(tile, 64, 48)) ASSERT_EQ(p >> 24, 0xFFu) << "a picture without alpha is opaque";
+        EXPECT_EQ(device_.textures.Find(tile)->pixels.back(), 0u) << "below the picture stays clear";
+        // A Managed texture cannot be locked: the same texels by update.
+        ASSERT_TRUE(video->CopyRect(device_, kept, 0, 0, 64, 64));
+        EXPECT_EQ(device_.textures.locks, locks + 1);
+        EXPECT_EQ(TextureRect(kept, 64, 48), expected);
+        video->NextFrame();
+    }
 }
 
 TEST_F(MovieServiceTest, ATileCopiesItsRectangleOfTheFrame) {

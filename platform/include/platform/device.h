@@ -97,6 +97,22 @@ enum class BlendMode : uint8_t {
     Modulate,  // target x source colour
 };
 
+// How a texture is sampled where it is drawn larger, smaller or turned.
+enum class Sampling : uint8_t {
+    Nearest,  // the nearest texel (the game's pictures)
+    Linear,   // the four nearest texels blended
+};
+
+// Where a locked texture's texels are written: width x height texels in rows
+// of pitch texels. In Bgra order each texel is 0xAARRGGBB in a uint32_t (B,
+// G, R, A in memory); in Rgba order the bytes are R, G, B, A.
+enum class TexelOrder : uint8_t { Bgra, Rgba };
+struct TextureLock {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    TexelOrder order = TexelOrder::Bgra;
+};
+
 // One vertex in absolute screen pixels of the 800 x 600 logical screen;
 // (u, v) in 0..1 over the texture, colour ARGB multiplied with the texel.
 struct Vertex {
@@ -125,7 +141,9 @@ public:
     virtual Viewport GetViewport() = 0;
     virtual void SetGammaRamp(const GammaRamp& ramp) = 0;
     // The last presented frame as 0xAARRGGBB pixels of the logical screen
-    // (width x height, row-major); false when it cannot be read back.
+    // (width x height, row-major); false when it cannot be read back. A
+    // device may keep frames only from the first read on: a first read made
+    // after the next frame's drawing began can be false.
     virtual bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) = 0;
 
     // Textures. CreateTexture gives 0 when it cannot make one (no memory,
@@ -139,12 +157,21 @@ public:
     // and tests. False for a lost or unknown texture.
     virtual bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) = 0;
     virtual void DestroyTexture(TextureId texture) = 0;
+    // Opens the rectangle (0, 0, width, height) of a Default texture for
+    // writing in place, for pictures rewritten whole every frame (videos):
+    // every texel of it must be written, texels of alpha 0 with colour 0.
+    // False (nothing locked) for a Managed, lost or unknown texture or a
+    // rectangle outside it; the caller then uses UpdateTexture. A Default
+    // texture may keep no copy of its texels: ReadTexture may be false.
+    virtual bool LockTexture(TextureId texture, int width, int height, TextureLock& lock) = 0;
+    virtual void UnlockTexture(TextureId texture) = 0;
 
     // Draws count / 3 triangles. texture 0 draws the vertex colours alone.
     // Texels of alpha 0 draw nothing in every mode (the alpha test). Drawing
     // is clipped by the viewport; consecutive draws with the same texture and
     // blend may be batched, but the order on screen is the order of calls.
-    virtual void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend) = 0;
+    virtual void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend,
+                               Sampling sampling = Sampling::Nearest) = 0;
     // A one-pixel line between two screen points.
     virtual void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) = 0;
 };
