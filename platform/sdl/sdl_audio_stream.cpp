@@ -12,6 +12,9 @@ extern "C" {
 namespace platform {
 namespace {
 
+constexpr int kMaxChannels = 8;
+constexpr int kMaxSampleRate = 768000;
+
 // The interleaved SDL format a decoded sample format becomes; 0 when none.
 SDL_AudioFormat InterleavedFormat(int format) {
     switch (av_get_packed_sample_fmt(AVSampleFormat(format))) {
@@ -59,7 +62,11 @@ StreamDecoder::~StreamDecoder() {
 bool StreamDecoder::PutFrame() {
     const int channels = frame_->ch_layout.nb_channels;
     const SDL_AudioFormat format = InterleavedFormat(frame_->format);
-    if (format == 0 || channels < 1 || frame_->sample_rate <= 0) return false;
+    // SDL's converter takes at most 8 channels, and its resampler's sizes
+    // overflow on rates far past any real recording's.
+    if (format == 0 || channels < 1 || channels > kMaxChannels || frame_->sample_rate <= 0 ||
+        frame_->sample_rate > kMaxSampleRate)
+        return false;
     if (converter_ == nullptr || converterFormat_ != frame_->format ||
         converterRate_ != frame_->sample_rate || converterChannels_ != channels) {
         if (converter_ != nullptr) SDL_FreeAudioStream(converter_);

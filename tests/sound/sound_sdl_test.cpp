@@ -3,6 +3,7 @@
 // by side, pause and resume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/testing/scoped_services.h"
 #include "runtime/game_state.h"
 #include "recording_sink.h"
+#include "sdl/sdl_audio_stream.h"
 #include "sound_test_support.h"
 #include "support/temp_dir.h"
 #include "tools/lib/mp3_writer.h"
@@ -141,6 +143,25 @@ TEST_F(SdlSoundTest, MusicAndAmbiencePlayTogether) {
     sound->Stop("theme");
     sound->Stop("sea");
     EXPECT_TRUE(sound->Streams().empty());
+}
+
+// A stream whose header claims a rate no recording has (or more channels
+// than the mixer takes) plays as silence instead of sizing the converter
+// from it.
+TEST_F(SdlSoundTest, AStreamAtAnImpossibleRateOrChannelCountPlaysAsSilence) {
+    struct Case {
+        int channels;
+        int rate;
+    };
+    for (const Case c : {Case{1, 16394001}, Case{2, 2000000000}, Case{9, 22050}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
+        ASSERT_TRUE(soundtest::WriteFile("odd.wav", soundtest::PcmWav(soundtest::Tone(64, c.channels, c.rate), c.channels, c.rate)));
+        auto stream = platform::StreamDecoder::Open("odd.wav", 22050, 2);
+        if (!stream) continue;
+        std::vector<uint8_t> out(4096, 0x55);
+        stream->Fill(out.data(), int(out.size()));
+        EXPECT_EQ(std::count(out.begin(), out.end(), uint8_t(0)), std::ptrdiff_t(out.size()));
+    }
 }
 
 TEST_F(SdlSoundTest, Mp3AndAdpcmSamplesDecodeFromMemory) {
