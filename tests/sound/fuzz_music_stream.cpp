@@ -6,12 +6,20 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "sdl/sdl_audio_stream.h"
 #include "support/fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The name says nothing: FFmpeg finds the format from the bytes.
     static const std::string path = (FuzzFolder("stream") / "music_fuzz.mp3").string();
+    // The game quiets FFmpeg as it starts; its complaints about every broken
+    // input would otherwise slow the run to a crawl.
+    static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+    (void)quiet;
     WriteFuzzFile(path, data, size);
 
     // The output format of the game's mixer.
