@@ -75,10 +75,19 @@ HeaderInfo JpegHeader(const uint8_t* data, size_t size) {
     HeaderInfo h;
     size_t i = 2;
     while (i + 4 <= size) {
-        if (data[i] != 0xFF) return h;
+        // libjpeg skips stray bytes between segments to the next marker, and
+        // so must we: its frame header is the one it would size the picture by.
+        if (data[i] != 0xFF) {
+            ++i;
+            continue;
+        }
         const uint8_t marker = data[i + 1];
         if (marker == 0xFF) {  // fill byte
             ++i;
+            continue;
+        }
+        if (marker == 0x00) {  // a stuffed byte is no marker either
+            i += 2;
             continue;
         }
         if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
@@ -151,6 +160,8 @@ public:
         if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
         const HeaderInfo header = ReadHeader(data, size, type);
         if (header.known && !SidesOk(header.info.width, header.info.height)) return false;
+        // A JPEG whose size cannot be read first is not decoded on trust.
+        if (IsJpeg(data, size) && !header.known) return false;
         if (IsPng(data, size) && !PngChunksComplete(data, size)) return false;
         SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
         if (!rw) return false;

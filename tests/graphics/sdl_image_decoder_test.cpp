@@ -188,6 +188,31 @@ TEST_F(SdlImageDecoderTest, DamagedBytesFailCleanly) {
     EXPECT_FALSE(Images().Decode(nullptr, 0, ImageType::Png, image));
 }
 
+// Stray bytes before a JPEG's frame header are skipped by libjpeg, so the
+// header read must find the same frame header: a huge one is refused before
+// anything is decoded, a sane one reads as it decodes.
+TEST_F(SdlImageDecoderTest, AJpegFrameHeaderAfterStrayBytesIsStillTheOneChecked) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFF204080u);
+    const auto jpg = Saved(s, [](SDL_Surface* in, SDL_RWops* rw) { return IMG_SaveJPG_RW(in, rw, 0, 90); });
+    SDL_FreeSurface(s);
+    size_t sof = 2;
+    while (sof + 1 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0)) ++sof;
+    ASSERT_LT(sof + 9, jpg.size());
+    std::vector<uint8_t> stray = jpg;
+    stray.insert(stray.begin() + long(sof), {0x28, 0x28, 0x28});
+    ExpectInfo(stray, ImageType::Jpeg, 32, 16, false);
+    Image image;
+    ASSERT_TRUE(Images().Decode(stray.data(), stray.size(), ImageType::Jpeg, image));
+    EXPECT_EQ(image.pixels.size(), 32u * 16u);
+
+    std::vector<uint8_t> huge = stray;  // 32776 x 32776
+    huge[sof + 3 + 5] = 0x80, huge[sof + 3 + 6] = 0x08, huge[sof + 3 + 7] = 0x80, huge[sof + 3 + 8] = 0x08;
+    ImageInfo info;
+    EXPECT_FALSE(Images().ReadInfo(huge.data(), huge.size(), ImageType::Jpeg, info));
+    EXPECT_FALSE(Images().Decode(huge.data(), huge.size(), ImageType::Jpeg, image));
+}
+
 // PNG chunks by hand: a 1 x 1 palette picture whose one colour is clear.
 uint32_t Crc32(const uint8_t* p, size_t n) {
     uint32_t c = 0xFFFFFFFFu;
