@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/device.h"
@@ -83,6 +84,27 @@ private:
     bool CaptureFrame();
     void ApplyWindowMode(bool windowed);
 
+    // A Managed texture's copy of its texels, zeroed by calloc: a large block
+    // then stays untouched until written, so the part of a tile the picture
+    // does not fill never becomes resident.
+    class TexelCopy {
+    public:
+        TexelCopy() = default;
+        explicit TexelCopy(size_t count)
+            : data_(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)))), size_(data_ ? count : 0) {}
+        uint32_t* data() { return data_.get(); }
+        const uint32_t* data() const { return data_.get(); }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+
+    private:
+        struct Free {
+            void operator()(uint32_t* p) const { std::free(p); }
+        };
+        std::unique_ptr<uint32_t, Free> data_;
+        size_t size_ = 0;
+    };
+
     // One texture of the game. A Managed one keeps a copy of its pixels, to
     // rebuild itself after a reset and for ReadTexture; a Default one (lost
     // at a reset anyway) is a streaming texture without a copy.
@@ -104,7 +126,7 @@ private:
         // Some texel of alpha 0 in the copy may carry colour: the copy has
         // to be cleaned on its way to SDL.
         bool colouredClear = false;
-        std::vector<uint32_t> pixels;
+        TexelCopy pixels;
     };
     // The SDL blend mode each of the game's modes maps to on this renderer.
     struct BlendModes {

@@ -248,11 +248,11 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
     // Only Managed textures need their texels again after a loss; Default
     // ones are remade by their owners. Texels of alpha 0 in a texture
     // without a copy are not counted: opaque drawing of it always blends.
-    if (pool == TexturePool::Managed) slot.pixels.assign(size_t(width) * size_t(height), 0u);
+    if (pool == TexturePool::Managed) slot.pixels = TexelCopy(size_t(width) * size_t(height));
     else slot.pixels = {};
     slot.colouredClear = false;
     slot.clearTexels = int64_t(width) * height;
-    if (!MakeSdlTexture(slot, false)) {
+    if ((pool == TexturePool::Managed && slot.pixels.empty()) || !MakeSdlTexture(slot, false)) {
         if (slot.texture) SDL_DestroyTexture(slot.texture);
         slot.texture = nullptr;
         slot.pixels = {};
@@ -332,7 +332,7 @@ void SdlDevice::UnlockTexture(TextureId texture) {
 bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
     TextureSlot* slot = Find(texture);
     if (!slot || slot->lost || slot->pool != TexturePool::Managed) return false;
-    pixels = slot->pixels;
+    pixels.assign(slot->pixels.data(), slot->pixels.data() + slot->pixels.size());
     width = slot->width;
     height = slot->height;
     return true;

@@ -1,14 +1,18 @@
 // Resident memory of the real game on the sample game after 10 s (headless,
 // no input: the logos, then the main menu), against a bare SDL program with
-// the same window, renderer and sound output presenting frames for as long.
-// "over_mb" is the game's resident memory beyond the bare program's.
-#include <SDL.h>
+// the same window, renderer and sound output presenting frames for as long
+// (memory_bare.cpp). "over_mb" is the game's resident memory beyond the bare
+// program's; "over_libraries_mb" beyond the same bare program with every
+// library the game links loaded too. Each runs as a program of its own.
+// The "_anon_mb" counters are the anonymous part (heap, driver buffers),
+// the rest being the pages of mapped libraries.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,26 +23,38 @@ namespace {
 
 constexpr int kSeconds = 10;
 
-// VmRSS of the process in MB, 0 when it is gone.
-double ResidentMb(pid_t pid) {
+struct Resident {
+    double mb = 0;      // VmRSS
+    double anonMb = 0;  // RssAnon
+};
+
+double StatusMb(const std::string& line, const char* key) {
+    return line.rfind(key, 0) == 0 ? std::atof(line.c_str() + std::strlen(key)) / 1024.0 : -1.0;
+}
+
+// Resident memory of the process, 0 when it is gone.
+Resident ResidentOf(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0.0;
+    Resident r;
+    while (std::getline(in, line)) {
+        if (const double mb = StatusMb(line, "VmRSS:"); mb >= 0) r.mb = mb;
+        if (const double mb = StatusMb(line, "RssAnon:"); mb >= 0) r.anonMb = mb;
+    }
+    return r;
 }
 
 // Runs the child for kSeconds, then reads its resident memory and ends it.
 template <typename Child>
-double MeasureChild(Child child) {
+Resident MeasureChild(Child child) {
     const pid_t pid = fork();
     if (pid == 0) _exit(child());
-    if (pid < 0) return 0.0;
+    if (pid < 0) return {};
     sleep(kSeconds);
-    const double mb = ResidentMb(pid);
+    const Resident r = ResidentOf(pid);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    return mb;
+    return r;
 }
 
 void Headless() {
@@ -47,34 +63,10 @@ void Headless() {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
 }
 
-// Fullscreen, OpenGL, logical 800 x 600, sound open: what the game starts on.
-int BareSdl() {
+int RunBare(const char* program) {
     Headless();
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
-                                          SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!renderer) return 1;
-    SDL_RenderSetLogicalSize(renderer, 800, 600);
-    SDL_AudioSpec want{}, got{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
-    for (Uint8 n = 0;; ++n) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
-        SDL_SetRenderDrawColor(renderer, n, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        const SDL_Rect one{0, 0, 1, 1};
-        Uint32 pixel = 0;
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        SDL_RenderPresent(renderer);
-        SDL_Delay(16);
-    }
+    execl(program, program, static_cast<char*>(nullptr));
+    return 1;
 }
 
 void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
@@ -84,9 +76,9 @@ void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
                              game.string() + "' > /dev/null";
     if (std::system(make.c_str()) != 0) return state.SkipWithError("velmora-sample failed");
     const std::string data = (dir.path() / "userdata").string();
-    double gameMb = 0, bareMb = 0;
+    Resident played, bare, bareLibraries;
     for (auto _ : state) {
-        gameMb = MeasureChild([&] {
+        played = MeasureChild([&] {
             Headless();
             setenv("XDG_DATA_HOME", data.c_str(), 1);
             setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
@@ -94,11 +86,16 @@ void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
             execl(VELMORA_BINARY_DIR "/velmora", "velmora", static_cast<char*>(nullptr));
             return 1;
         });
-        bareMb = MeasureChild(BareSdl);
+        bare = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE); });
+        bareLibraries = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE_LIBRARIES); });
     }
-    state.counters["game_mb"] = gameMb;
-    state.counters["bare_mb"] = bareMb;
-    state.counters["over_mb"] = gameMb - bareMb;
+    state.counters["game_mb"] = played.mb;
+    state.counters["bare_mb"] = bare.mb;
+    state.counters["over_mb"] = played.mb - bare.mb;
+    state.counters["bare_libraries_mb"] = bareLibraries.mb;
+    state.counters["over_libraries_mb"] = played.mb - bareLibraries.mb;
+    state.counters["game_anon_mb"] = played.anonMb;
+    state.counters["bare_anon_mb"] = bare.anonMb;
 }
 BENCHMARK(BM_ResidentMemoryAgainstBareSdl)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
