@@ -169,7 +169,8 @@ struct PlainQuad {
 constexpr float kFar = 16384.0f;
 constexpr float kScaledCopy = 2048.0f;
 
-bool AsPlainQuad(const SDL_Vertex* v, int textureWidth, int textureHeight, PlainQuad& out) {
+bool AsPlainQuad(const SDL_Vertex* v, int textureWidth, int textureHeight, float scaleX, float scaleY,
+                 PlainQuad& out) {
     float left = v[0].position.x, right = left, top = v[0].position.y, bottom = top;
     for (int i = 1; i < 6; ++i) {
         left = std::min(left, v[i].position.x);
@@ -210,9 +211,11 @@ bool AsPlainQuad(const SDL_Vertex* v, int textureWidth, int textureHeight, Plain
     const int x0 = std::min(texel[0], texel[1]), x1 = std::max(texel[0], texel[1]);
     const int y0 = std::min(texel[2], texel[3]), y1 = std::max(texel[2], texel[3]);
     if (x0 < 0 || y0 < 0 || x1 > textureWidth || y1 > textureHeight || x0 == x1 || y0 == y1) return false;
-    // The pixels whose centres the rectangle holds, as a triangle fill takes them.
-    const float l = std::ceil(left - 0.5f), r = std::ceil(right - 0.5f);
-    const float t = std::ceil(top - 0.5f), b = std::ceil(bottom - 0.5f);
+    // The output pixels whose centres the rectangle holds, as a triangle
+    // fill takes them. SDL scales the destination to the output and cuts
+    // it to whole pixels: a quarter pixel in, it cuts to these.
+    const float l = std::ceil(left * scaleX - 0.5f), r = std::ceil(right * scaleX - 0.5f);
+    const float t = std::ceil(top * scaleY - 0.5f), b = std::ceil(bottom * scaleY - 0.5f);
     if (l >= r || t >= b) return false;
     // Far off the screen the filler's path cuts first. SDL scales a copy
     // that crosses the screen's edge whole into a scratch surface first:
@@ -221,7 +224,7 @@ bool AsPlainQuad(const SDL_Vertex* v, int textureWidth, int textureHeight, Plain
     const bool scaled = r - l != float(x1 - x0) || b - t != float(y1 - y0);
     if (scaled && (r - l > kScaledCopy || b - t > kScaledCopy)) return false;
     out.source = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-    out.target = SDL_FRect{l, t, r - l, b - t};
+    out.target = SDL_FRect{(l + 0.25f) / scaleX, (t + 0.25f) / scaleY, (r - l + 0.25f) / scaleX, (b - t + 0.25f) / scaleY};
     out.flip = (texel[0] > texel[1] ? SDL_FLIP_HORIZONTAL : 0) | (texel[2] > texel[3] ? SDL_FLIP_VERTICAL : 0);
     out.colour = v[0].color;
     return true;
@@ -636,7 +639,7 @@ void SdlDevice::DrawForSoftware(TextureSlot* slot) {
     SDL_Vertex polygon[8];
     PlainQuad quad;
     for (size_t i = 0; i + 2 < batch_.size(); i += 3) {
-        if (slot && i + 5 < batch_.size() && AsPlainQuad(&batch_[i], slot->width, slot->height, quad)) {
+        if (slot && i + 5 < batch_.size() && AsPlainQuad(&batch_[i], slot->width, slot->height, sx, sy, quad)) {
             sendTriangles();
             Modulate(*slot, Packed(quad.colour));
             if (quad.flip == SDL_FLIP_NONE)
