@@ -151,7 +151,6 @@ void Halve(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, float 
     }
 }
 
-
 inline uint32_t Packed(const SDL_Color& c) {
     return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
 }
@@ -166,6 +165,7 @@ struct PlainQuad {
     SDL_Color colour;
 };
 
+// Output pixels: beyond these a quad is cut as triangles are.
 constexpr float kFar = 16384.0f;
 constexpr float kScaledCopy = 2048.0f;
 
@@ -224,7 +224,8 @@ bool AsPlainQuad(const SDL_Vertex* v, int textureWidth, int textureHeight, float
     const bool scaled = r - l != float(x1 - x0) || b - t != float(y1 - y0);
     if (scaled && (r - l > kScaledCopy || b - t > kScaledCopy)) return false;
     out.source = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-    out.target = SDL_FRect{(l + 0.25f) / scaleX, (t + 0.25f) / scaleY, (r - l + 0.25f) / scaleX, (b - t + 0.25f) / scaleY};
+    out.target =
+        SDL_FRect{(l + 0.25f) / scaleX, (t + 0.25f) / scaleY, (r - l + 0.25f) / scaleX, (b - t + 0.25f) / scaleY};
     out.flip = (texel[0] > texel[1] ? SDL_FLIP_HORIZONTAL : 0) | (texel[2] > texel[3] ? SDL_FLIP_VERTICAL : 0);
     out.colour = v[0].color;
     return true;
