@@ -120,6 +120,9 @@ private:
         int64_t clearTexels = 0;
         SDL_BlendMode blend = SDL_BLENDMODE_INVALID;  // last set on the texture
         Sampling sampling = Sampling::Nearest;         // likewise
+        // Colour and alpha modulation last set on the texture (A, R, G, B);
+        // 0 when not known (a spare's).
+        uint32_t modulation = 0;
         // The SDL texture does not hold the copy yet: a new texture is sent
         // whole with its first update or before its first draw, not twice.
         bool unsent = false;
@@ -152,8 +155,12 @@ private:
     SDL_BlendMode SdlBlendFor(const TextureSlot* slot, BlendMode blend) const;
     // Draws the batch of triangles collected so far.
     void Flush();
-    // The batch cut into triangles SDL's software renderer draws safely.
-    const std::vector<SDL_Vertex>& SafeForSoftware(const TextureSlot* slot);
+    // The batch on SDL's software renderer: unturned rectangles of one
+    // colour copied texel for texel, the rest cut into triangles it draws
+    // safely.
+    void DrawForSoftware(TextureSlot* slot);
+    // Sets the slot's texture modulation, if it is not that already.
+    void Modulate(TextureSlot& slot, uint32_t argb);
     void ReleaseTextures();
     void RestoreTextures(bool rebuildManaged);
     // A spare SDL texture of this size, or null.

@@ -151,6 +151,86 @@ void Halve(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, float 
     }
 }
 
+inline uint32_t Packed(const SDL_Color& c) {
+    return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
+}
+
+// Two triangles that together cover an unturned rectangle once, in one
+// colour, with whole texels mapped straight or mirrored: the software
+// renderer copies these exactly, where its triangle filler leaves seams.
+struct PlainQuad {
+    SDL_Rect source;
+    SDL_FRect target;
+    int flip = SDL_FLIP_NONE;
+    SDL_Color colour;
+};
+
+// Output pixels: beyond these a quad is cut as triangles are.
+constexpr float kFar = 16384.0f;
+constexpr float kScaledCopy = 2048.0f;
+
+bool AsPlainQuad(const SDL_Vertex* v, int textureWidth, int textureHeight, float scaleX, float scaleY,
+                 PlainQuad& out) {
+    float left = v[0].position.x, right = left, top = v[0].position.y, bottom = top;
+    for (int i = 1; i < 6; ++i) {
+        left = std::min(left, v[i].position.x);
+        right = std::max(right, v[i].position.x);
+        top = std::min(top, v[i].position.y);
+        bottom = std::max(bottom, v[i].position.y);
+    }
+    if (!(left < right && top < bottom)) return false;
+    const uint32_t colour = Packed(v[0].color);
+    // Texel coordinate of each side (0 left/top, 1 right/bottom).
+    float u[2] = {}, w[2] = {};
+    bool seenU[2] = {}, seenW[2] = {};
+    unsigned corners[2] = {0, 0};
+    for (int i = 0; i < 6; ++i) {
+        const SDL_Vertex& p = v[i];
+        if (Packed(p.color) != colour) return false;
+        const int cx = p.position.x == left ? 0 : p.position.x == right ? 1 : -1;
+        const int cy = p.position.y == top ? 0 : p.position.y == bottom ? 1 : -1;
+        if (cx < 0 || cy < 0) return false;
+        const unsigned corner = 1u << (cx | cy << 1);
+        if (corners[i / 3] & corner) return false;
+        corners[i / 3] |= corner;
+        if (seenU[cx] && u[cx] != p.tex_coord.x) return false;
+        if (seenW[cy] && w[cy] != p.tex_coord.y) return false;
+        u[cx] = p.tex_coord.x, seenU[cx] = true;
+        w[cy] = p.tex_coord.y, seenW[cy] = true;
+    }
+    // Each triangle leaves out one corner; opposite ones, or they overlap.
+    const unsigned missing = (15u & ~corners[0]) | (15u & ~corners[1]);
+    if (missing != (1u | 8u) && missing != (2u | 4u)) return false;
+    int texel[4];
+    const float at[4] = {u[0] * float(textureWidth), u[1] * float(textureWidth), w[0] * float(textureHeight),
+                         w[1] * float(textureHeight)};
+    for (int k = 0; k < 4; ++k) {
+        texel[k] = int(std::lround(at[k]));
+        if (std::fabs(at[k] - float(texel[k])) > 1e-3f) return false;
+    }
+    const int x0 = std::min(texel[0], texel[1]), x1 = std::max(texel[0], texel[1]);
+    const int y0 = std::min(texel[2], texel[3]), y1 = std::max(texel[2], texel[3]);
+    if (x0 < 0 || y0 < 0 || x1 > textureWidth || y1 > textureHeight || x0 == x1 || y0 == y1) return false;
+    // The output pixels whose centres the rectangle holds, as a triangle
+    // fill takes them. SDL scales the destination to the output and cuts
+    // it to whole pixels: a quarter pixel in, it cuts to these.
+    const float l = std::ceil(left * scaleX - 0.5f), r = std::ceil(right * scaleX - 0.5f);
+    const float t = std::ceil(top * scaleY - 0.5f), b = std::ceil(bottom * scaleY - 0.5f);
+    if (l >= r || t >= b) return false;
+    // Far off the screen the filler's path cuts first. SDL scales a copy
+    // that crosses the screen's edge whole into a scratch surface first:
+    // only moderate sizes go that way.
+    if (l < -kFar || t < -kFar || r > kFar || b > kFar) return false;
+    const bool scaled = r - l != float(x1 - x0) || b - t != float(y1 - y0);
+    if (scaled && (r - l > kScaledCopy || b - t > kScaledCopy)) return false;
+    out.source = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    out.target =
+        SDL_FRect{(l + 0.25f) / scaleX, (t + 0.25f) / scaleY, (r - l + 0.25f) / scaleX, (b - t + 0.25f) / scaleY};
+    out.flip = (texel[0] > texel[1] ? SDL_FLIP_HORIZONTAL : 0) | (texel[2] > texel[3] ? SDL_FLIP_VERTICAL : 0);
+    out.colour = v[0].color;
+    return true;
+}
+
 }  // namespace
 
 SdlDevice::TextureSlot* SdlDevice::Find(TextureId id) {
@@ -176,6 +256,7 @@ bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
     slot.sampling = Sampling::Nearest;
     slot.blend = SDL_BLENDMODE_INVALID;
+    slot.modulation = 0;
     slot.unsent = true;
     if (streaming) return ClearStreaming(slot);
     return !send || Upload(slot, 0, 0, slot.width, slot.height);
@@ -524,30 +605,57 @@ void SdlDevice::Flush() {
                 slot->sampling = batchSampling_;
             }
             if (!slot) SDL_SetRenderDrawBlendMode(renderer_, mode);
-            const std::vector<SDL_Vertex>& vertices = softwareTriangles_ ? SafeForSoftware(slot) : batch_;
-            if (!vertices.empty())
-                SDL_RenderGeometry(renderer_, sdlTexture, vertices.data(), int(vertices.size()), nullptr, 0);
+            if (softwareTriangles_) DrawForSoftware(slot);
+            else SDL_RenderGeometry(renderer_, sdlTexture, batch_.data(), int(batch_.size()), nullptr, 0);
             drawnSincePresent_ = true;
         }
     }
     batch_.clear();
 }
 
-const std::vector<SDL_Vertex>& SdlDevice::SafeForSoftware(const TextureSlot* slot) {
+void SdlDevice::Modulate(TextureSlot& slot, uint32_t argb) {
+    if (slot.modulation == argb) return;
+    SDL_SetTextureColorMod(slot.texture, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb));
+    SDL_SetTextureAlphaMod(slot.texture, Uint8(argb >> 24));
+    slot.modulation = argb;
+}
+
+void SdlDevice::DrawForSoftware(TextureSlot* slot) {
     // Texel coordinates reach the texture's size; untextured colours 255.
     const int reach = slot ? std::max({slot->width, slot->height, 256}) : 256;
     const float limit = float(1 << 27) / float(reach);
     float sx = 1.0f, sy = 1.0f;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     const float areaScale = sx * sy;
+    SDL_Texture* sdlTexture = slot ? slot->texture : nullptr;
     softwareBatch_.clear();
+    // Triangles go out before each copy, so draws keep their order.
+    auto sendTriangles = [&] {
+        if (softwareBatch_.empty()) return;
+        // The vertices' colours alone tint them.
+        if (slot) Modulate(*slot, 0xFFFFFFFFu);
+        SDL_RenderGeometry(renderer_, sdlTexture, softwareBatch_.data(), int(softwareBatch_.size()), nullptr, 0);
+        softwareBatch_.clear();
+    };
     SDL_Vertex polygon[8];
+    PlainQuad quad;
     for (size_t i = 0; i + 2 < batch_.size(); i += 3) {
+        if (slot && i + 5 < batch_.size() && AsPlainQuad(&batch_[i], slot->width, slot->height, sx, sy, quad)) {
+            sendTriangles();
+            Modulate(*slot, Packed(quad.colour));
+            if (quad.flip == SDL_FLIP_NONE)
+                SDL_RenderCopyF(renderer_, sdlTexture, &quad.source, &quad.target);
+            else
+                SDL_RenderCopyExF(renderer_, sdlTexture, &quad.source, &quad.target, 0.0, nullptr,
+                                  SDL_RendererFlip(quad.flip));
+            i += 3;
+            continue;
+        }
         const int n = CutToScreen(&batch_[i], polygon);
         for (int k = 1; k + 1 < n; ++k)
             Halve(polygon[0], polygon[k], polygon[k + 1], areaScale, limit, 0, softwareBatch_);
     }
-    return softwareBatch_;
+    sendTriangles();
 }
 
 void SdlDevice::DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) {

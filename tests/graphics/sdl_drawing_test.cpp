@@ -390,6 +390,161 @@ TEST_F(SdlDrawingTest, BusyFramesDrawOnEveryRenderer) {
     }
 }
 
+// Pictures drawn as sprites draw their tiles: the part of a tile that holds
+// picture, corners top-left, top-right, bottom-left, bottom-right. Unturned
+// and 1:1, every renderer shows the picture's texels exactly where they
+// belong (the software one copies such quads; its triangle filler leaves
+// seams along the diagonal and shifts partial tiles).
+TEST_F(SdlDrawingTest, UnturnedTilesLandTexelForTexelOnEveryRenderer) {
+    // A busy picture with one-pixel frames in it, as button frames are.
+    const int side = 1024, pw = 800, ph = 600;
+    std::vector<uint32_t> picture(size_t(side) * side, 0u);
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const bool frame = ((x % 97 == 13 || x % 97 == 80) && y % 61 >= 10 && y % 61 <= 50) ||
+                               ((y % 61 == 10 || y % 61 == 50) && x % 97 >= 13 && x % 97 <= 80);
+            picture[size_t(y) * side + size_t(x)] =
+                frame ? 0xFFFFFF00u : 0xFF000000u | (uint32_t(x * 2654435761u + y * 40503u) >> 8 & 0x7F7F7Fu);
+        }
+    // A small partial tile, and beside its picture a part of one colour.
+    const int small = 128, sw = 100, sh = 70;
+    std::vector<uint32_t> sprite(size_t(small) * small, 0xFF11AA55u);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            sprite[size_t(y) * small + size_t(x)] = 0xFF000000u | (uint32_t(x * 40503u + y * 2654435761u) >> 8);
+    auto tile = [](Vertex (&q)[6], float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+                   uint32_t argb) {
+        const Vertex c[4] = {{x, y, u0, v0, argb}, {x + w, y, u1, v0, argb}, {x, y + h, u0, v1, argb},
+                             {x + w, y + h, u1, v1, argb}};
+        q[0] = c[0], q[1] = c[1], q[2] = c[2], q[3] = c[2], q[4] = c[1], q[5] = c[3];
+    };
+    const float su = float(sw) / small, sv = float(sh) / small;
+    // Where each sprite stands, whether it is mirrored, and its tint.
+    struct Case { float x, y; bool mirrored; uint32_t tint; };
+    const Case cases[] = {{37, 53, false, 0xFFFFFFFFu}, {203.25f, 61.75f, false, 0xFFFFFFFFu},
+                          {371.7f, 40.2f, false, 0xFFFFFFFFu}, {520, 300, true, 0xFFFFFFFFu},
+                          {40, 400, false, 0xFF808080u}};
+    std::vector<std::vector<uint32_t>> shown;
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        RendererChoice choice(renderer);
+        MakeDevice();
+        if (RendererName() != renderer) {
+            ASSERT_STRNE(renderer, "software");
+            continue;  // no OpenGL here
+        }
+        const TextureId background = device->CreateTexture(side, side, TexturePool::Managed);
+        const TextureId sprites = device->CreateTexture(small, small, TexturePool::Managed);
+        ASSERT_TRUE(device->UpdateTexture(background, 0, 0, side, side, picture.data(), side));
+        ASSERT_TRUE(device->UpdateTexture(sprites, 0, 0, small, small, sprite.data(), small));
+        device->Clear(0xFF000000u);
+        Vertex q[6];
+        tile(q, 0, 0, float(pw), float(ph), 0, 0, float(pw) / side, float(ph) / side, 0xFFFFFFFFu);
+        device->DrawTriangles(background, q, 6, BlendMode::Alpha);
+        auto frame = PresentAndRead();
+        ASSERT_EQ(frame.size(), 800u * 600u);
+        int wrong = 0;
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x) wrong += At(frame, x, y) != picture[size_t(y) * side + size_t(x)] ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << "pixels of the picture drawn 1:1 that are not its texels";
+
+        device->Clear(0xFF000000u);
+        for (const Case& c : cases) {
+            if (c.mirrored) tile(q, c.x, c.y, float(sw), float(sh), su, 0, 0, sv, c.tint);
+            else tile(q, c.x, c.y, float(sw), float(sh), 0, 0, su, sv, c.tint);
+            device->DrawTriangles(sprites, q, 6, BlendMode::Alpha);
+        }
+        // Untinted after a tinted one: turned, from the part of one colour.
+        const float cx = 600, cy = 120, half = 20, t0 = 110.0f / small, t1 = 126.0f / small;
+        Quad(q, {cx, cx + half, cx, cx - half}, {cy - half, cy, cy + half, cy}, 0xFFFFFFFFu, t0, t0, t1, t1);
+        device->DrawTriangles(sprites, q, 6, BlendMode::Alpha);
+        // And over it, in the same batch, an unturned bit of the picture.
+        tile(q, cx - 5, cy - 5, 10, 10, 0, 0, 10.0f / small, 10.0f / small, 0xFFFFFFFFu);
+        device->DrawTriangles(sprites, q, 6, BlendMode::Alpha);
+        frame = PresentAndRead();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+            // The pixels whose centres the quad holds.
+            const int left = int(std::ceil(c.x - 0.5f)), top = int(std::ceil(c.y - 0.5f));
+            int wrongHere = 0;
+            for (int y = top - 2; y < top + sh + 2; ++y)
+                for (int x = left - 2; x < left + sw + 2; ++x) {
+                    const int tx = c.mirrored ? sw - 1 - (x - left) : x - left, ty = y - top;
+                    uint32_t want = tx >= 0 && tx < sw && ty >= 0 && ty < sh ? sprite[size_t(ty) * small + size_t(tx)]
+                                                                             : 0xFF000000u;
+                    if (c.tint != 0xFFFFFFFFu) {
+                        // Half of each channel, as the tint multiplies.
+                        want = 0xFF000000u | ((want >> 16 & 0xFFu) * 128 / 255) << 16 |
+                               ((want >> 8 & 0xFFu) * 128 / 255) << 8 | ((want & 0xFFu) * 128 / 255);
+                        wrongHere += Near(At(frame, x, y), want, 2) ? 0 : 1;
+                    } else {
+                        wrongHere += At(frame, x, y) != want ? 1 : 0;
+                    }
+                }
+            EXPECT_EQ(wrongHere, 0) << "pixels off where the sprite stands";
+        }
+        EXPECT_EQ(At(frame, int(cx), int(cy) - 15), 0xFF11AA55u);
+        EXPECT_EQ(At(frame, int(cx), int(cy)), sprite[5 * small + 5]);
+        shown.push_back(std::move(frame));
+        device->DestroyTexture(background);
+        device->DestroyTexture(sprites);
+        device.reset();
+    }
+    if (shown.size() == 2) {
+        // Where OpenGL puts the untinted sprites, the software renderer does.
+        int differ = 0;
+        for (int y = 0; y < 380; ++y)
+            for (int x = 0; x < 800; ++x) differ += At(shown[0], x, y) != At(shown[1], x, y) ? 1 : 0;
+        EXPECT_LT(differ, 200) << "only the turned quad's edges may differ";
+    }
+}
+
+// Full screen the output is larger than the game's 800 x 600 and SDL scales
+// every draw: partial tiles still cover the pixels OpenGL gives them.
+TEST_F(SdlDrawingTest, PartialTilesCoverWhatOpenGlCoversInAScaledOutput) {
+    platform::PresentParams params = HeadlessParams();
+    params.swapEffect = platform::SwapEffect::Flip;
+    params.windowed = false;
+    params.presentationInterval = platform::PresentInterval::Immediate;
+    // Picture in the top-left 100 x 70 of the tile, clear beyond it.
+    const int side = 128, pw = 100, ph = 70;
+    std::vector<uint32_t> tilePixels(size_t(side) * side, 0u);
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) tilePixels[size_t(y) * side + size_t(x)] = 0xFFC08040u;
+    const float at[][2] = {{37, 53}, {203.25f, 61.75f}, {371.7f, 40.2f}, {11.4f, 300.6f}, {600.1f, 450.9f}};
+    std::vector<std::vector<uint32_t>> shown;
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        RendererChoice choice(renderer);
+        MakeDevice(params);
+        if (RendererName() != renderer) {
+            ASSERT_STRNE(renderer, "software");
+            continue;  // no OpenGL here
+        }
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
+        if (w == 800 && h == 600) GTEST_LOG_(WARNING) << "the full screen output is not scaled here";
+        const TextureId t = device->CreateTexture(side, side, TexturePool::Managed);
+        ASSERT_TRUE(device->UpdateTexture(t, 0, 0, side, side, tilePixels.data(), side));
+        device->Clear(0xFF000000u);
+        for (const auto& p : at) {
+            const float x = p[0], y = p[1], u = float(pw) / side, v = float(ph) / side;
+            const Vertex c[4] = {{x, y, 0, 0, 0xFFFFFFFFu}, {x + pw, y, u, 0, 0xFFFFFFFFu},
+                                 {x, y + ph, 0, v, 0xFFFFFFFFu}, {x + pw, y + ph, u, v, 0xFFFFFFFFu}};
+            const Vertex q[6] = {c[0], c[1], c[2], c[2], c[1], c[3]};
+            device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+        }
+        shown.push_back(PresentAndRead());
+        ASSERT_EQ(shown.back().size(), 800u * 600u);
+        device->DestroyTexture(t);
+        device.reset();
+    }
+    if (shown.size() < 2) GTEST_SKIP() << "no OpenGL renderer to compare with";
+    int differ = 0;
+    for (size_t i = 0; i < shown[0].size(); ++i) differ += shown[0][i] != shown[1][i] ? 1 : 0;
+    EXPECT_EQ(differ, 0) << "pixels where the renderers differ";
+}
+
 TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
     for (const char* renderer : {"opengl", "software"}) {
         SCOPED_TRACE(renderer);
@@ -466,32 +621,43 @@ TEST_F(SdlDrawingTest, TallUploadsArriveWholeRowByRow) {
     }
 }
 
+// Each renderer samples as told (the software one copies such unturned quads).
 TEST_F(SdlDrawingTest, LinearSamplingBlendsAScaledAdditiveTexture) {
-    MakeDevice();
-    if (RendererName() != "opengl") GTEST_SKIP() << "no OpenGL renderer";
-    // A 2 x 2 checker of black and white drawn 100 x 100: nearest sampling
-    // gives four flat squares, linear sampling greys between them.
-    const TextureId t = device->CreateTexture(2, 2, TexturePool::Managed);
-    const uint32_t checker[4] = {0xFFFFFFFFu, 0xFF000000u, 0xFF000000u, 0xFFFFFFFFu};
-    ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 2, 2, checker, 2));
-    device->Clear(0xFF000000u);
-    Vertex q[6];
-    Rect(q, 0, 0, 100, 100, 0xFFFFFFFFu);
-    device->DrawTriangles(t, q, 6, BlendMode::Additive, Sampling::Linear);
-    Rect(q, 200, 0, 300, 100, 0xFFFFFFFFu);
-    device->DrawTriangles(t, q, 6, BlendMode::Additive, Sampling::Nearest);
-    const auto frame = PresentAndRead();
-    // Linear: the centre is the mean of the four texels; the corners keep theirs.
-    EXPECT_TRUE(Near(At(frame, 50, 50), 0xFF808080u, 12));
-    EXPECT_TRUE(Near(At(frame, 40, 50), 0xFF808080u, 40));
-    EXPECT_TRUE(Near(At(frame, 5, 5), 0xFFFFFFFFu, 12));
-    EXPECT_TRUE(Near(At(frame, 95, 5), 0xFF000000u, 12));
-    // Nearest: no texel in between.
-    for (int x = 200; x < 300; x += 3)
-        for (int y = 0; y < 100; y += 3) {
-            const uint32_t p = At(frame, x, y) & 0xFFFFFFu;
-            ASSERT_TRUE(p == 0u || p == 0xFFFFFFu) << x << "," << y << " " << std::hex << p;
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        RendererChoice choice(renderer);
+        MakeDevice();
+        if (RendererName() != renderer) {
+            ASSERT_STRNE(renderer, "software");
+            GTEST_LOG_(WARNING) << "no OpenGL renderer";
+            continue;
         }
+        // A 2 x 2 checker of black and white drawn 100 x 100: nearest sampling
+        // gives four flat squares, linear sampling greys between them.
+        const TextureId t = device->CreateTexture(2, 2, TexturePool::Managed);
+        const uint32_t checker[4] = {0xFFFFFFFFu, 0xFF000000u, 0xFF000000u, 0xFFFFFFFFu};
+        ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 2, 2, checker, 2));
+        device->Clear(0xFF000000u);
+        Vertex q[6];
+        Rect(q, 0, 0, 100, 100, 0xFFFFFFFFu);
+        device->DrawTriangles(t, q, 6, BlendMode::Additive, Sampling::Linear);
+        Rect(q, 200, 0, 300, 100, 0xFFFFFFFFu);
+        device->DrawTriangles(t, q, 6, BlendMode::Additive, Sampling::Nearest);
+        const auto frame = PresentAndRead();
+        // Linear: the centre is the mean of the four texels; the corners keep theirs.
+        EXPECT_TRUE(Near(At(frame, 50, 50), 0xFF808080u, 12));
+        EXPECT_TRUE(Near(At(frame, 40, 50), 0xFF808080u, 40));
+        EXPECT_TRUE(Near(At(frame, 5, 5), 0xFFFFFFFFu, 12));
+        EXPECT_TRUE(Near(At(frame, 95, 5), 0xFF000000u, 12));
+        // Nearest: no texel in between.
+        for (int x = 200; x < 300; x += 3)
+            for (int y = 0; y < 100; y += 3) {
+                const uint32_t p = At(frame, x, y) & 0xFFFFFFu;
+                ASSERT_TRUE(p == 0u || p == 0xFFFFFFu) << x << "," << y << " " << std::hex << p;
+            }
+        device->DestroyTexture(t);
+        device.reset();
+    }
 }
 
 TEST_F(SdlDrawingTest, DrawsKeepTheirOrderAcrossBatchesAndTheViewportClips) {
