@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kMaxChannels = 8;
 constexpr int kMaxSampleRate = 768000;
+constexpr int kMaxSilentPasses = 4;
 
 // The interleaved SDL format a decoded sample format becomes; 0 when none.
 SDL_AudioFormat InterleavedFormat(int format) {
@@ -98,6 +99,7 @@ bool StreamDecoder::Rewind() {
     avcodec_flush_buffers(codec_);
     sentEnd_ = false;
     decodedSinceRewind_ = false;
+    heardSinceRewind_ = false;
     return true;
 }
 
@@ -112,8 +114,12 @@ bool StreamDecoder::DecodeMore() {
             return true;
         }
         if (received == AVERROR_EOF) {
-            // A file that gave nothing since the last start would spin.
-            if (!decodedSinceRewind_ || !Rewind()) return false;
+            // A file that gave nothing since the last start would spin, and so
+            // would one whose frames never come out of the converter (its
+            // resampler may hold back a short file's first passes).
+            if (!decodedSinceRewind_) return false;
+            silentPasses_ = heardSinceRewind_ ? 0 : silentPasses_ + 1;
+            if (silentPasses_ >= kMaxSilentPasses || !Rewind()) return false;
             continue;
         }
         if (received != AVERROR(EAGAIN)) return false;
@@ -134,6 +140,7 @@ void StreamDecoder::Fill(uint8_t* out, int length) {
         if (converter_ != nullptr) {
             const int got = SDL_AudioStreamGet(converter_, out + filled, length - filled);
             if (got < 0) break;
+            if (got > 0) heardSinceRewind_ = true;
             filled += got;
             if (filled == length) return;
         }

@@ -48,6 +48,10 @@ private:
     int converterChannels_ = 0;
     std::vector<uint8_t> interleaved_;
     bool decodedSinceRewind_ = false;
+    // Whether the converter gave any audio since the last start, and how many
+    // whole passes in a row gave none: such a file would loop for ever.
+    bool heardSinceRewind_ = false;
+    int silentPasses_ = 0;
     bool sentEnd_ = false;
     bool dead_ = false;
 };
