@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,17 @@ protected:
         SDL_Renderer* r = SDL_GetRenderer(window);
         return r && SDL_GetRendererInfo(r, &info) == 0 ? info.name : "";
     }
+    // A fresh device on the named renderer, which stays chosen for the rest
+    // of the test; false where the machine lacks it (only OpenGL may be missing).
+    bool MakeDeviceOn(const char* renderer, const platform::PresentParams& params = HeadlessParams()) {
+        choice_.reset();
+        choice_.emplace(renderer);
+        MakeDevice(params);
+        if (RendererName() == renderer) return true;
+        EXPECT_STRNE(renderer, "software") << "the software renderer is always there";
+        GTEST_LOG_(WARNING) << "no " << renderer << " renderer here";
+        return false;
+    }
     // A texture of one colour.
     TextureId Solid(int w, int h, uint32_t argb, TexturePool pool = TexturePool::Managed) {
         const TextureId t = device->CreateTexture(w, h, pool);
@@ -74,6 +86,8 @@ protected:
         Quad(q, {l, r, r, l}, {t, t, b, b}, argb, u0, v0, u1, v1);
     }
 
+private:
+    std::optional<RendererChoice> choice_;
 };
 
 TEST_F(SdlDrawingTest, HeadlessRunsDrawOnOpenGlAndReportThePinnedTextureSize) {
@@ -221,8 +235,7 @@ TEST_F(SdlDrawingTest, TexturesDrawWhatTheyHoldAfterEveryKindOfUpdate) {
 TEST_F(SdlDrawingTest, ANewTextureShowsNothingOfTheOneBeforeIt) {
     for (const char* renderer : {"opengl", "software"}) {
         SCOPED_TRACE(renderer);
-        RendererChoice choice(renderer);
-        MakeDevice();
+        if (!MakeDeviceOn(renderer)) continue;
         auto draw = [&](TextureId t) {
             device->Clear(0xFF808080u);
             Vertex q[6];
@@ -312,12 +325,7 @@ TEST_F(SdlDrawingTest, AdditiveFallsBackToSdlsAddInSoftware) {
 TEST_F(SdlDrawingTest, BusyFramesDrawOnEveryRenderer) {
     for (const char* renderer : {"software", "opengl"}) {
         SCOPED_TRACE(renderer);
-        RendererChoice choice(renderer);
-        MakeDevice();
-        if (RendererName() != renderer) {
-            ASSERT_STRNE(renderer, "software");
-            continue;  // no OpenGL here
-        }
+        if (!MakeDeviceOn(renderer)) continue;
         auto fonts = platform::CreateSdlFontService();
         const platform::FontId font = fonts->CreateFont("DejaVu Sans", 24, false, false);
         ASSERT_NE(font, 0);
@@ -427,12 +435,7 @@ TEST_F(SdlDrawingTest, UnturnedTilesLandTexelForTexelOnEveryRenderer) {
     std::vector<std::vector<uint32_t>> shown;
     for (const char* renderer : {"software", "opengl"}) {
         SCOPED_TRACE(renderer);
-        RendererChoice choice(renderer);
-        MakeDevice();
-        if (RendererName() != renderer) {
-            ASSERT_STRNE(renderer, "software");
-            continue;  // no OpenGL here
-        }
+        if (!MakeDeviceOn(renderer)) continue;
         const TextureId background = device->CreateTexture(side, side, TexturePool::Managed);
         const TextureId sprites = device->CreateTexture(small, small, TexturePool::Managed);
         ASSERT_TRUE(device->UpdateTexture(background, 0, 0, side, side, picture.data(), side));
@@ -515,12 +518,7 @@ TEST_F(SdlDrawingTest, PartialTilesCoverWhatOpenGlCoversInAScaledOutput) {
     std::vector<std::vector<uint32_t>> shown;
     for (const char* renderer : {"software", "opengl"}) {
         SCOPED_TRACE(renderer);
-        RendererChoice choice(renderer);
-        MakeDevice(params);
-        if (RendererName() != renderer) {
-            ASSERT_STRNE(renderer, "software");
-            continue;  // no OpenGL here
-        }
+        if (!MakeDeviceOn(renderer, params)) continue;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
         if (w == 800 && h == 600) GTEST_LOG_(WARNING) << "the full screen output is not scaled here";
@@ -548,9 +546,7 @@ TEST_F(SdlDrawingTest, PartialTilesCoverWhatOpenGlCoversInAScaledOutput) {
 TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
     for (const char* renderer : {"opengl", "software"}) {
         SCOPED_TRACE(renderer);
-        RendererChoice choice(renderer);
-        MakeDevice();
-        if (RendererName() != renderer) continue;
+        if (!MakeDeviceOn(renderer)) continue;
         const TextureId kept = Solid(16, 16, 0xFF00FF00u);
         platform::TextureLock lock;
         EXPECT_FALSE(device->LockTexture(kept, 8, 8, lock)) << "Managed textures are updated, not locked";
@@ -592,9 +588,7 @@ TEST_F(SdlDrawingTest, TallUploadsArriveWholeRowByRow) {
     // colour dropped from texels of alpha 0) go in strips of rows.
     for (const char* renderer : {"opengl", "software"}) {
         SCOPED_TRACE(renderer);
-        RendererChoice choice(renderer);
-        MakeDevice();
-        if (RendererName() != renderer) continue;
+        if (!MakeDeviceOn(renderer)) continue;
         for (TexturePool pool : {TexturePool::Managed, TexturePool::Default}) {
             const TextureId t = device->CreateTexture(512, 512, pool);
             ASSERT_NE(t, 0u);
@@ -625,13 +619,7 @@ TEST_F(SdlDrawingTest, TallUploadsArriveWholeRowByRow) {
 TEST_F(SdlDrawingTest, LinearSamplingBlendsAScaledAdditiveTexture) {
     for (const char* renderer : {"opengl", "software"}) {
         SCOPED_TRACE(renderer);
-        RendererChoice choice(renderer);
-        MakeDevice();
-        if (RendererName() != renderer) {
-            ASSERT_STRNE(renderer, "software");
-            GTEST_LOG_(WARNING) << "no OpenGL renderer";
-            continue;
-        }
+        if (!MakeDeviceOn(renderer)) continue;
         // A 2 x 2 checker of black and white drawn 100 x 100: nearest sampling
         // gives four flat squares, linear sampling greys between them.
         const TextureId t = device->CreateTexture(2, 2, TexturePool::Managed);
