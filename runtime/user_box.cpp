@@ -169,7 +169,7 @@ void CUserBox::DeleteCurrentUser() {
     for (int k = current; k < kProfileCount; ++k) {
         if (!freeSlot(k)) continue;
         int l = k + 1;
-        while (l < kProfileCount && (gGameState->ProfileName(l).empty() || gGameState->ProfileHeld(l))) ++l;
+        while (l < kProfileCount && gGameState->ProfileName(l).empty()) ++l;
         if (l == kProfileCount) break;
         gGameState->MoveProfile(l, k);
     }
