@@ -20,10 +20,10 @@ class YesNoScreenTest : public InterfaceTest {
 protected:
     YesNoScreenTest() {
         scene->puzzleLine = "yesno confirm_yes confirm_no";
+        // A picture whose name holds the spot's, before it, is not the spot.
+        AddObject("confirm_yes_picture", {0, 0, 10, 10}, "wrong");
         yes = Spot("confirm_yes", {300, 372, 400, 408}, "sounda click, node 1");
         no = Spot("confirm_no", {400, 372, 500, 408}, "sounda click, scene menu_main");
-        // A picture whose name holds the spot's is not the spot.
-        AddObject("confirm_yes_picture", {0, 0, 10, 10}, "wrong");
     }
     CGameObject* Spot(const char* name, ObjectRect rect, const char* click) {
         CGameObject* spot = AddObject(name, rect, click);
