@@ -280,6 +280,14 @@ bool CFileCache::FileExists(const char* path) {
     return archive != nullptr && EntryExists(path, archive);
 }
 
+bool CFileCache::HasEntriesFor(const char* path) {
+    if (path == nullptr) return false;
+    for (CachedArchive* archive : archives)
+        if (ArchiveMatches(path, archive)) return archive->count > 0;
+    const CachedArchive* archive = OpenArchiveFor(path);
+    return archive != nullptr && archive->count > 0;
+}
+
 bool CFileCache::FindFirst(const char* folderPath) {
     findIndex = 0;
     findArchive = nullptr;

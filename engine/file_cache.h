@@ -56,6 +56,9 @@ public:
     uint8_t* LoadFile(char* path, int32_t* outSize);
     static void FreeFile(void* block);
     bool FileExists(const char* path);
+    // Whether the archive a path is read from opens and lists any file (it is
+    // opened when it is not yet).
+    bool HasEntriesFor(const char* path);
     bool FindFirst(const char* folderPath);
     // `outName` is a 256-character buffer.
     bool FindNext(const char* folder, char* outName, const char* extension);

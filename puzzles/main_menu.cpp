@@ -10,7 +10,13 @@
 
 namespace {
 
-enum SlotResult : int16_t { kGood = 0, kEmpty = 1, kDamaged = 2 };
+enum SlotResult : int16_t {
+    kGood = kProfileLoaded,
+    kEmpty = kProfileMissing,
+    kDamaged = kProfileDamaged,
+    // Neither empty nor good: nothing is moved onto it, off it or over it.
+    kUnreadable = kProfileUnreadable,
+};
 
 // One text key, one name, one line of the bottom of the screen.
 constexpr size_t kWelcomeTextSize = 256;
@@ -89,9 +95,15 @@ void CMainMenu::CheckProfiles() {
                 break;
             }
         indexChanged = true;
-    } else if (good == 0 && kept > 0) {
-        kept = 0;
-        indexChanged = true;
+    } else if (good == 0) {
+        // The first player goes to the first slot nothing is in.
+        int first = 0;
+        while (first < kProfileCount && results[first] != kEmpty) ++first;
+        if (first == kProfileCount) first = 0;  // every file unreadable: none is written
+        if (kept != first) {
+            kept = first;
+            indexChanged = true;
+        }
     }
 
     SetCurrent(kept);

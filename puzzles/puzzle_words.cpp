@@ -30,6 +30,7 @@
 #include "puzzles/wii_ring_toss.h"
 #include "puzzles/wii_shuffle.h"
 #include "puzzles/wine_bottles.h"
+#include "puzzles/yes_no_screen.h"
 #include "runtime/puzzle.h"
 
 namespace {
@@ -79,8 +80,10 @@ const PuzzleWord kPuzzleWords[] = {
     {"wii_unravel", Make<CWiiHose>},
     {"wii_slash", Make<CWiiAxe>},
     {"fsp_course", Make<CPushPin>},
+    // A yes/no question the content makes a screen of.
+    {"yesno", Make<CYesNoScreen>},
 };
-static_assert(std::size(kPuzzleWords) == 38);
+static_assert(std::size(kPuzzleWords) == 39);
 
 }  // namespace
 

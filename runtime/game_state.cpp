@@ -8,6 +8,7 @@
 #include "engine/player_message.h"
 #include "platform/files.h"
 #include "runtime/interface.h"
+#include "runtime/saved_place.h"
 
 CGameState* gGameState = nullptr;
 
@@ -106,42 +107,77 @@ void CGameState::LoadOptions() {
 
 void CGameState::SaveOptions() { Save(OptionsPath(), &options, sizeof options, "SaveOptions"); }
 
+void CGameState::Hold(int index, const std::string& path, const std::string& reason) {
+    held_[index] = true;
+    DebugLog("LoadProfile: cannot read %s (%s); it is left as it is", path.c_str(), reason.c_str());
+    if (heldTold_[index]) return;
+    heldTold_[index] = true;
+    TellPlayer("A player file could not be read: " + path + " (" + reason + "); it is left as it is.");
+}
+
 int16_t CGameState::LoadProfile() {
-    const std::string path = ProfilePath(CurrentProfileIndex());
-    if (path.empty()) return 1;
+    const int index = CurrentProfileIndex();
+    const std::string path = ProfilePath(index);
+    if (path.empty()) return kProfileMissing;
     ProfileRecord loaded;
-    const long n = platform::ReadFileBounded(path, &loaded, sizeof loaded);
-    if (n == platform::kReadNotOpened) return 1;
+    std::string error;
+    const long n = platform::ReadFileBounded(path, &loaded, sizeof loaded, &error);
+    held_[index] = false;
+    if (n == platform::kReadMissing) return kProfileMissing;
     ProfileRecord& profile = CurrentProfile();
-    if (n != static_cast<long>(sizeof loaded)) {  // short, or not readable whole
+    if (n == platform::kReadNotOpened || n == platform::kReadFailed) {
+        // Not an empty slot: a new player written there would replace a save
+        // that may read again once the fault has passed.
         profile = ProfileRecord{};
-        return 2;
+        Hold(index, path, error);
+        return kProfileUnreadable;
+    }
+    if (n != static_cast<long>(sizeof loaded)) {  // short
+        profile = ProfileRecord{};
+        return kProfileDamaged;
     }
     profile = loaded;
     if (ProfileInvalid()) {
         profile = ProfileRecord{};
-        return 2;
+        return kProfileDamaged;
     }
     if (gInterface != nullptr) {
         gInterface->hintCharge = static_cast<float>(profile.hintCharge);
         gInterface->skipCharge = static_cast<float>(profile.skipCharge);
     }
-    return 0;
+    // Said once: the mended place is saved at once.
+    const std::string mended = MendSavedPlace(*this);
+    if (!mended.empty()) {
+        TellPlayer(mended);
+        SaveProfile();
+    }
+    return kProfileLoaded;
 }
 
 void CGameState::SaveProfile() {
     ProfileRecord& profile = CurrentProfile();
     if (profile.name[0] == '\0') return;  // a free slot is never written
+    const int index = CurrentProfileIndex();
+    if (held_[index]) {
+        DebugLog("SaveProfile: slot %d could not be read and is not written", index);
+        return;
+    }
     if (gInterface != nullptr) {
         profile.hintCharge = ChargeByte(gInterface->hintCharge);
         profile.skipCharge = ChargeByte(gInterface->skipCharge);
     }
-    Save(ProfilePath(CurrentProfileIndex()), &profile, sizeof profile, "SaveProfile");
+    Save(ProfilePath(index), &profile, sizeof profile, "SaveProfile");
 }
+
+bool CGameState::ProfileHeld(int index) const { return index >= 0 && index < kProfileCount && held_[index]; }
 
 void CGameState::MoveProfile(int from, int to) {
     if (from < 0 || from >= kProfileCount || to < 0 || to >= kProfileCount) return;
     if (from == to) return;  // copying then zeroing "from" would lose the profile
+    if (held_[from] || held_[to]) {
+        DebugLog("MoveProfile: slot %d could not be read and is not moved or replaced", held_[from] ? from : to);
+        return;
+    }
     profiles[to] = profiles[from];
     profiles[from] = ProfileRecord{};
     const std::string fromPath = ProfilePath(from);
@@ -153,6 +189,10 @@ void CGameState::MoveProfile(int from, int to) {
 void CGameState::DeleteProfile() {
     CurrentProfile() = ProfileRecord{};
     const std::string path = ProfilePath(CurrentProfileIndex());
+    if (held_[CurrentProfileIndex()]) {
+        DebugLog("DeleteProfile: %s could not be read and is not removed", path.c_str());
+        return;
+    }
     if (!path.empty() && DiskFileExists(path.c_str()) && !platform::RemoveFile(path))
         DebugLog("DeleteProfile: cannot remove %s", path.c_str());
 }

@@ -36,6 +36,16 @@ static_assert(sizeof(ProfileRecord) == 166);
 
 constexpr int kProfileCount = 5;
 
+// What CGameState::LoadProfile found in the current profile's save file.
+enum ProfileLoadResult : int16_t {
+    kProfileLoaded = 0,
+    kProfileMissing = 1,  // no file: an empty slot
+    kProfileDamaged = 2,  // short or out of range: the record is zeroed
+    // There but not readable (no permission, a disk error, a folder in its
+    // place): not an empty slot. The record is zeroed and the slot is held.
+    kProfileUnreadable = 3,
+};
+
 class CGameState;
 extern CGameState* gGameState;
 
@@ -75,6 +85,11 @@ public:
     ProfileRecord& CurrentProfile();
     const ProfileRecord& CurrentProfile() const;
 
+    // A slot whose save file could not be read when it was last loaded. Its
+    // file is never written, moved or removed, so a save that only failed to
+    // read (a disk error, a permission) is still there once that passes.
+    bool ProfileHeld(int index) const;
+
     // The name of a profile as text; the field may fill all 32 bytes without
     // a terminating zero. Empty for a free slot or a bad index.
     std::string ProfileName(int index) const;
@@ -92,6 +107,10 @@ private:
     // The player hears of the first save that fails in a run; later
     // failures are only logged.
     bool saveFailureTold_ = false;
+    bool held_[kProfileCount] = {};
+    // The player hears of each unreadable file once a run.
+    bool heldTold_[kProfileCount] = {};
+    void Hold(int index, const std::string& path, const std::string& reason);
     void RemoveSaveLeftovers();
     void Save(const std::string& path, const void* data, size_t length, const char* what);
 };

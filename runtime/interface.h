@@ -14,6 +14,7 @@
 
 #include "engine/event_sink.h"
 
+class CGameObject;
 class CInterface;
 class CSprite;
 class CScene;
@@ -48,6 +49,10 @@ public:
     virtual void OnRButtonDown(uint16_t x, uint16_t y);
     virtual void OnRButtonUp(uint16_t x, uint16_t y);
     virtual void OnKeyDown(int key);
+    // A plain left click on a scene object, the way the player makes one:
+    // its click script runs on the cleared main loop with it as "this".
+    // True when it ran a script.
+    bool ClickSceneObject(CGameObject* object);
     virtual void OnLostDevice();
     virtual void OnResetDevice();
 

@@ -45,8 +45,17 @@ void UseHeldItemOn(CGameObject* object, int y) {
     }
 }
 
-// A plain click on an object; true when it ran a script.
-bool ClickObject(CGameObject* object) {
+// The main loop is waiting for the end of a movie, which Escape ends.
+bool WaitingForMovie() {
+    if (gEventLoop == nullptr || !gEventLoop->IsRunning()) return false;
+    const EventRecord* current = gEventLoop->GetCurrentEvent();
+    return current != nullptr && NamesEqual(current->word, "waitfor") && NamesEqual(current->first, "movie");
+}
+
+}  // namespace
+
+bool CInterface::ClickSceneObject(CGameObject* object) {
+    if (object == nullptr) return false;
     std::string script;
     object->GetEvent(&script, false);
     if (script.empty()) {
@@ -60,15 +69,6 @@ bool ClickObject(CGameObject* object) {
     }
     return true;
 }
-
-// The main loop is waiting for the end of a movie, which Escape ends.
-bool WaitingForMovie() {
-    if (gEventLoop == nullptr || !gEventLoop->IsRunning()) return false;
-    const EventRecord* current = gEventLoop->GetCurrentEvent();
-    return current != nullptr && NamesEqual(current->word, "waitfor") && NamesEqual(current->first, "movie");
-}
-
-}  // namespace
 
 void CInterface::OnLButtonDown(uint16_t x, uint16_t y) {
     CScene* scene = gCurrentScene;
@@ -96,7 +96,7 @@ void CInterface::OnLButtonDown(uint16_t x, uint16_t y) {
         UseHeldItemOn(object, y);
         handled = true;
     } else if (object != nullptr && (scene->puzzle == nullptr || scene->puzzle->cardState == 0)) {
-        handled = ClickObject(object);
+        handled = ClickSceneObject(object);
     }
     if (!handled && scene->puzzle != nullptr) scene->puzzle->OnLButtonDown(x, y);
 }

@@ -1,8 +1,10 @@
 #include "runtime/interface_text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/debug_log.h"
 #include "engine/names.h"
 #include "engine/text_util.h"
 #include "runtime/interface.h"
@@ -97,9 +99,13 @@ void ReadFontTable(MemFile* file, FontTable& table) {
             return true;
         }
         if (table.fontCount == kMaxFonts) return true;
-        FontRow& font = table.fonts[table.fontCount++];
+        const int number = table.fontCount++;
+        FontRow& font = table.fonts[number];
         std::memcpy(font.face, text[0], sizeof font.face);
-        font.pointSize = std::atoi(text[1]);
+        font.pointSize = std::clamp(std::atoi(text[1]), kMinFontPoints, kMaxFontPoints);
+        if (font.pointSize != std::atoi(text[1]))
+            DebugLog("ReadFontTable - FONT SIZE OUT OF RANGE - font %d: %s %s, drawn at %d points", number, text[0],
+                     text[1], int(font.pointSize));
         font.style = 0;
         if (ContainsNoCase(text[2], "bold")) font.style |= font_style::kBold;
         if (ContainsNoCase(text[2], "italic")) font.style |= font_style::kItalic;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/mem_file.h"
+#include "platform/fonts.h"
 
 constexpr const char* kInterfaceTextPath = "text\\interface.txt";
 constexpr const char* kFontTablePath = "text\\font.txt";
@@ -36,6 +37,12 @@ constexpr int32_t kStroke = 0x10;
 
 constexpr int kMaxFonts = 11;
 constexpr int kMaxColours = 12;
+
+// The point sizes a font row may give: from 1 up to the largest the font
+// service makes at 96 dots per inch. A size outside is taken to the nearer
+// end, so its texts still show.
+constexpr int32_t kMinFontPoints = 1;
+constexpr int32_t kMaxFontPoints = platform::kMaxFontPixelHeight * 72 / 96;
 
 struct FontRow {
     char face[32] = {};

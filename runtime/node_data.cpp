@@ -349,7 +349,12 @@ void StartNode(int16_t node) {
             startEvent();
         } else {
             LoadNode(saved);
-            returnToLastLocation();
+            // No place to go back to (a mended save, or 'node set'): the
+            // node's start, with the tags kept.
+            if (lastLocation[0] != '\0')
+                returnToLastLocation();
+            else
+                startEvent();
         }
     } else {
         if (gGameState != nullptr) {

@@ -1,5 +1,7 @@
 #include "runtime/user_box.h"
 
+#include <string>
+
 #include "engine/names.h"
 #include "engine/sprite.h"
 #include "runtime/game_state.h"
@@ -51,19 +53,33 @@ void CUserBox::Open(int16_t boxType, const char*) {
     for (int i = 0; i < kProfileRows; ++i)
         rowRects[i] = {x + kRows[i].left, y + kRows[i].top, x + kRows[i].right, y + kRows[i].bottom};
 
-    count = 0;
-    if (gGameState) {
-        gGameState->SaveProfile();
-        for (int i = 0; i < kProfileRows; ++i) {
-            CopyCut(names[i], sizeof names[i], gGameState->ProfileName(i).c_str());
-            if (names[i][0] != '\0') ++count;
-        }
-    }
+    if (gGameState) gGameState->SaveProfile();
+    ReadRows();
     UpdateButtons();
 }
 
+void CUserBox::ReadRows() {
+    count = 0;
+    for (char* name : names) name[0] = '\0';
+    if (!gGameState) return;
+    for (int slot = 0; slot < kProfileCount && count < kProfileRows; ++slot) {
+        const std::string name = gGameState->ProfileName(slot);
+        if (name.empty()) continue;
+        CopyCut(names[count], sizeof names[count], name.c_str());
+        slots[count] = int16_t(slot);
+        ++count;
+    }
+}
+
+int CUserBox::FreeSlot() const {
+    if (!gGameState) return count < kProfileRows ? count : -1;
+    for (int slot = 0; slot < kProfileCount; ++slot)
+        if (gGameState->ProfileName(slot).empty() && !gGameState->ProfileHeld(slot)) return slot;
+    return -1;
+}
+
 void CUserBox::UpdateButtons() {
-    buttonDisabled[kNew] = count >= kProfileRows ? 1 : 0;
+    buttonDisabled[kNew] = FreeSlot() < 0 ? 1 : 0;
     buttonDisabled[kDelete] = count <= 1 ? 1 : 0;
     buttonDisabled[kDone] = 0;
 }
@@ -75,7 +91,7 @@ void CUserBox::Render() {
     for (int i = 0; i < count && i < kProfileRows; ++i) {
         const BoxRect& row = rowRects[i];
         int16_t colour = 3;
-        if (i == current) {
+        if (slots[i] == current) {
             DrawBoxPicture(glow, float(row.left - 5), float(row.top), alpha);
             colour = 0;
         }
@@ -99,7 +115,7 @@ void CUserBox::OnLButtonDown(int16_t x, int16_t y) {
     }
     for (int i = 0; i < count && i < kProfileRows; ++i) {
         if (rowRects[i].Contains(x, y)) {
-            SelectProfile(i);
+            SelectProfile(slots[i]);
             return;
         }
     }
@@ -113,24 +129,28 @@ void CUserBox::AddUser(const char* newName) {
     if (newName == nullptr || newName[0] == '\0') return;
     for (int i = 0; i < count && i < kProfileRows; ++i) {
         if (NamesEqual(names[i], newName)) {
-            SelectProfile(i);
+            SelectProfile(slots[i]);
             if (gPauseMenu) gPauseMenu->takenPending = 1;
             return;
         }
     }
-    // Every row is in use: nothing may be overwritten.
-    if (count >= kProfileRows) return;
-    const int index = count;
-    CopyCut(names[index], sizeof names[index], newName);
-    ++count;
-    if (gGameState) {
-        gGameState->options.currentProfile = uint8_t(index);
-        gGameState->SaveOptions();
-        gGameState->ResetProfile();
-        ProfileRecord& profile = gGameState->CurrentProfile();
-        CopyCut(profile.name, sizeof profile.name, newName);
-        gGameState->SaveProfile();
+    // Every slot is in use or held: nothing may be overwritten.
+    const int slot = FreeSlot();
+    if (slot < 0) return;
+    if (!gGameState) {
+        CopyCut(names[count], sizeof names[count], newName);
+        slots[count] = int16_t(slot);
+        ++count;
+        UpdateButtons();
+        return;
     }
+    gGameState->options.currentProfile = uint8_t(slot);
+    gGameState->SaveOptions();
+    gGameState->ResetProfile();
+    ProfileRecord& profile = gGameState->CurrentProfile();
+    CopyCut(profile.name, sizeof profile.name, newName);
+    gGameState->SaveProfile();
+    ReadRows();
     UpdateButtons();
 }
 
@@ -138,16 +158,25 @@ void CUserBox::DeleteCurrentUser() {
     if (count <= 0 || !gGameState) return;
     const int current = gGameState->CurrentProfileIndex();
     // The current slot is not one of the rows: there is nothing to delete.
-    if (current >= count) return;
+    bool listed = false;
+    for (int i = 0; i < count; ++i) listed = listed || slots[i] == current;
+    if (!listed) return;
     gGameState->DeleteProfile();
-    for (int i = current; i <= count - 2; ++i) {
-        gGameState->MoveProfile(i + 1, i);
-        CopyCut(names[i], sizeof names[i], names[i + 1]);
+    // The profiles after it close up, around a slot whose file is held.
+    const auto freeSlot = [](int slot) {
+        return gGameState->ProfileName(slot).empty() && !gGameState->ProfileHeld(slot);
+    };
+    for (int k = current; k < kProfileCount; ++k) {
+        if (!freeSlot(k)) continue;
+        int l = k + 1;
+        while (l < kProfileCount && gGameState->ProfileName(l).empty()) ++l;
+        if (l == kProfileCount) break;
+        gGameState->MoveProfile(l, k);
     }
-    names[count - 1][0] = '\0';
-    --count;
-    if (current >= count) {
-        gGameState->options.currentProfile = uint8_t(count > 0 ? count - 1 : 0);
+    ReadRows();
+    if (gGameState->ProfileName(current).empty()) {
+        // It was the last: the one before it.
+        gGameState->options.currentProfile = uint8_t(count > 0 ? slots[count - 1] : 0);
         gGameState->SaveOptions();
     }
     // The profile now current brings its own hint and skip charges; one that

@@ -21,11 +21,18 @@ public:
     void AddUser(const char* newName);
     void DeleteCurrentUser();
 
+    // The rows: the named profiles in slot order, and the slot of each. A
+    // slot whose file could not be read has no row and is never given to a
+    // new profile, so the rows may skip a slot.
     char names[kProfileRows][32] = {};
+    int16_t slots[kProfileRows] = {};
     int16_t count = 0;
     BoxRect rowRects[kProfileRows];
     CSprite* glow = nullptr;
 
 private:
+    void ReadRows();
+    // The first slot a new profile may take, -1 when none is left.
+    int FreeSlot() const;
     void UpdateButtons();
 };

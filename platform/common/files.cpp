@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/testing/content_folder.h"
+#include "platform/testing/read_faults.h"
 #include "platform/testing/write_faults.h"
 
 #include <dirent.h>
@@ -115,11 +116,28 @@ bool InjectFault(WriteStep step) {
     return true;
 }
 
+struct ReadFault {
+    std::string path;
+    ReadStep step = ReadStep::Open;
+    int error = 0;
+};
+ReadFault gReadFault;
+
+// True when the test seam makes this step of reading `path` fail.
+bool InjectReadFault(const std::string& path, ReadStep step) {
+    if (gReadFault.path.empty() || gReadFault.path != path || gReadFault.step != step) return false;
+    errno = gReadFault.error;
+    return true;
+}
+
 void SetError(std::string* error, const std::string& what) {
     if (error != nullptr) *error = what + ": " + std::strerror(errno);
 }
 
-// WriteFileAtomic writes "<target>.XXXXXX" (mkstemp's six letters and digits).
+// WriteFileAtomic writes "<target>.velmora-tmp-XXXXXX" (mkstemp's six letters
+// and digits); the word in it keeps the clean-up off the player's own files,
+// such as a "slot0.vlm.backup".
+constexpr const char* kTempInfix = ".velmora-tmp-";
 constexpr size_t kTempSuffixLength = 6;
 
 std::string FolderOf(const std::string& path) {
@@ -225,7 +243,7 @@ bool RenameFile(const std::string& from, const std::string& to) {
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t length, std::string* error) {
-    std::string temp = path + "." + std::string(kTempSuffixLength, 'X');
+    std::string temp = path + kTempInfix + std::string(kTempSuffixLength, 'X');
     int fd = -1;
     if (InjectFault(WriteStep::Open)) {
         SetError(error, "cannot create a temporary file for " + path);
@@ -272,20 +290,43 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length, s
     return true;
 }
 
-long ReadFileBounded(const std::string& path, void* buffer, size_t capacity) {
-    if (!IsRegularFile(path)) return kReadNotOpened;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return kReadNotOpened;
+long ReadFileBounded(const std::string& path, void* buffer, size_t capacity, std::string* error) {
+    const auto reason = [error](const std::string& text) {
+        if (error != nullptr) *error = text;
+    };
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return kReadMissing;
+        reason(std::strerror(errno));  // there may be something; it cannot be looked at
+        return kReadNotOpened;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        reason("it is a folder");
+        return kReadNotOpened;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason("it is not a regular file");
+        return kReadNotOpened;
+    }
+    FILE* file = InjectReadFault(path, ReadStep::Open) ? nullptr : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        reason(std::strerror(errno));
+        return kReadNotOpened;
+    }
+    errno = 0;
     const size_t n = std::fread(buffer, 1, capacity, file);
-    const bool failed = std::ferror(file) != 0;
+    int failure = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+    if (InjectReadFault(path, ReadStep::Read)) failure = errno;
     std::fclose(file);
-    return failed ? kReadFailed : static_cast<long>(n);
+    if (failure == 0) return static_cast<long>(n);
+    reason(std::strerror(failure));
+    return kReadFailed;
 }
 
 int RemoveWriteLeftovers(const std::string& path) {
     const std::string folder = FolderOf(path);
     const size_t slash = path.find_last_of('/');
-    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempInfix;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return 0;
     std::vector<std::string> leftovers;
@@ -313,6 +354,10 @@ void FailNthWriteStep(WriteStep step, int n) {
 }
 
 void ClearWriteFaults() { gWriteFault = WriteFault{}; }
+
+void FailReadsOf(const std::string& path, ReadStep step, int error) { gReadFault = ReadFault{path, step, error}; }
+
+void ClearReadFaults() { gReadFault = ReadFault{}; }
 
 void SetContentFolderForTests(const std::string& folder) { gContentRoot = folder; }
 

@@ -8,7 +8,7 @@ int FakeFonts::AddFontMemory(const uint8_t* data, size_t size) {
 }
 
 platform::FontId FakeFonts::CreateFont(const char* face, int pixelHeight, bool bold, bool italic) {
-    if (pixelHeight < 1) return 0;
+    if (pixelHeight < platform::kMinFontPixelHeight || pixelHeight > platform::kMaxFontPixelHeight) return 0;
     fonts.push_back({face ? face : "", pixelHeight, bold, italic, true});
     return platform::FontId(fonts.size());
 }

@@ -82,7 +82,6 @@ struct CacheEntry {
 };
 
 constexpr size_t kCacheSize = 1024;
-constexpr int kMaxPixelHeight = 1024;
 
 class SdlFontService final : public FontService {
 public:
@@ -132,7 +131,7 @@ public:
     }
 
     FontId CreateFont(const char* name, int pixelHeight, bool bold, bool italic) override {
-        if (!ttfReady_ || pixelHeight < 1 || pixelHeight > kMaxPixelHeight) return 0;
+        if (!ttfReady_ || pixelHeight < kMinFontPixelHeight || pixelHeight > kMaxFontPixelHeight) return 0;
         const Face& face = PickFace(name ? name : "", bold, italic);
         Font font;
         font.bytes = face.bytes;

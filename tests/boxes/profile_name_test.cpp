@@ -2,6 +2,7 @@
 // selected and deleted profiles with their save files, and a name that is
 // taken.
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -369,6 +370,61 @@ TEST_F(ProfileTest, DeletingAProfileLoadsTheChargesOfTheOneNowCurrent) {
         Settle();
         ASSERT_FALSE(host->shown);
     }
+}
+
+// A slot whose save file could not be read has no row; the rows around it
+// keep their own slots. A new player takes a free slot, never the held one,
+// and a delete closes the others up around it.
+TEST_F(ProfileTest, AnUnreadableSlotIsSkippedAndNeverGivenAway) {
+    const std::filesystem::path held = std::filesystem::path(state->SaveFolder()) / "slot1.vlm";
+    MakeProfiles({"Ann", "Ben", "Cid"}, 1);
+    std::filesystem::remove(held);
+    std::filesystem::create_directories(held / "inside");
+    ASSERT_EQ(state->LoadProfile(), kProfileUnreadable);
+    state->options.currentProfile = 2;
+    state->LoadProfile();
+
+    CUserBox& box = OpenProfiles();
+    EXPECT_EQ(box.count, 2);
+    EXPECT_STREQ(box.names[1], "Cid");
+    EXPECT_EQ(box.slots[1], 2);
+    TakeTexts();
+    host->Render();
+    EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Ann", "Cid"}));
+    Click(300, 158 + 2);  // Ann's row
+    EXPECT_EQ(state->CurrentProfileIndex(), 0);
+    Click(300, 214);  // Cid's row
+    EXPECT_EQ(state->CurrentProfileIndex(), 2);
+
+    for (const char* name : {"Dot", "Eve"}) {
+        ClickButton(0);
+        ShowFully();
+        Type(name);
+        Type(13);
+        Settle();
+    }
+    EXPECT_EQ(ReadSave("slot3.vlm"), SaveOf("Dot", 0));
+    EXPECT_EQ(ReadSave("slot4.vlm"), SaveOf("Eve", 0));
+    EXPECT_EQ(state->CurrentProfileIndex(), 4);
+    EXPECT_EQ(box.count, 4);
+    EXPECT_TRUE(box.buttonDisabled[0]) << "no slot is left for a new player";
+    EXPECT_TRUE(std::filesystem::is_directory(held / "inside"));
+
+    // Ann goes: the others close up around the held slot.
+    Click(300, 158 + 2);
+    ClickButton(1);
+    ShowFully();
+    ClickButton(0);
+    Settle();
+    EXPECT_EQ(ReadSave("slot0.vlm"), SaveOf("Cid", 3));
+    EXPECT_EQ(ReadSave("slot2.vlm"), SaveOf("Dot", 0));
+    EXPECT_EQ(ReadSave("slot3.vlm"), SaveOf("Eve", 0));
+    EXPECT_FALSE(SaveExists("slot4.vlm"));
+    EXPECT_TRUE(std::filesystem::is_directory(held / "inside"));
+    EXPECT_EQ(box.count, 3);
+    EXPECT_EQ(box.slots[2], 3);
+    EXPECT_EQ(state->CurrentProfileIndex(), 0);
+    EXPECT_FALSE(box.buttonDisabled[0]);
 }
 
 TEST_F(ProfileTest, NameAndConfirmBoxesWithoutAProfileBoxBeneathOnlyClose) {

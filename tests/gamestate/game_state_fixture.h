@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/testing/read_faults.h"
 #include "platform/testing/write_faults.h"
 #include "runtime/game_state.h"
 #include "runtime/interface.h"
@@ -28,6 +29,7 @@ protected:
 
     void TearDown() override {
         platform::ClearWriteFaults();
+        platform::ClearReadFaults();
         state.reset();
         interface.reset();
     }

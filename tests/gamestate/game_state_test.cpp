@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -198,11 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileValidationTest,
 TEST_F(GameStateTest, MissingSaveFileLeavesRecord) {
     state->options.currentProfile = 4;
     std::memcpy(state->CurrentProfile().name, "Kept", 4);
-    EXPECT_EQ(state->LoadProfile(), 1);
+    EXPECT_EQ(state->LoadProfile(), kProfileMissing);
     EXPECT_EQ(state->ProfileName(4), "Kept");
-    // A folder where the file should be does not open either.
-    std::filesystem::create_directories(SlotPath(4));
-    EXPECT_EQ(state->LoadProfile(), 1);
+    EXPECT_FALSE(state->ProfileHeld(4));
 }
 
 // Bytes the profile reader cannot get at although the file opens: reading
@@ -222,14 +221,118 @@ TEST_F(GameStateTest, LongerProfileLoadsItsFirstRecord) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&state->CurrentProfile()), 166), GoldenProfileBytes());
 }
 
-TEST_F(GameStateTest, UnreadableFilesGiveAnEmptySlotAndTheDefaultOptions) {
-    if (!MakeUnreadable(SlotPath(2)) || !MakeUnreadable(OptionsPath())) GTEST_SKIP() << "no /proc/self/mem";
+TEST_F(GameStateTest, UnreadableOptionsGiveTheDefaults) {
+    if (!MakeUnreadable(OptionsPath())) GTEST_SKIP() << "no /proc/self/mem";
     state->options = OptionsRecord{2, 1, 1, 0, 1, 0, {}};
-    std::memcpy(state->CurrentProfile().name, "Before", 6);
-    EXPECT_EQ(state->LoadProfile(), 2);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&state->CurrentProfile()), 166), std::string(166, '\0'));
     state->LoadOptions();
     EXPECT_EQ(OptionsBytes(state->options), kDefaultOptionBytes);
+}
+
+// A save file that is there but cannot be read is not an empty slot: it is
+// held for the run, the player hears of it once, and nothing writes, moves
+// or removes it. Read faults as root meets them too: a folder in its place,
+// a disk error, and through the test seam a refused open and a failed read.
+struct UnreadableCase {
+    const char* name;
+    // Makes slot 2 unreadable; false when this system cannot.
+    std::function<bool(const std::filesystem::path& slot)> arrange;
+    const char* reason;
+};
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableSaveTest : public GameStateTest, public ::testing::WithParamInterface<UnreadableCase> {
+protected:
+    // What is at the slot's path: a file's bytes, or "<folder>".
+    std::string AtSlot() const {
+        if (std::filesystem::is_directory(SlotPath(2))) return "<folder>";
+        if (std::filesystem::is_symlink(SlotPath(2))) return "<link>";
+        return ReadFile(SlotPath(2));
+    }
+    fake::FakeHost host;
+    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
+};
+
+TEST_P(UnreadableSaveTest, IsHeldToldOnceAndNeverWrittenMovedOrRemoved) {
+    state->LoadOptions();
+    if (!GetParam().arrange(SlotPath(2))) GTEST_SKIP() << "cannot make it unreadable here";
+    const std::string before = AtSlot();
+    state->options.currentProfile = 2;
+    std::memcpy(state->CurrentProfile().name, "Before", 6);
+
+    EXPECT_EQ(state->LoadProfile(), kProfileUnreadable);
+    EXPECT_TRUE(state->ProfileHeld(2));
+    EXPECT_EQ(state->ProfileName(2), "") << "no player of that slot is known";
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "A player file could not be read: " + SlotPath(2).string() + " (" +
+                                      GetParam().reason + "); it is left as it is.");
+    EXPECT_EQ(state->LoadProfile(), kProfileUnreadable);
+    EXPECT_EQ(host.boxes.size(), 1u) << "told once a run";
+
+    // A new player made in that slot is not written over it...
+    std::memcpy(state->CurrentProfile().name, "New", 3);
+    state->SaveProfile();
+    EXPECT_EQ(AtSlot(), before);
+    // ...nor is the file moved, replaced or removed.
+    state->options.currentProfile = 0;
+    std::memcpy(state->CurrentProfile().name, "Zero", 4);
+    state->SaveProfile();
+    state->MoveProfile(0, 2);
+    state->MoveProfile(2, 1);
+    EXPECT_EQ(AtSlot(), before);
+    EXPECT_EQ(state->ProfileName(0), "Zero");
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
+    state->options.currentProfile = 2;
+    state->DeleteProfile();
+    EXPECT_EQ(AtSlot(), before);
+    EXPECT_EQ(host.boxes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnreadableSaveTest,
+    ::testing::Values(
+        UnreadableCase{"AFolder",
+                       [](const std::filesystem::path& slot) {
+                           std::filesystem::create_directories(slot / "inside");
+                           return true;
+                       },
+                       "it is a folder"},
+        UnreadableCase{"ADiskError",
+                       [](const std::filesystem::path& slot) { return MakeUnreadable(slot); },
+                       "Input/output error"},
+        UnreadableCase{"OpenRefused",
+                       [](const std::filesystem::path& slot) {
+                           std::filesystem::create_directories(slot.parent_path());
+                           std::ofstream(slot, std::ios::binary) << GoldenProfileBytes();
+                           platform::FailReadsOf(slot.string(), platform::ReadStep::Open, EACCES);
+                           return true;
+                       },
+                       "Permission denied"},
+        UnreadableCase{"ReadFails",
+                       [](const std::filesystem::path& slot) {
+                           std::filesystem::create_directories(slot.parent_path());
+                           std::ofstream(slot, std::ios::binary) << GoldenProfileBytes();
+                           platform::FailReadsOf(slot.string(), platform::ReadStep::Read, EIO);
+                           return true;
+                       },
+                       "Input/output error"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Once the fault has passed the save loads as it was, and is a slot like any.
+TEST_F(GameStateTest, AHeldSlotReadsAgainOnceTheFaultHasPassed) {
+    fake::FakeHost host;
+    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
+    state->LoadOptions();
+    state->options.currentProfile = 1;
+    WriteFile(SlotPath(1), GoldenProfileBytes());
+    platform::FailReadsOf(SlotPath(1).string(), platform::ReadStep::Open, EACCES);
+    EXPECT_EQ(state->LoadProfile(), kProfileUnreadable);
+    platform::ClearReadFaults();
+    EXPECT_EQ(state->LoadProfile(), kProfileLoaded);
+    EXPECT_FALSE(state->ProfileHeld(1));
+    EXPECT_EQ(state->ProfileName(1), "Morgan");
+    state->SetNode(3);
+    state->SaveProfile();
+    EXPECT_EQ(static_cast<uint8_t>(ReadFile(SlotPath(1))[160]), 3);
 }
 
 // Whatever index a box stored, memory and disk use the same profile.
@@ -264,18 +367,28 @@ TEST_F(GameStateTest, OpeningTheSaveFolderRemovesUnfinishedSaves) {
     std::memcpy(state->CurrentProfile().name, "Kept", 4);
     state->SaveProfile();
     state->SaveOptions();
-    const std::string leftovers[] = {"slot0.vlm.a1B2c3", "slot4.vlm.ZZZZZZ", "options.vlm.x9Y8z7"};
-    const std::string others[] = {"slot0.vlm.bak", "slot0.vlm.a1B2c3d", "slot0.vlm.a1-2c3", "slot5.vlm.a1B2c3",
+    const std::string leftovers[] = {"slot0.vlm.velmora-tmp-a1B2c3", "slot4.vlm.velmora-tmp-ZZZZZZ",
+                                     "options.vlm.velmora-tmp-x9Y8z7"};
+    // The player's own files beside the saves stay, however they are named.
+    const std::string others[] = {"slot0.vlm.backup",
+                                  "slot0.vlm.a1B2c3",
+                                  "options.vlm.x9Y8z7",
+                                  "slot0.vlm.bak",
+                                  "slot0.vlm.velmora-tmp-a1B2c3d",
+                                  "slot0.vlm.velmora-tmp-a1-2c3",
+                                  "slot0.vlm.velmora-tmp-",
+                                  "slot5.vlm.velmora-tmp-a1B2c3",
+                                  "xslot0.vlm.velmora-tmp-a1B2c3",
                                   "notes.txt"};
     for (const std::string& name : leftovers) WriteFile(folder / name, "half");
     for (const std::string& name : others) WriteFile(folder / name, "mine");
-    std::filesystem::create_directories(folder / "slot1.vlm.Folder");
+    std::filesystem::create_directories(folder / "slot1.vlm.velmora-tmp-Folder");
 
     CGameState next(kTitle);
     next.LoadOptions();
     for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
     for (const std::string& name : others) EXPECT_EQ(ReadFile(folder / name), "mine") << name;
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "slot1.vlm.Folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "slot1.vlm.velmora-tmp-Folder"));
     EXPECT_EQ(next.LoadProfile(), 0);
     EXPECT_EQ(next.ProfileName(0), "Kept");
 }

@@ -197,7 +197,7 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
     std::vector<uint8_t> ada, bo, adaAfterSwitch, boAfterSwitch;
     bool boFileAfterDelete = true;
     std::string currentAfterDelete;
-    bool continueAfterNo = false;
+    bool continueAfterNo = false, continueAfterEscape = false;
     int16_t chestAfterNewGame = -1;
 
     Script script;
@@ -248,8 +248,8 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
             currentAfterDelete = gGameState->ProfileName(gGameState->CurrentProfileIndex());
         });
     PlayersDone(script)
-        // A new game for Ada, who has progress: asked first; "No" keeps it,
-        // "Yes" starts node 1 afresh.
+        // A new game for Ada, who has progress: asked first; "No" (its
+        // button, then Escape) keeps it, "Yes" (Enter) starts node 1 afresh.
         .Click(kMenuX, kNewGameY)
         .Until("the question", SettledIn("confirm_new"), kSteps)
         .Click(kNoX, kYesY)
@@ -257,7 +257,12 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
         .Do("Ada can still continue", [&] { continueAfterNo = ContinueShown(); })
         .Click(kMenuX, kNewGameY)
         .Until("the question", SettledIn("confirm_new"), kSteps)
-        .Click(kYesX, kYesY)
+        .Key(platform::vk::Escape)
+        .Until("the menu again", [] { return SettledIn("menu_main")() && NoBox(); }, kSteps)
+        .Do("Ada can continue after Escape", [&] { continueAfterEscape = ContinueShown(); })
+        .Click(kMenuX, kNewGameY)
+        .Until("the question", SettledIn("confirm_new"), kSteps)
+        .Key(platform::vk::Return)
         .Until("the tutorial panel", TutorialUp, 20 * kSteps)
         .Key(platform::vk::Escape)
         .Until("the hall", SettledIn("node1_hall"), kSteps)
@@ -301,6 +306,7 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
     EXPECT_EQ(currentAfterDelete, "Ada");
     EXPECT_EQ(game.ReadFile("options.vlm")[0], 0);  // Ada is current again
     EXPECT_TRUE(continueAfterNo);
+    EXPECT_TRUE(continueAfterEscape);
     EXPECT_EQ(chestAfterNewGame, 0);
 }
 

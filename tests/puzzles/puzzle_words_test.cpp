@@ -35,6 +35,7 @@
 #include "puzzles/wii_ring_toss.h"
 #include "puzzles/wii_shuffle.h"
 #include "puzzles/wine_bottles.h"
+#include "puzzles/yes_no_screen.h"
 #include "puzzles/puzzle_words.h"
 
 namespace iface_test {
@@ -84,6 +85,7 @@ TEST_F(InterfaceTest, EachPuzzleWordMakesItsOwnClass) {
         {"wii_unravel", typeid(CWiiHose)},
         {"wii_slash", typeid(CWiiAxe)},
         {"fsp_course", typeid(CPushPin)},
+        {"yesno", typeid(CYesNoScreen)},
     };
     ASSERT_EQ(std::size(rows), PuzzleWords().size());
     std::set<std::string> seen;

@@ -2,12 +2,15 @@
 // menu, and the main menu's check of the five save files and its welcome line.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fake/fake_fonts.h"
+#include "fake/fake_host.h"
+#include "platform/testing/read_faults.h"
 #include "interface/interface_fixture.h"
 #include "puzzles/main_menu.h"
 #include "puzzles/splash.h"
@@ -187,7 +190,9 @@ TEST_F(SplashTest, TheActionTakesNoOtherWord) {
 // The main menu's profile check over real save files.
 class MainMenuTest : public InterfaceTest {
 protected:
-    enum Slot { kGood, kMissing, kDamaged };
+    // A folder in a file's place, and a good file whose reads fail with a
+    // disk error, are both there but cannot be read.
+    enum Slot { kGood, kMissing, kDamaged, kFolder, kReadError };
 
     MainMenuTest() {
         fs::create_directories(gameState->SaveFolder());
@@ -200,12 +205,15 @@ protected:
     void Lay(const std::vector<Slot>& slots, int current) {
         for (int i = 0; i < kProfileCount; ++i) {
             const std::string path = gameState->ProfilePath(i);
-            if (slots[size_t(i)] == kGood) {
+            if (slots[size_t(i)] == kFolder) {
+                fs::create_directories(fs::path(path) / "inside");
+            } else if (slots[size_t(i)] == kGood || slots[size_t(i)] == kReadError) {
                 ProfileRecord record{};
                 CopyCut(record.name, sizeof record.name, ("Player" + std::to_string(i)).c_str());
                 record.node = 1;
                 record.hintCharge = uint8_t(10 + i);
                 WriteAt(path, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+                if (slots[size_t(i)] == kReadError) platform::FailReadsOf(path, platform::ReadStep::Read, EIO);
             } else if (slots[size_t(i)] == kDamaged) {
                 WriteAt(path, std::string(40, 'x'));  // short
             }
@@ -218,10 +226,15 @@ protected:
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
+    ~MainMenuTest() override { platform::ClearReadFaults(); }
     // The name in each save file, "-" where there is none.
     Strings Files() const {
         Strings names;
         for (int i = 0; i < kProfileCount; ++i) {
+            if (fs::is_directory(gameState->ProfilePath(i))) {
+                names.push_back("<folder>");
+                continue;
+            }
             const std::string bytes = ReadWholeFile(gameState->ProfilePath(i));
             names.push_back(bytes.size() == sizeof(ProfileRecord) ? std::string(bytes.c_str()) : "-");
         }
@@ -310,6 +323,68 @@ TEST_F(MainMenuTest, TheIndexFollowsItsProfileOrFallsOnTheFirstGoodOne) {
         EXPECT_EQ(OptionsWritten(), c.saved);
         EXPECT_TRUE(loop->Commands().empty());
     }
+}
+
+// A save file that is there but cannot be read is neither empty nor
+// damaged: it stays where it is as it is, no player is moved onto it or
+// made in it, and the player hears of it once.
+class UnreadableSlotTest : public MainMenuTest {
+protected:
+    fake::FakeHost host;
+    platform::ScopedServices withHost{platform::InstalledServicesWith(&host)};
+    std::string Told(int slot) const {
+        return "A player file could not be read: " + gameState->ProfilePath(slot) + " (" +
+               (fs::is_directory(gameState->ProfilePath(slot)) ? "it is a folder" : "Input/output error") +
+               "); it is left as it is.";
+    }
+};
+
+TEST_F(UnreadableSlotTest, NoPlayerMovesOntoIt) {
+    Lay({kFolder, kMissing, kGood, kMissing, kMissing}, 0);
+    menu->OnAction("profiles", "");
+    EXPECT_EQ(Files(), (Strings{"<folder>", "Player2", "-", "-", "-"}));
+    EXPECT_EQ(Names(), (Strings{"", "Player2", "", "", ""}));
+    EXPECT_EQ(gameState->options.currentProfile, 1);
+    EXPECT_TRUE(OptionsWritten());
+    EXPECT_TRUE(loop->Commands().empty()) << "no notice of a damaged file, no name box";
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, Told(0));
+    // A second check says nothing more.
+    menu->OnAction("profiles", "");
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(Files(), (Strings{"<folder>", "Player2", "-", "-", "-"}));
+}
+
+TEST_F(UnreadableSlotTest, ADiskErrorIsNotADamagedFile) {
+    Lay({kMissing, kReadError, kMissing, kGood, kMissing}, 1);
+    const std::string before = ReadWholeFile(gameState->ProfilePath(1));
+    menu->OnAction("profiles", "");
+    EXPECT_EQ(ReadWholeFile(gameState->ProfilePath(1)), before) << "never deleted";
+    EXPECT_EQ(Files(), (Strings{"Player3", "Player1", "-", "-", "-"}));
+    EXPECT_EQ(gameState->options.currentProfile, 0);
+    EXPECT_TRUE(loop->Commands().empty());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, Told(1));
+    // Once the disk reads again, the player is there.
+    platform::ClearReadFaults();
+    menu->OnAction("profiles", "");
+    EXPECT_EQ(Names(), (Strings{"Player3", "Player1", "", "", ""}));
+}
+
+TEST_F(UnreadableSlotTest, TheFirstPlayerGoesToTheFirstEmptySlot) {
+    Lay({kFolder, kReadError, kMissing, kMissing, kMissing}, 0);
+    const std::string before = ReadWholeFile(gameState->ProfilePath(1));
+    menu->OnAction("profiles", "");
+    EXPECT_EQ(gameState->options.currentProfile, 2);
+    EXPECT_TRUE(OptionsWritten());
+    EXPECT_EQ(loop->Commands(), Strings{"buttonbox 7"});
+    EXPECT_EQ(host.boxes.size(), 2u);
+    // The name box's player is saved in that slot.
+    gameState->ResetProfile();
+    CopyCut(gameState->CurrentProfile().name, sizeof gameState->CurrentProfile().name, "Ada");
+    gameState->SaveProfile();
+    EXPECT_EQ(Files(), (Strings{"<folder>", "Player1", "Ada", "-", "-"}));
+    EXPECT_EQ(ReadWholeFile(gameState->ProfilePath(1)), before);
 }
 
 TEST_F(MainMenuTest, OtherWordsDoNothing) {

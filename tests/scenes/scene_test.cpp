@@ -338,7 +338,7 @@ struct CountingPuzzle : CPuzzle {
 };
 
 TEST_F(SceneLifeTest, PuzzleWordsAndALivingPuzzle) {
-    EXPECT_EQ(PuzzleWords().size(), 38u);
+    EXPECT_EQ(PuzzleWords().size(), 39u);
     ASSERT_NE(FindPuzzleWord("HOG"), nullptr);
     EXPECT_EQ(FindPuzzleWord("hogs"), nullptr);
     // A word with its class makes one puzzle, owned by the scene; a word

@@ -464,6 +464,17 @@ TEST_F(StartNodeTest, ContinueReturnsToTheLastLocation) {
     EXPECT_EQ(QueuedCommands(*loop), (std::vector<std::string>{"fade out", "scene hall", "fade in"}));
 }
 
+// A saved node with no place in it ('node set', or a place the content no
+// longer has) goes on at the node's start, not at a scene without a name.
+TEST_F(StartNodeTest, ContinueWithoutAPlaceRunsTheNodesStartAndKeepsTags) {
+    gameState->CurrentProfile().node = 4;
+    gameState->CurrentProfile().tags[0] = 6;
+    StartNode(-1);
+    EXPECT_EQ(gameState->CurrentProfile().node, 4);
+    EXPECT_EQ(GetNodeTag("a"), 6);
+    EXPECT_EQ(QueuedCommands(*loop), std::vector<std::string>{"sound start4"});
+}
+
 TEST_F(StartNodeTest, NodeNineteenKeepsProgress) {
     gameState->CurrentProfile().tags[0] = 2;
     StartNode(19);

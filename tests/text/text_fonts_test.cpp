@@ -8,6 +8,7 @@
 
 #include "tools/lib/archive_writer.h"
 #include "engine/file_cache.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "text/text_fixture.h"
 
@@ -72,18 +73,38 @@ TEST_F(LoadFontsTest, FontsGoWithTheInterface) {
     EXPECT_FALSE(fonts.fonts[0].alive);
 }
 
-TEST_F(LoadFontsTest, AFontThatCannotBeMadeDrawsAndMeasuresNothing) {
-    Build("Serif\t0\tnormal\tnone\n255\t255\t255\t255\n");
+// A size the service cannot make (below 1 pixel, above its largest) would
+// leave the font's every text undrawn without a word: it is taken to the
+// nearer end of the range and the row is logged.
+TEST_F(LoadFontsTest, AFontSizeOutOfRangeIsClampedAndLogged) {
+    struct Case {
+        const char* size;
+        int points;  // as created
+        bool logged;
+    };
+    const Case cases[] = {{"0", 1, true},       {"-4", 1, true},    {"abc", 1, true},   {"1", 1, false},
+                          {"768", 768, false}, {"769", 768, true}, {"5000", 768, true}};
+    std::string rows;
+    for (const Case& c : cases) rows += std::string("Serif\t") + c.size + "\tnormal\tnone\n";
+    Build(rows + "255\t255\t255\t255\n");
+    ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
+    ::testing::internal::CaptureStderr();
     CInterface ui;
-    ASSERT_NE(ui.fonts[0], nullptr);
-    EXPECT_EQ(ui.fonts[0]->font, 0u);
-    TextSize size{3, 4};
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.size);
+        ASSERT_NE(ui.fonts[i], nullptr);
+        const fake::FakeFont* made = fonts.Font(ui.fonts[i]->font);
+        ASSERT_NE(made, nullptr) << "no font was made";
+        EXPECT_EQ(made->pixelHeight, PixelHeightForPoints(c.points));
+        const std::string line = "font " + std::to_string(i) + ": Serif " + c.size + ",";
+        EXPECT_EQ(log.find(line) != std::string::npos, c.logged) << log;
+    }
+    // The smallest size still lays its text out.
+    TextSize size{0, 0};
     ui.MeasureText(0, "abc", size);
-    EXPECT_EQ(size.width, 3);
-    ui.BeginText();
-    EXPECT_EQ(ui.DrawTextInRect(0, {0, 0, 100, 100}, 0, "abc", 255, 0), 1);
-    ui.EndText();
-    EXPECT_TRUE(fonts.draws.empty());
+    EXPECT_GT(size.height, 0);
 }
 
 TEST(LoadFontsMissing, NoTableAndNoFolderGiveNoFonts) {

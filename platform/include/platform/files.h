@@ -63,7 +63,8 @@ bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 
 // Writes the whole file so that it is either the old file or the complete new
-// one: a temporary file in the same folder is written, flushed and synced,
+// one: a temporary file in the same folder ("<name>.velmora-tmp-" and six
+// letters or digits) is written, flushed and synced,
 // then renamed over the target (and the folder synced). On failure the
 // temporary file is removed, the target stays as it was, and false is
 // returned with a reason in `error` when given.
@@ -71,14 +72,18 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length,
                      std::string* error = nullptr);
 
 // Reads at most `capacity` bytes of a file. Returns the number of bytes read,
-// kReadNotOpened when the file cannot be opened (or is not a regular file),
-// kReadFailed when it opened but a read failed.
+// kReadMissing when nothing is at the path, kReadNotOpened when something is
+// there but does not open as a file (a folder, no permission), kReadFailed
+// when it opened but a read failed; with the last two, `error` gets the
+// reason when given.
 constexpr long kReadNotOpened = -1;
 constexpr long kReadFailed = -2;
-long ReadFileBounded(const std::string& path, void* buffer, size_t capacity);
+constexpr long kReadMissing = -3;
+long ReadFileBounded(const std::string& path, void* buffer, size_t capacity, std::string* error = nullptr);
 
 // Removes the temporary files that WriteFileAtomic for `path` left behind
-// when the process was killed before its rename. Returns how many went.
+// when the process was killed before its rename: exactly the names it makes,
+// nothing else. Returns how many went.
 int RemoveWriteLeftovers(const std::string& path);
 
 // Positioned reads of an open file that leave its stream position alone, and

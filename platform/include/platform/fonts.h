@@ -14,6 +14,10 @@ class Device;
 
 using FontId = uint32_t;  // 0 is never a font
 
+// The character heights CreateFont makes, in pixels.
+constexpr int kMinFontPixelHeight = 1;
+constexpr int kMaxFontPixelHeight = 1024;
+
 struct TextExtent {
     int width = 0;
     int height = 0;
@@ -40,12 +44,14 @@ public:
     // pixels high. Bold and italic come from a registered face of the family
     // when there is one, else they are made by the service. A face name no
     // registered font has falls back to the service's own default face, so
-    // text always shows. 0 when no font can be made (a height below 1).
+    // text always shows. 0 when no font can be made (a height outside
+    // kMinFontPixelHeight to kMaxFontPixelHeight).
     virtual FontId CreateFont(const char* face, int pixelHeight, bool bold, bool italic) = 0;
     virtual void DestroyFont(FontId font) = 0;
 
-    // One line as the sum of its characters' advances (no kerning); the
-    // height is the font's line height, also for an empty text.
+    // One line as the library lays it out and draws it, its style (a bold
+    // or slant the service makes) included, without kerning; the height is
+    // the font's line height, also for an empty text.
     virtual TextExtent MeasureText(FontId font, const char* text, size_t length) = 0;
     // One line with its top-left corner at (x, y) on the device, in the
     // colour 0xAARRGGBB (its alpha included), blended over what is there.
