@@ -47,6 +47,28 @@ std::vector<std::string> Split(const std::string& text, char at) {
     return parts;
 }
 
+// A path longer than a line, cut after the last '/' that lets each piece fit
+// (a part without one stays whole).
+std::vector<std::string> PathPieces(const std::string& path) {
+    std::vector<std::string> pieces;
+    std::string rest = path;
+    while (ShownLength(rest) > kMessageLineLength) {
+        size_t cut = std::string::npos;
+        size_t shown = 0;
+        for (size_t i = 0; i < rest.size(); ++i) {
+            const char c = rest[i];
+            if (c != kPathStart && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++shown;
+            if (shown > kMessageLineLength) break;
+            if (c == '/' && i + 1 < rest.size()) cut = i + 1;
+        }
+        if (cut == std::string::npos) break;
+        pieces.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+    }
+    pieces.push_back(rest);
+    return pieces;
+}
+
 void LayOutParagraph(const std::string& paragraph, std::vector<std::string>& lines) {
     std::string line;
     size_t length = 0;
@@ -60,13 +82,20 @@ void LayOutParagraph(const std::string& paragraph, std::vector<std::string>& lin
         if (word.empty()) continue;
         any = true;
         const size_t n = ShownLength(word);
+        const bool path = word.find(kPathStart) != std::string::npos;
+        if (path && n > kMessageLineLength) {
+            // Read on lines of its own, each within the screen.
+            finish();
+            for (const std::string& piece : PathPieces(word)) lines.push_back(piece);
+            continue;
+        }
         if (line.empty()) {
             line = word;
             length = n;
         } else if (length + 1 + n <= kMessageLineLength) {
             line += ' ' + word;
             length += 1 + n;
-        } else if (word.find(kPathStart) != std::string::npos) {
+        } else if (path) {
             // A path read on a line of its own is read whole.
             finish();
             lines.push_back(word);

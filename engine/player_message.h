@@ -11,8 +11,9 @@
 // so a longer line runs off the screen.
 constexpr size_t kMessageLineLength = 70;
 
-// A path (or any text) to name in a message: a line is never broken inside
-// it, and when it does not fit on the line it has a line of its own.
+// A path (or any text) to name in a message: a line is never broken at its
+// blanks, and when it does not fit on the line it has a line of its own (or,
+// longer than a line, lines of its own, broken after a '/').
 std::string MessagePath(const std::string& path);
 // The message as a box shows it: paragraphs kept, lines broken at blanks
 // within kMessageLineLength; a word longer than that stands alone.

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "fake/fake_audio.h"
 #include "platform/testing/read_faults.h"
 #include "shell_fixture.h"
 #include "tools/record_writer/scene_file_writer.h"
@@ -22,9 +23,9 @@ namespace {
 using records::SceneFileWriter;
 
 const char* kTitleRows = "title\tVelmora Test\n";
-// Node 1 starts with a short wait; the queue then runs empty and the
-// profile is saved.
-const char* kNodeOne = "events\nstart\twait 0.05\ntags\nseen\n";
+// Node 1 starts with a sound and a short wait; the queue then runs empty
+// and the profile is saved.
+const char* kNodeOne = "events\nstart\tsound chime, wait 0.05\ntags\nseen\n";
 
 std::string SceneFile(const std::string& path, const std::string& entryScript = "", const std::string& puzzle = "") {
     SceneFileWriter w;
@@ -129,6 +130,9 @@ protected:
 
     int framesRun = 0;
     std::string err;
+    // Sounds are played, so a missing sound is met.
+    platform::FakeAudio audio;
+    platform::ScopedServices withAudio{platform::InstalledServicesWith(&audio)};
 };
 
 struct DamagedContentCase {

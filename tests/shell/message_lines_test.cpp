@@ -37,18 +37,24 @@ size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Every line fits, but one that is a single word or one of `paths` (with the
-// punctuation after it); each of `paths` is named once, whole.
-void ExpectFitsTheScreen(const std::string& box, const std::vector<std::string>& paths) {
+// The text the lines were made of: a path longer than a line goes on after
+// its '/', every other break was a blank.
+std::string Joined(const std::string& box) {
+    std::string text;
     for (const std::string& line : Lines(box)) {
-        if (Characters(line) <= kMessageLineLength) continue;
-        const bool oneWord = line.find(' ') == std::string::npos;
-        const bool onePath = std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
-            return line.rfind(path, 0) == 0 && line.find(' ', path.size()) == std::string::npos;
-        });
-        EXPECT_TRUE(oneWord || onePath) << "a line of " << Characters(line) << " characters:\n" << line;
+        if (!text.empty() && text.back() != '/') text += ' ';
+        text += line;
     }
-    for (const std::string& path : paths) EXPECT_EQ(Occurrences(box, path), 1u) << path << " in\n" << box;
+    return text;
+}
+
+// Every line fits, but one word that cannot be broken; each of `paths` is
+// named once.
+void ExpectFitsTheScreen(const std::string& box, const std::vector<std::string>& paths) {
+    for (const std::string& line : Lines(box))
+        EXPECT_TRUE(Characters(line) <= kMessageLineLength || line.find(' ') == std::string::npos)
+            << "a line of " << Characters(line) << " characters:\n" << line;
+    for (const std::string& path : paths) EXPECT_EQ(Occurrences(Joined(box), path), 1u) << path << " in\n" << box;
 }
 
 // A folder of the length players meet (a home folder, a publisher, a long
@@ -75,7 +81,9 @@ TEST_P(MessageLayout, BreaksLinesAtBlanksAndKeepsPathsWhole) {
     EXPECT_EQ(Lines(MessageLines(GetParam().text)), expected);
 }
 
-const std::string kLongPath = "/home/someone/.local/share/Corvalde Entertainment/Velmora Sample/slot0.vlm";
+const std::string kLongPath = "/home/someone/.local/share/Corvalde Entertainment/Velmora/slot0.vlm";
+const std::string kLongerThanALine =
+    "/home/someone with a long name/.local/share/Corvalde Entertainment/Velmora and the Long Subtitle/slot0.vlm";
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, MessageLayout,
@@ -98,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "A player file could not be read: " + MessagePath(kLongPath) +
                        " (Permission denied); it is left as it is.",
                    {"A player file could not be read:", kLongPath, "(Permission denied); it is left as it is."}},
+        LayoutCase{"APathLongerThanALineBreaksAfterASlash",
+                   "A player file could not be read: " + MessagePath(kLongerThanALine) +
+                       " (Permission denied); it is left as it is.",
+                   {"A player file could not be read:",
+                    "/home/someone with a long name/.local/share/Corvalde Entertainment/",
+                    "Velmora and the Long Subtitle/slot0.vlm", "(Permission denied); it is left as it is."}},
+        LayoutCase{"APathPartWithoutASlashStaysWhole", "In " + MessagePath("/" + std::string(80, 'p') + "/x"),
+                   {"In", "/", std::string(80, 'p') + "/x"}},
         LayoutCase{"APathIsNeverBrokenAtItsBlanks",
                    "Progress is not being saved in " + MessagePath("/home/someone/Corvalde Entertainment/Velmora") +
                        " (no space).",
