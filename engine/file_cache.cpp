@@ -102,9 +102,11 @@ void ReadDirectory(CachedArchive* archive) {
     const std::optional<uint64_t> size = platform::OpenFileSize(archive->file);
     if (!size) {
         DebugLog("CacheFile (%s): cannot size the archive", archive->name);
+        archive->damage = "its size cannot be read";
         return;
     }
     const uint64_t fileSize = *size;
+    archive->empty = fileSize == 0;
 
     unsigned char countBytes[4];
     uint32_t count = 0;
@@ -115,11 +117,13 @@ void ReadDirectory(CachedArchive* archive) {
     if (count == 0) return;
     if (count > kArchiveMaxEntries) {
         DebugLog("CacheFile (%s): %u entries is more than an archive can hold", archive->name, count);
+        archive->damage = "its directory claims " + std::to_string(count) + " files, more than an archive holds";
         return;
     }
     if (kArchiveHeaderSize + uint64_t{count} * sizeof(ArchiveEntry) > fileSize) {
         DebugLog("CacheFile (%s): the directory of %u entries runs past the end of the file", archive->name,
                  count);
+        archive->damage = "its directory of " + std::to_string(count) + " files runs past the end of the file";
         return;
     }
     // Read once, into the memory it stays in (the reads overwrite it all,
@@ -138,6 +142,7 @@ void ReadDirectory(CachedArchive* archive) {
             DebugLog("CacheFile (%s): the directory cannot be read", archive->name);
             archive->entries.reset();
             archive->index.clear();
+            archive->damage = "its directory cannot be read";
             return;
         }
         // The part's slots are fetched while its names are hashed, and filled after.
@@ -160,6 +165,11 @@ void ReadDirectory(CachedArchive* archive) {
         for (int32_t at = partStart; at < kept; ++at) AddToIndex(archive, at, hashes[at - partStart]);
     }
     archive->count = kept;
+    if (kept == 0)
+        archive->damage = "its directory places all its files past the end of the file";
+    else if (static_cast<uint32_t>(kept) != count)
+        archive->damage = "its directory places " + std::to_string(count - static_cast<uint32_t>(kept)) + " of its " +
+                          std::to_string(count) + " files past the end of the file";
 }
 
 }  // namespace
@@ -286,6 +296,41 @@ bool CFileCache::HasEntriesFor(const char* path) {
         if (ArchiveMatches(path, archive)) return archive->count > 0;
     const CachedArchive* archive = OpenArchiveFor(path);
     return archive != nullptr && archive->count > 0;
+}
+
+std::string CFileCache::ArchivePath(const char* folder) { return std::string("data/") + folder + ".dat"; }
+
+std::string CFileCache::MissingReason(const char* path) {
+    if (path == nullptr) return "no file was named";
+    CachedArchive* archive = nullptr;
+    for (CachedArchive* open : archives) {
+        if (ArchiveMatches(path, open)) {
+            archive = open;
+            break;
+        }
+    }
+    if (archive == nullptr) {
+        char folder[256];
+        FirstComponent(folder, path);
+        archive = OpenArchiveFor(path);
+        if (archive == nullptr) {
+            char onDisk[300];
+            std::snprintf(onDisk, sizeof onDisk, "data//%s.dat", folder);
+            std::string problem = platform::ContentFileReadProblem(onDisk);
+            // It may have come since it was last tried.
+            if (problem.empty()) problem = "could not be opened";
+            return ArchivePath(folder) + " " + problem;
+        }
+    }
+    const std::string archivePath = ArchivePath(archive->name);
+    if (archive->empty) return archivePath + " is empty";
+    // The directory was refused as a whole: nothing in it is there.
+    if (archive->count == 0 && !archive->damage.empty()) return archivePath + " is damaged (" + archive->damage + ")";
+    if (archive->count == 0) return archivePath + " holds no files";
+    if (EntryExists(path, archive)) return archivePath + " cannot be read where it holds " + path;
+    std::string reason = std::string(path) + " is not in " + archivePath;
+    if (!archive->damage.empty()) reason += ", which is damaged (" + archive->damage + ")";
+    return reason;
 }
 
 bool CFileCache::FindFirst(const char* folderPath) {

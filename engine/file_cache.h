@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CFileCache;
@@ -42,6 +43,11 @@ struct CachedArchive {
     // compact because a lookup runs right after a large read has pushed
     // everything else out of the caches.
     std::vector<ArchiveSlot> index;
+    // What was wrong with the directory, for messages; empty when it was
+    // read whole.
+    std::string damage;
+    // The file's size is 0.
+    bool empty = false;
 };
 
 class CFileCache {
@@ -62,6 +68,14 @@ public:
     bool FindFirst(const char* folderPath);
     // `outName` is a 256-character buffer.
     bool FindNext(const char* folder, char* outName, const char* extension);
+
+    // Why `path` cannot be read from the archives, as a clause that names
+    // what is wrong ("data/text.dat is missing", "text\node1.txt is not in
+    // data/text.dat"), for the player. Opens the path's archive as
+    // FileExists does.
+    std::string MissingReason(const char* path);
+    // The archive of a folder as the player knows it: "data/text.dat".
+    static std::string ArchivePath(const char* folder);
 
     // The parts below are public for the tools and tests.
     // Opens "data//<folder>.dat"; null when it does not open. A damaged

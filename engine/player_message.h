@@ -4,7 +4,25 @@
 // missing.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The longest line a message box is given: the system's boxes do not wrap,
+// so a longer line runs off the screen.
+constexpr size_t kMessageLineLength = 70;
+
+// A path (or any text) to name in a message: a line is never broken at its
+// blanks, and when it does not fit on the line it has a line of its own (or,
+// longer than a line, lines of its own, broken after a '/').
+std::string MessagePath(const std::string& path);
+// The message as a box shows it: paragraphs kept, lines broken at blanks
+// within kMessageLineLength; a word longer than that stands alone.
+std::string MessageLines(const std::string& text);
+// The message on one line, for standard error.
+std::string MessageOneLine(const std::string& text);
+
+// Every message box of the game goes through here.
+void ShowMessageBox(const std::string& text, const std::string& caption);
 
 void TellPlayer(const std::string& text);
 

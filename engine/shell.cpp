@@ -8,6 +8,7 @@
 #include "engine/debug_log.h"
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
+#include "engine/mem_file.h"
 #include "engine/names.h"
 #include "engine/player_message.h"
 #include "engine/shell_services.h"
@@ -28,6 +29,7 @@
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
 #include "runtime/movie.h"
+#include "runtime/needed_pictures.h"
 #include "runtime/object_services.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
@@ -101,8 +103,27 @@ bool HaveDataArchives() {
 void ReportMissingData() {
     std::string folder = platform::ContentFolder();
     folder = folder.empty() ? std::string(kDataFolder) : folder + "/" + kDataFolder;
-    TellPlayer("No game data was found in " + folder +
-               ". Start the game from the folder that holds its data folder.");
+    TellPlayer("No game data was found in " + MessagePath(folder + ".") +
+               " Start the game from the folder that holds its data folder.");
+}
+
+// Why the game has no title, as the whole message to the player.
+std::string TitleProblem() {
+    bool hasRow = false;
+    ReadInterfaceTextFile([&](const InterfaceTextRow& row) {
+        hasRow = NamesEqual(row.key, "title");
+        return !hasRow;
+    });
+    std::string why;
+    if (hasRow) {
+        why = std::string("the \"title\" row of ") + kInterfaceTextPath + " has no text";
+    } else if (MemFile* file = OpenTextFile(kInterfaceTextPath)) {
+        MemClose(file);
+        why = std::string(kInterfaceTextPath) + " has no \"title\" row";
+    } else {
+        why = gFileCache->MissingReason(kInterfaceTextPath);
+    }
+    return "The game cannot go on: it cannot read its title, which names its save folder, as " + why + ".";
 }
 
 class CShell : public CShellServices, public CDisplayOwner {
@@ -166,7 +187,7 @@ void ErrorBox(const char* titleKey, const char* textKey) {
             caption = row.text;
         return true;
     });
-    Host().ShowMessageBox(text, caption);
+    ShowMessageBox(text, caption);
 }
 
 bool CheckSystem() {
@@ -365,6 +386,15 @@ int WinMain() {
         return 1;
     }
     ReadWindowTitle(gWindowTitle);
+    // Without its title the game would look for the player's saves in another
+    // folder, and without the pictures of its boxes and bar it cannot be
+    // played: it refuses to start before it touches the save folder.
+    const std::string contentProblem = gWindowTitle[0] == '\0' ? TitleProblem() : NeededPicturesProblem();
+    if (!contentProblem.empty()) {
+        StopForContentError(contentProblem);
+        ReleaseEarlyObjects();
+        return 1;
+    }
     new CGameState(gWindowTitle);
     gGameState->LoadOptions();
 

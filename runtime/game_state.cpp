@@ -38,18 +38,28 @@ uint8_t ChargeByte(float seconds) {
 }  // namespace
 
 void CGameState::Save(const std::string& path, const void* data, size_t length, const char* what) {
+    // Once the game cannot go on, what it holds may be half changed (a node
+    // that failed to start): the files keep the last good save.
+    if (ContentErrorShown()) return;
     std::string error = "no save folder";
     if (!path.empty()) {
         if (platform::WriteFileAtomic(path, data, length, &error)) return;
         // The previous file stays as it was.
     }
-    DebugLog("%s: %s", what, error.c_str());
+    DebugLog("%s: %s: %s", what, path.c_str(), error.c_str());
     if (saveFailureTold_) return;
     saveFailureTold_ = true;
     // Playing on while every save fails would lose the player's progress.
     const std::string folder = SaveFolder();
-    TellPlayer("Progress is not being saved: the game cannot write to its save folder " +
-               (folder.empty() ? std::string("(no folder for user data was found)") : folder) + " (" + error + ").");
+    if (folder.empty()) {
+        TellPlayer("Progress is not being saved: no folder for user data was found.");
+        return;
+    }
+    const size_t slash = path.find_last_of('/');
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (file.empty()) file = "a save file";
+    TellPlayer("Progress is not being saved: the game cannot write " + file + " in its save folder " +
+               MessagePath(folder) + " (" + error + ").");
 }
 
 CGameState::CGameState(std::string windowTitle)
@@ -112,7 +122,7 @@ void CGameState::Hold(int index, const std::string& path, const std::string& rea
     DebugLog("LoadProfile: cannot read %s (%s); it is left as it is", path.c_str(), reason.c_str());
     if (heldTold_[index]) return;
     heldTold_[index] = true;
-    TellPlayer("A player file could not be read: " + path + " (" + reason + "); it is left as it is.");
+    TellPlayer("A player file could not be read: " + MessagePath(path) + " (" + reason + "); it is left as it is.");
 }
 
 int16_t CGameState::LoadProfile() {

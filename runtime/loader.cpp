@@ -207,7 +207,8 @@ bool CLoader::ActivateScene(const char* name, int type) {
     char path[128];
     std::snprintf(path, sizeof path, "scenes\\%s\\%s.vlm", groupName, name);
     if (gFileCache == nullptr || !gFileCache->FileExists(path)) {
-        SceneUnavailable(name, path, "is not in any archive");
+        SceneUnavailable(name, gFileCache != nullptr ? gFileCache->MissingReason(path)
+                                                     : std::string(path) + " is not in any archive");
         return false;
     }
     auto* scene = new CScene();
@@ -218,7 +219,7 @@ bool CLoader::ActivateScene(const char* name, int type) {
     }
     if (!read) {
         delete scene;
-        SceneUnavailable(name, path, "is damaged");
+        SceneUnavailable(name, std::string(path) + " is damaged");
         return false;
     }
     if (CShellServices* shell = GetShellServices()) shell->ResetFrameTimer();
@@ -228,12 +229,12 @@ bool CLoader::ActivateScene(const char* name, int type) {
     return true;
 }
 
-void CLoader::SceneUnavailable(const char* name, const char* path, const char* why) {
-    DebugLog("CLoader::ActivateScene - CANNOT SHOW SCENE %s - %s %s", name, path, why);
+void CLoader::SceneUnavailable(const char* name, const std::string& why) {
+    DebugLog("CLoader::ActivateScene - CANNOT SHOW SCENE %s - %s", name, why.c_str());
     // An overlay that fails leaves the scene below it on screen.
     if (gCurrentScene != nullptr) return;
-    StopForContentError(std::string("The game cannot go on: the scene \"") + name + "\" cannot be shown, as " + path +
-                        " " + why + ".");
+    StopForContentError(std::string("The game cannot go on: the scene \"") + name + "\" cannot be shown, as " + why +
+                        ".");
 }
 
 void CLoader::BeginLoad(const char* name, int type) {

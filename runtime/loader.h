@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CLoader;
@@ -59,8 +60,8 @@ public:
 private:
     void DeleteAllScenes();
     // The scene a switch asked for cannot be shown: logged, and when nothing
-    // is left on screen the game cannot go on.
-    void SceneUnavailable(const char* name, const char* path, const char* why);
+    // is left on screen the game cannot go on. `why` names the file.
+    void SceneUnavailable(const char* name, const std::string& why);
 };
 
 // The group of a scene name: the text before its first '_', or the whole

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/debug_log.h"
+#include "engine/file_cache.h"
 #include "engine/names.h"
+#include "engine/player_message.h"
 #include "engine/sound_manager.h"
 #include "engine/text_util.h"
 #include "runtime/dialogue.h"
@@ -225,12 +227,78 @@ bool HasDialogueRows(const char* conversation) {
     return false;
 }
 
+namespace {
+
+// What a node file's rows hold, read as ReadNodeStream reads them.
+struct NodeFileOutline {
+    bool hasStart = false;  // an events row named "start"
+    bool namesSection = false;
+    int endLine = 0;  // the blank line that ends the rows; 0 for the end of the file
+    bool sectionAfterEnd = false;
+};
+
+NodeFileOutline Outline(MemFile* file) {
+    NodeFileOutline outline;
+    Section section = Section::None;
+    char line[kLineSize];
+    char name[kLineSize];
+    char* raw[kMaxCells];
+    for (int number = 1; ReadLine(line, sizeof line, file) != nullptr; ++number) {
+        const int count = SplitTabRow(line, raw, kMaxCells);
+        if (outline.endLine != 0) {
+            if (count > 0 && SectionOf(raw[0]) != Section::None) outline.sectionAfterEnd = true;
+            continue;
+        }
+        if (count == 0) {
+            outline.endLine = number;
+            continue;
+        }
+        const Section named = SectionOf(raw[0]);
+        if (named != Section::None) {
+            section = named;
+            outline.namesSection = true;
+            continue;
+        }
+        Unquote(name, raw[0]);
+        if (section == Section::Events && NamesEqual(name, "start")) outline.hasStart = true;
+    }
+    return outline;
+}
+
+// Whether the node's events, its own and those every node shares, include "start".
+bool SharedFileHasStart() {
+    MemFile* file = OpenTextFile(kSharedNodeFile);
+    if (file == nullptr) return false;
+    const bool has = Outline(file).hasStart;
+    MemClose(file);
+    return has;
+}
+
+}  // namespace
+
+std::string NodeFileProblem(int node) {
+    char path[64];
+    std::snprintf(path, sizeof path, "text\\node%d.txt", node);
+    MemFile* file = OpenTextFile(path);
+    if (file == nullptr)
+        return gFileCache != nullptr ? gFileCache->MissingReason(path) : std::string(path) + " is missing";
+    const NodeFileOutline outline = Outline(file);
+    MemClose(file);
+    if (outline.hasStart || SharedFileHasStart()) return std::string();
+    std::string why = std::string(path) + " gives the node no \"start\" event";
+    if (outline.endLine != 0 && outline.sectionAfterEnd)
+        why += " (its rows end at the blank line " + std::to_string(outline.endLine) + ", above sections it never reads)";
+    else if (!outline.namesSection)
+        why += " (it names no section)";
+    return why;
+}
+
 void LoadNode(int node) {
     ClearNode();
     char path[64];
     std::snprintf(path, sizeof path, "text\\node%d.txt", node);
     ReadNodeFile(path);
-    ReadNodeFile("text\\gen.txt");
+    ReadNodeFile(kSharedNodeFile);
 }
 
 void SetNodeTag(const char* name, int16_t value) {
@@ -321,6 +389,21 @@ bool GetNodeTutorial(const char* name, std::string* text) {
 }
 
 void StartNode(int16_t node) {
+    // A node whose file cannot start it leaves a game with nothing to play:
+    // the player is told before anything of the profile changes.
+    int loaded = node;
+    if (node == -1) {
+        const int saved = gGameState != nullptr ? gGameState->GetNode() : 0;
+        loaded = saved < 1 ? 1 : saved;
+    }
+    const std::string problem = NodeFileProblem(loaded);
+    if (!problem.empty()) {
+        DebugLog("StartNode - CANNOT START NODE %d - %s", loaded, problem.c_str());
+        StopForContentError("The game cannot go on: node " + std::to_string(loaded) + " cannot start, as " + problem +
+                            ".");
+        return;
+    }
+
     if (gInventory != nullptr) gInventory->Deselect();
     if (gSoundManager != nullptr) gSoundManager->UnloadSamples(true);
     if (gDialogue != nullptr && gDialogue->shown) gDialogue->Stop();

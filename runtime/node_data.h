@@ -77,7 +77,12 @@ extern std::vector<std::unique_ptr<DialogueRow>> gNodeDialogue;
 extern std::vector<std::unique_ptr<PuzzleRow>> gNodePuzzles;
 extern std::vector<std::unique_ptr<TutorialText>> gNodeTutorials;
 
+constexpr const char* kSharedNodeFile = "text\\gen.txt";
+
 void LoadNode(int node);
+// Why the node's file cannot start it (it cannot be read, or gives the node
+// no "start" event), naming the file; empty when it can.
+std::string NodeFileProblem(int node);
 void ReadNodeFile(const char* path);
 // The rows of an open node file, appended; the file stays open.
 void ReadNodeStream(MemFile* file);

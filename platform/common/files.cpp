@@ -162,7 +162,19 @@ FILE* OpenContentFile(const char* path, const char* mode) {
     }
     std::optional<std::string> resolved = ResolveContentPath(path);
     if (!resolved || !IsRegularFile(*resolved)) return nullptr;
+    if (InjectReadFault(*resolved, ReadStep::Open)) return nullptr;
     return std::fopen(resolved->c_str(), mode);
+}
+
+std::string ContentFileReadProblem(const char* path) {
+    const std::optional<std::string> resolved = ResolveContentPath(path);
+    if (!resolved) return "is missing";
+    if (IsFolder(*resolved)) return "is a folder, not a file";
+    if (!IsRegularFile(*resolved)) return "is not a regular file";
+    std::FILE* file = OpenContentFile(path, "rb");
+    if (file == nullptr) return std::string("cannot be opened (") + std::strerror(errno) + ")";
+    std::fclose(file);
+    return std::string();
 }
 
 bool ContentFileExists(const char* path) {
@@ -246,16 +258,17 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length, s
     std::string temp = path + kTempInfix + std::string(kTempSuffixLength, 'X');
     int fd = -1;
     if (InjectFault(WriteStep::Open)) {
-        SetError(error, "cannot create a temporary file for " + path);
+        SetError(error, "cannot create a temporary file");
         return false;
     }
     fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        SetError(error, "cannot create a temporary file for " + path);
+        SetError(error, "cannot create a temporary file");
         return false;
     }
+    // The caller names the file; the reason does not name it again.
     auto fail = [&](const std::string& what) {
-        SetError(error, what + " " + temp);
+        SetError(error, what);
         const int saved = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
@@ -267,19 +280,19 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length, s
     const auto* bytes = static_cast<const unsigned char*>(data);
     size_t done = 0;
     while (done < length) {
-        if (InjectFault(WriteStep::Write)) return fail("cannot write");
+        if (InjectFault(WriteStep::Write)) return fail("cannot write its temporary file");
         const ssize_t n = ::write(fd, bytes + done, length - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail("cannot write");
+            return fail("cannot write its temporary file");
         }
         done += static_cast<size_t>(n);
     }
-    if (InjectFault(WriteStep::Sync) || ::fsync(fd) != 0) return fail("cannot sync");
+    if (InjectFault(WriteStep::Sync) || ::fsync(fd) != 0) return fail("cannot sync its temporary file");
     const int closed = ::close(fd);
     fd = -1;
-    if (closed != 0) return fail("cannot close");
-    if (!RenameFile(temp, path)) return fail("cannot rename over " + path + ":");
+    if (closed != 0) return fail("cannot close its temporary file");
+    if (!RenameFile(temp, path)) return fail("cannot put its temporary file in its place");
     // Make the rename itself durable; a folder that cannot be synced is not
     // an error, the data is already in place.
     const int dirFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
@@ -356,6 +369,11 @@ void FailNthWriteStep(WriteStep step, int n) {
 void ClearWriteFaults() { gWriteFault = WriteFault{}; }
 
 void FailReadsOf(const std::string& path, ReadStep step, int error) { gReadFault = ReadFault{path, step, error}; }
+
+void FailContentOpens(const char* path, int error) {
+    const std::optional<std::string> resolved = ResolveContentPath(path);
+    gReadFault = resolved ? ReadFault{*resolved, ReadStep::Open, error} : ReadFault{};
+}
 
 void ClearReadFaults() { gReadFault = ReadFault{}; }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "engine/mem_file.h"
 #include "engine/text_util.h"
+#include "platform/testing/read_faults.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
@@ -189,6 +191,8 @@ struct DamageCase {
     const char* name;
     std::string archive;
     std::vector<std::pair<std::string, std::string>> expected;  // path, bytes or "<null>"
+    // Why a file it does not hold cannot be read, as the player is told.
+    std::string reason;
 };
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
@@ -214,29 +218,38 @@ TEST_P(DamagedArchiveTest, KeepsArchiveOpenAndSafe) {
         ++listed;
     }
     EXPECT_EQ(listed, cache.archives.front()->count);
+    EXPECT_EQ(cache.MissingReason("text\\nothere.txt"), c.reason);
 }
 
+const std::string kNotThere = "text\\nothere.txt is not in data/text.dat";
+
 const DamageCase kDamageCases[] = {
-    {"CountTooLarge", RawArchive(40000, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")), {{"text\\a.txt", "<null>"}}},
+    {"CountTooLarge", RawArchive(40000, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")), {{"text\\a.txt", "<null>"}},
+     "data/text.dat is damaged (its directory claims 40000 files, more than an archive holds)"},
     {"NegativeCount", RawArchive(0xFFFFFFFFu, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")),
-     {{"text\\a.txt", "<null>"}}},
-    {"DirectoryPastEnd", RawArchive(3, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")), {{"text\\a.txt", "<null>"}}},
-    {"ShortHeader", std::string("\x01\x00", 2), {{"text\\a.txt", "<null>"}}},
-    {"EmptyFile", std::string(), {{"text\\a.txt", "<null>"}}},
+     {{"text\\a.txt", "<null>"}},
+     "data/text.dat is damaged (its directory claims 4294967295 files, more than an archive holds)"},
+    {"DirectoryPastEnd", RawArchive(3, {{"text\\a.txt", 320, 32, 1}}, Pad32("A")), {{"text\\a.txt", "<null>"}},
+     "data/text.dat is damaged (its directory of 3 files runs past the end of the file)"},
+    {"ShortHeader", std::string("\x01\x00", 2), {{"text\\a.txt", "<null>"}}, "data/text.dat holds no files"},
+    {"EmptyFile", std::string(), {{"text\\a.txt", "<null>"}}, "data/text.dat is empty"},
+    {"Zeroed", std::string(4096, '\0'), {{"text\\a.txt", "<null>"}}, "data/text.dat holds no files"},
     {"EntryOutsideFileSkipped",
      RawArchive(3,
                 {{"text\\a.txt", 896, 32, 1}, {"text\\far.txt", 100000, 32, 1}, {"text\\wrap.txt", 0xFFFFFFF0u, 64, 1}},
                 Pad32("A")),
-     {{"text\\a.txt", Pad32("A")}, {"text\\far.txt", "<null>"}, {"text\\wrap.txt", "<null>"}}},
+     {{"text\\a.txt", Pad32("A")}, {"text\\far.txt", "<null>"}, {"text\\wrap.txt", "<null>"}},
+     kNotThere + ", which is damaged (its directory places 2 of its 3 files past the end of the file)"},
     {"EntryPartlyOutsideSkipped", RawArchive(1, {{"text\\a.txt", 320, 64, 40}}, Pad32("A")),
-     {{"text\\a.txt", "<null>"}}},
+     {{"text\\a.txt", "<null>"}},
+     "data/text.dat is damaged (its directory places all its files past the end of the file)"},
     {"NameWithoutTerminatorCutAt255",
      RawArchive(1, {{"text\\" + std::string(251, 'n'), 320, 32, 1}}, Pad32("N")),
-     {{"text\\" + std::string(250, 'n'), Pad32("N")}}},
-    {"ZeroSizedEntry", RawArchive(1, {{"text\\empty.txt", 320, 0, 0}}, ""), {{"text\\empty.txt", ""}}},
+     {{"text\\" + std::string(250, 'n'), Pad32("N")}}, kNotThere},
+    {"ZeroSizedEntry", RawArchive(1, {{"text\\empty.txt", 320, 0, 0}}, ""), {{"text\\empty.txt", ""}}, kNotThere},
     {"DuplicateNamesFirstWins",
      RawArchive(2, {{"text\\a.txt", 608, 32, 1}, {"TEXT\\A.TXT", 640, 32, 1}}, Pad32("1") + Pad32("2")),
-     {{"text\\a.txt", Pad32("1")}}},
+     {{"text\\a.txt", Pad32("1")}}, kNotThere},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedArchiveTest, ::testing::ValuesIn(kDamageCases),
@@ -253,6 +266,23 @@ TEST(DamagedArchiveTest, ShortDataReadGivesNull) {
     EXPECT_EQ(Load(cache, "text\\b.txt", &size), "<null>");
     EXPECT_EQ(size, 5);
     EXPECT_EQ(Load(cache, "text\\a.txt"), Pad32("first"));
+    EXPECT_EQ(cache.MissingReason("text\\b.txt"), "data/text.dat cannot be read where it holds text\\b.txt");
+}
+
+// An archive that does not open is named with why.
+TEST(FileCacheTest, AnArchiveThatDoesNotOpenIsNamedWithWhy) {
+    TempDir dir;
+    CFileCache cache;
+    EXPECT_EQ(cache.MissingReason("text\\a.txt"), "data/text.dat is missing");
+    dir.MakeFolder("data/text.dat");
+    EXPECT_EQ(cache.MissingReason("text\\a.txt"), "data/text.dat is a folder, not a file");
+    dir.Write("data/sounds.dat", PackedArchive({{"sounds\\a.wav", "A"}}));
+    platform::FailContentOpens("data/sounds.dat", EACCES);
+    EXPECT_EQ(cache.MissingReason("sounds\\a.wav"), "data/sounds.dat cannot be opened (Permission denied)");
+    platform::ClearReadFaults();
+    // It is tried again, as every request does: now it opens.
+    EXPECT_EQ(cache.MissingReason("sounds\\b.wav"), "sounds\\b.wav is not in data/sounds.dat");
+    EXPECT_EQ(cache.archives.size(), 1u);
 }
 
 TEST(FileCacheTest, OneCharacterFolderDoesNotPileUpArchives) {

@@ -189,7 +189,7 @@ TEST_F(InventoryTest, ClearingTheNodeDropsTheUseAndForgetsEveryItem) {
 // "use key, node 4": the key's fade is cut short by the node change, and
 // nothing of it lands in the new node's item states.
 TEST_F(InventoryTest, AUseStillFadingWhenTheNodeChangesMarksNothingOfTheNewNode) {
-    ::WriteArchive("text", {{"text\\node4.txt", "node 4\ninventory\nmap\tA map\nrope\tA rope\n"}});
+    ::WriteArchive("text", {{"text\\node4.txt", "node 4\nevents\nstart\ninventory\nmap\tA map\nrope\tA rope\n"}});
     cache.reset();
     cache = std::make_unique<CFileCache>();
     NodeItem* key = AddItem("key", 1);

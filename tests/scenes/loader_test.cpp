@@ -84,10 +84,10 @@ TEST_F(LoaderTest, AScreenThatCannotBeShownIsLoggedAndWithNothingOnScreenStopsTh
         bool stops;
     };
     ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
-    for (const Case& c : {Case{"n1_nothere", 3, "is not in any archive", false},
-                          Case{"n1_nothere", 1, "is not in any archive", true},
-                          Case{"n1_nothere", 2, "is not in any archive", true},
-                          Case{"n3_broken", 1, "is damaged", true}}) {
+    for (const Case& c : {Case{"n1_nothere", 3, "scenes\\n1\\n1_nothere.vlm is not in data/scenes.dat", false},
+                          Case{"n1_nothere", 1, "scenes\\n1\\n1_nothere.vlm is not in data/scenes.dat", true},
+                          Case{"n1_nothere", 2, "scenes\\n1\\n1_nothere.vlm is not in data/scenes.dat", true},
+                          Case{"n3_broken", 1, "scenes\\n3\\n3_broken.vlm is damaged", true}}) {
         SCOPED_TRACE(::testing::Message() << c.scene << " type " << c.type);
         StartOnDeck();
         ClearContentError();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/file_cache.h"
+#include "engine/player_message.h"
 #include "engine/sound_manager.h"
 #include "fake/fake_audio.h"
 #include "runtime/dialogue.h"
@@ -487,6 +488,68 @@ TEST_F(StartNodeTest, NodeNineteenKeepsProgress) {
     StartNode(19);
     EXPECT_EQ(QueuedCommands(*loop), (std::vector<std::string>{"fade out", "scene deck", "fade in"}));
 }
+
+// A node file that cannot start its node leaves nothing to play: the player
+// is told which file and why, and the profile is left as it was (a save
+// that followed would otherwise keep a cleared node).
+struct NodeFileCase {
+    const char* name;
+    const char* nodeFour;  // null: no such file
+    const char* shared;    // "text\\gen.txt", null for none
+    const char* problem;   // empty: it starts
+};
+
+void PrintTo(const NodeFileCase& c, std::ostream* os) { *os << c.name; }
+
+class NodeFiles : public NodeFileTest, public ::testing::WithParamInterface<NodeFileCase> {};
+
+TEST_P(NodeFiles, StartTheirNodeOrSayWhyNot) {
+    const NodeFileCase& c = GetParam();
+    std::vector<std::pair<std::string, std::string>> files = {{"node1.txt", "events\nstart\tsound one\n"}};
+    if (c.nodeFour != nullptr) files.push_back({"node4.txt", c.nodeFour});
+    if (c.shared != nullptr) files.push_back({"gen.txt", c.shared});
+    Pack(files);
+    EXPECT_EQ(NodeFileProblem(4), c.problem);
+
+    ProfileRecord& profile = gameState->CurrentProfile();
+    profile.node = 1;
+    profile.tags[0] = 7;
+    CopyCut(profile.lastLocation, 16, "hall");
+    const ProfileRecord before = profile;
+    ClearContentError();
+    ::testing::internal::CaptureStderr();
+    StartNode(4);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (c.problem[0] == '\0') {
+        EXPECT_FALSE(ContentErrorShown());
+        EXPECT_EQ(profile.node, 4);
+        return;
+    }
+    EXPECT_TRUE(ContentErrorShown());
+    EXPECT_NE(err.find(std::string("velmora: The game cannot go on: node 4 cannot start, as ") + c.problem + "."),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::memcmp(&profile, &before, sizeof profile), 0) << "the profile is as it was";
+    EXPECT_TRUE(QueuedCommands(*loop).empty());
+    ClearContentError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NodeData, NodeFiles,
+    ::testing::Values(
+        NodeFileCase{"Whole", "events\nstart\tsound four\n", nullptr, ""},
+        NodeFileCase{"StartInTheSharedFile", "tags\na\n", "events\nstart\tsound shared\n", ""},
+        NodeFileCase{"Missing", nullptr, nullptr, "text\\node4.txt is not in data/text.dat"},
+        NodeFileCase{"NoStartEvent", "events\nbegin\tsound four\n", nullptr,
+                     "text\\node4.txt gives the node no \"start\" event"},
+        NodeFileCase{"AStartOutsideTheEvents", "tags\nstart\n", nullptr,
+                     "text\\node4.txt gives the node no \"start\" event"},
+        NodeFileCase{"Garbage", "\x89PNG\r\n\x1a\n\x01\x02", nullptr,
+                     "text\\node4.txt gives the node no \"start\" event (it names no section)"},
+        NodeFileCase{"ABlankRowAboveTheEvents", "tags\na\n\nevents\nstart\tsound four\n", nullptr,
+                     "text\\node4.txt gives the node no \"start\" event (its rows end at the blank line 3, above "
+                     "sections it never reads)"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace script_test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "engine/sound_manager.h"
 #include "engine/window_proc.h"
 #include "fake/fake_host.h"
+#include "fake/fake_image.h"
 #include "platform/testing/scoped_services.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
@@ -24,6 +26,7 @@
 #include "runtime/interface.h"
 #include "runtime/inventory.h"
 #include "runtime/loader.h"
+#include "runtime/needed_pictures.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 #include "support/archive_builder.h"
@@ -136,6 +139,21 @@ private:
     CallLog& log_;
 };
 
+// The bytes of a small picture for the fake picture decoder.
+inline std::string FakePicture() {
+    const std::vector<uint8_t> picture = fake::EncodeFakeImage(4, 4, true, 0xFF808080u);
+    return std::string(picture.begin(), picture.end());
+}
+
+// data/interface.dat with every picture the boxes and the bar need but those
+// named in `leftOut`.
+inline void WriteInterfacePictures(const std::vector<std::string>& leftOut = {}) {
+    ArchiveFiles files;
+    for (const char* path : NeededInterfacePictures())
+        if (std::find(leftOut.begin(), leftOut.end(), path) == leftOut.end()) files.emplace_back(path, FakePicture());
+    WriteArchive("interface", files);
+}
+
 // Which singletons were still set when a component was deleted.
 inline std::string LiveSingletons() {
     std::string s;
@@ -153,6 +171,12 @@ inline std::string LiveSingletons() {
 
 class ShellTest : public ::testing::Test {
 protected:
+    static platform::Services WithHostAndImages(platform::Host* host, platform::ImageDecoder* images) {
+        platform::Services services = platform::InstalledServicesWith(host);
+        services.images = images;
+        return services;
+    }
+
     void SetUp() override {
         log.host = &host;
         dataHome.Set((content.path() / "userdata").string());
@@ -160,6 +184,9 @@ protected:
         // The game needs at least one archive to start; this one holds
         // nothing the shell reads.
         WriteArchive("sounds", {{"sounds\\placeholder.wav", "RIFF"}});
+        // Nor does it start without its title and the pictures of its boxes.
+        WriteInterfaceText(std::string("title\t") + kTitle + "\n");
+        WriteInterfacePictures();
         gAppStartUpHook = [this] {
             if (!useRecorders) return;
             delete gLoader;
@@ -188,6 +215,7 @@ protected:
     void WriteInterfaceText(const std::string& rows) {
         WriteArchive("text", {{"text\\interface.txt", "key\ttext\n" + rows}});
     }
+
     // The options file of a title, below the content folder (XDG_DATA_HOME is
     // content/userdata).
     static std::string OptionsFile(const std::string& title) {
@@ -214,8 +242,12 @@ protected:
     TempDir content;
     ScopedEnv dataHome{"XDG_DATA_HOME"};
     ScopedEnv runtimeDir{"XDG_RUNTIME_DIR"};
+    // The title the fixture's text table gives.
+    static constexpr const char* kTitle = "Velmora Test";
+
     fake::FakeHost host;
-    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
+    fake::FakeImageDecoder images;
+    platform::ScopedServices services{WithHostAndImages(&host, &images)};
     CallLog log;
     bool useRecorders = true;
     // Called on every idle pass with the host's idle count (1, 2, ...).

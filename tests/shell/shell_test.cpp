@@ -22,9 +22,6 @@ RecordingInventory::~RecordingInventory() { log_.own.push_back("~Inventory " + L
 
 namespace {
 
-// Without a title the save folder falls back to a fixed name.
-const char* kNoTitleFolder = "Velmora";
-
 const char* kErrorRows =
     "title\tVelmora Test\n"
     "error1\tVelmora Problem\n"
@@ -165,20 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDataCase{"DataIsAFile", [](const TempDir& dir) { dir.Write("data", "a file"); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// A damaged archive is no missing one: the game goes on without what it
-// held, and the developer's log says what was wrong with it.
-TEST_F(ShellTest, DamagedArchiveIsHandledAndLogged) {
+// A damaged archive is not read: the developer's log says what was wrong
+// with it, and the player why the game cannot go on without it.
+TEST_F(ShellTest, DamagedArchiveIsLoggedAndNamed) {
     // A directory count larger than any archive can hold.
     content.Write("data/text.dat", std::string("\xff\xff\x00\x00", 4) + std::string(60, '\0'));
-    host.guard = platform::InstanceGuardResult::AlreadyRunning;  // ends the run after the title
     ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(WinMain(), 0);
+    EXPECT_EQ(WinMain(), 1);
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "Invalid error message");
-    EXPECT_STREQ(gWindowTitle, "");
+    EXPECT_NE(host.boxes[0].text.find("data/text.dat is damaged"), std::string::npos) << host.boxes[0].text;
     EXPECT_NE(err.find("CacheFile (text): 65535 entries"), std::string::npos) << err;
+    EXPECT_TRUE(host.calls.empty()) << "no guard, no window";
 }
 
 TEST_F(ShellTest, SecondInstanceBoxComesBeforeAnyWindow) {
@@ -192,13 +188,13 @@ TEST_F(ShellTest, SecondInstanceBoxComesBeforeAnyWindow) {
     EXPECT_EQ(host.guardFolder, (content.path() / "userdata" / "Corvalde Entertainment" / "Velmora Test").string());
 }
 
-TEST_F(ShellTest, WithoutInterfaceTextTheBoxShowsTheFallbacksAndTheCaptionIsEmpty) {
+TEST_F(ShellTest, WithoutItsRowsAnErrorBoxShowsTheFallbacks) {
     host.guard = platform::InstanceGuardResult::AlreadyRunning;
     WinMain();
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Invalid error message");
     EXPECT_EQ(host.boxes[0].caption, "Error");
-    EXPECT_STREQ(gWindowTitle, "");
+    EXPECT_STREQ(gWindowTitle, kTitle);
 }
 
 TEST_F(ShellTest, InterfaceTextRowsFollowTheShellReaderRules) {
@@ -224,7 +220,7 @@ TEST_F(ShellTest, LongBoxTextsAreShownWhole) {
     // The shell's reader keeps the whole 511-character line, longer than a
     // script command's split.
     const std::string longText(400, 'x');
-    WriteInterfaceText("error1\tcaption\nerror2\t" + longText + "\n");
+    WriteInterfaceText("title\tVelmora Test\nerror1\tcaption\nerror2\t" + longText + "\n");
     host.guard = platform::InstanceGuardResult::AlreadyRunning;
     WinMain();
     ASSERT_EQ(host.boxes.size(), 1u);
@@ -274,7 +270,7 @@ TEST_F(ShellTest, WindowedStartCentresTheWindow) {
 // --- the loop -----------------------------------------------------------------
 
 TEST_F(ShellTest, NoFramesWhileInactiveAndASmallFirstFrameAfterwards) {
-    WriteOptions(kNoTitleFolder, Options(0));
+    WriteOptions(kTitle, Options(0));
     int step = 0;
     frameScript = [&](int) {
         ++step;
@@ -306,7 +302,7 @@ TEST_F(ShellTest, NoFramesWhileInactiveAndASmallFirstFrameAfterwards) {
 }
 
 TEST_F(ShellTest, WindowCloseEndsTheRunInShutdownOrder) {
-    WriteOptions(kNoTitleFolder, Options(0));
+    WriteOptions(kTitle, Options(0));
     frameScript = RunFrames(host, 3);
     EXPECT_EQ(WinMain(), 0);
     // The window went away through the procedure, which posted the quit.
@@ -321,7 +317,7 @@ TEST_F(ShellTest, WindowCloseEndsTheRunInShutdownOrder) {
 }
 
 TEST_F(ShellTest, QuitCommandClosesTheWindowThroughTheShell) {
-    WriteOptions(kNoTitleFolder, Options(0));
+    WriteOptions(kTitle, Options(0));
     bool closedByTest = false;
     frameScript = [&](int idle) {
         if (!gActive) {
@@ -344,7 +340,7 @@ TEST_F(ShellTest, QuitCommandClosesTheWindowThroughTheShell) {
 }
 
 TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
-    WriteOptions(kNoTitleFolder, Options(0));
+    WriteOptions(kTitle, Options(0));
     float alpha = -1.0f;
     int mode = -1;
     std::vector<std::string> queued;
@@ -366,7 +362,7 @@ TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
 }
 
 TEST_F(ShellTest, StartUpHandsTheVideosTheSoundOutput) {
-    WriteOptions(kNoTitleFolder, Options(0));
+    WriteOptions(kTitle, Options(0));
     platform::FakeAudio audio;
     fake::FakeMovies movies;
     platform::Services withMovies = platform::GetServices();
@@ -395,7 +391,7 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
         log.host = &fresh;
         platform::ScopedServices freshServices(platform::InstalledServicesWith(&fresh));
         fresh.onIdle = host.onIdle;
-        WriteOptions(kNoTitleFolder, Options(0));
+        WriteOptions(kTitle, Options(0));
         if (splash) {
             gCurrentScene = new CScene();
             gCurrentScene->puzzleLine = "SPLASH";
@@ -443,7 +439,7 @@ TEST_F(ShellTest, RenderOrderOfOneFrame) {
 }
 
 TEST_F(ShellTest, UpdateOrderOfOneFrame) {
-    WriteOptions(kNoTitleFolder, Options(0));
+    WriteOptions(kTitle, Options(0));
     struct RecordingLoop : CEventLoop {
         explicit RecordingLoop(CallLog& calls) : log(calls) {}
         void Update(float dt) override {
@@ -503,7 +499,7 @@ TEST_F(ShellTest, UpdateOrderOfOneFrame) {
 }
 
 TEST_F(ShellTest, DeviceLossKeepsUpdatingAndRecoversAfterAFailedReset) {
-    WriteOptions(kNoTitleFolder, Options(0));
+    WriteOptions(kTitle, Options(0));
     struct Frame {
         int updates;
         bool drew;
@@ -548,7 +544,7 @@ TEST_F(ShellTest, DeviceLossKeepsUpdatingAndRecoversAfterAFailedReset) {
 }
 
 TEST_F(ShellTest, DeviceLossRunsTheDeviceHooksInOrderAndKeepsAWindowedFrame) {
-    WriteOptions(kNoTitleFolder, Options(0));
+    WriteOptions(kTitle, Options(0));
     int n = 0;
     std::vector<std::string> recovery;
     frameScript = [&](int) {
@@ -574,7 +570,7 @@ TEST_F(ShellTest, DeviceLossRunsTheDeviceHooksInOrderAndKeepsAWindowedFrame) {
 }
 
 TEST_F(ShellTest, FocusLossPausesFreesTheClipAndRepaints) {
-    WriteOptions(kNoTitleFolder, Options(1));
+    WriteOptions(kTitle, Options(1));
     int step = 0;
     frameScript = [&](int) {
         ++step;

@@ -32,6 +32,11 @@ FILE* OpenContentFile(const char* path, const char* mode);
 // Whether a regular content file exists.
 bool ContentFileExists(const char* path);
 
+// Why OpenContentFile cannot open a content file for reading, as words for a
+// message ("is missing", "is a folder, not a file", "cannot be opened
+// (Permission denied)"); empty when it opens.
+std::string ContentFileReadProblem(const char* path);
+
 struct FolderEntry {
     std::string name;  // as on disk
     bool isFolder = false;
@@ -67,7 +72,8 @@ bool RenameFile(const std::string& from, const std::string& to);
 // letters or digits) is written, flushed and synced,
 // then renamed over the target (and the folder synced). On failure the
 // temporary file is removed, the target stays as it was, and false is
-// returned with a reason in `error` when given.
+// returned with a reason in `error` when given (which names no path: the
+// caller knows it).
 bool WriteFileAtomic(const std::string& path, const void* data, size_t length,
                      std::string* error = nullptr);
 
