@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/player_message.h"
 #include "fake/fake_host.h"
 #include "game_state_fixture.h"
 #include "platform/testing/scoped_services.h"
@@ -263,8 +264,8 @@ TEST_P(UnreadableSaveTest, IsHeldToldOnceAndNeverWrittenMovedOrRemoved) {
     EXPECT_TRUE(state->ProfileHeld(2));
     EXPECT_EQ(state->ProfileName(2), "") << "no player of that slot is known";
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "A player file could not be read: " + SlotPath(2).string() + " (" +
-                                      GetParam().reason + "); it is left as it is.");
+    EXPECT_EQ(host.boxes[0].text, MessageLines("A player file could not be read: " + MessagePath(SlotPath(2).string()) +
+                                               " (" + GetParam().reason + "); it is left as it is."));
     EXPECT_EQ(state->LoadProfile(), kProfileUnreadable);
     EXPECT_EQ(host.boxes.size(), 1u) << "told once a run";
 

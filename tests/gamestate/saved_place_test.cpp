@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/file_cache.h"
+#include "engine/player_message.h"
 #include "fake/fake_host.h"
 #include "platform/testing/scoped_services.h"
 #include "runtime/game_state.h"
@@ -103,7 +104,7 @@ TEST_P(SavedPlaceTest, GoesOnWhereTheContentCanShowIt) {
         return;
     }
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, c.told);
+    EXPECT_EQ(MessageOneLine(host.boxes[0].text), c.told);
     // Written at once, so the next start has nothing to say.
     EXPECT_EQ(ReadWholeFile(state->ProfilePath(1)), now);
     CGameState next("Velmora Test");

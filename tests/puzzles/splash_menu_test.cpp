@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/player_message.h"
 #include "fake/fake_fonts.h"
 #include "fake/fake_host.h"
 #include "platform/testing/read_faults.h"
 #include "interface/interface_fixture.h"
+#include "engine/player_message.h"
 #include "puzzles/main_menu.h"
 #include "puzzles/splash.h"
 #include "support/temp_dir.h"
@@ -333,9 +335,9 @@ protected:
     fake::FakeHost host;
     platform::ScopedServices withHost{platform::InstalledServicesWith(&host)};
     std::string Told(int slot) const {
-        return "A player file could not be read: " + gameState->ProfilePath(slot) + " (" +
-               (fs::is_directory(gameState->ProfilePath(slot)) ? "it is a folder" : "Input/output error") +
-               "); it is left as it is.";
+        return MessageLines("A player file could not be read: " + MessagePath(gameState->ProfilePath(slot)) + " (" +
+                            (fs::is_directory(gameState->ProfilePath(slot)) ? "it is a folder" : "Input/output error") +
+                            "); it is left as it is.");
     }
 };
 
