@@ -588,6 +588,7 @@ void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int cou
 void SdlDevice::Flush() {
     if (batch_.empty()) return;
     if (renderer_ && !lost_) {
+        BeginFrame();
         TextureSlot* slot = batchTexture_ != 0 ? Find(batchTexture_) : nullptr;
         if (batchTexture_ == 0 || (slot && slot->texture)) {
             const SDL_BlendMode mode = SdlBlendFor(slot, batchBlend_);
@@ -661,6 +662,7 @@ void SdlDevice::DrawForSoftware(TextureSlot* slot) {
 void SdlDevice::DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) {
     if (!renderer_ || lost_) return;
     Flush();
+    BeginFrame();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
     SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
