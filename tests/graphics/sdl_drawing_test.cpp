@@ -755,45 +755,48 @@ TEST_F(SdlDrawingTest, TheFrameTargetComesBackAfterALossAndFollowsTheWindowsScal
     device->DestroyTexture(t);
 }
 
-// Full screen the output is larger than the game's 800 x 600 and SDL scales
-// every draw: partial tiles still cover the pixels OpenGL gives them.
-TEST_F(SdlDrawingTest, PartialTilesCoverWhatOpenGlCoversInAScaledOutput) {
-    platform::PresentParams params = HeadlessParams();
-    params.swapEffect = platform::SwapEffect::Flip;
-    params.windowed = false;
-    params.presentationInterval = platform::PresentInterval::Immediate;
+// Partial tiles, unturned, land on the pixels whose centres they hold, as
+// OpenGL puts them, partly off the left or top edge too, at every scale.
+TEST_F(SdlDrawingTest, PartialTilesLandWhereOpenGlPutsThemAtEveryScale) {
     // Picture in the top-left 100 x 70 of the tile, clear beyond it.
     const int side = 128, pw = 100, ph = 70;
     std::vector<uint32_t> tilePixels(size_t(side) * side, 0u);
     for (int y = 0; y < ph; ++y)
         for (int x = 0; x < pw; ++x) tilePixels[size_t(y) * side + size_t(x)] = 0xFFC08040u;
-    const float at[][2] = {{37, 53}, {203.25f, 61.75f}, {371.7f, 40.2f}, {11.4f, 300.6f}, {600.1f, 450.9f}};
-    std::vector<std::vector<uint32_t>> shown;
-    for (const char* renderer : {"software", "opengl"}) {
-        SCOPED_TRACE(renderer);
-        if (!MakeDeviceOn(renderer, params)) continue;
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
-        if (w == 800 && h == 600) GTEST_LOG_(WARNING) << "the full screen output is not scaled here";
-        const TextureId t = device->CreateTexture(side, side, TexturePool::Managed);
-        ASSERT_TRUE(device->UpdateTexture(t, 0, 0, side, side, tilePixels.data(), side));
-        device->Clear(0xFF000000u);
-        for (const auto& p : at) {
-            const float x = p[0], y = p[1], u = float(pw) / side, v = float(ph) / side;
-            const Vertex c[4] = {{x, y, 0, 0, 0xFFFFFFFFu}, {x + pw, y, u, 0, 0xFFFFFFFFu},
-                                 {x, y + ph, 0, v, 0xFFFFFFFFu}, {x + pw, y + ph, u, v, 0xFFFFFFFFu}};
-            const Vertex q[6] = {c[0], c[1], c[2], c[2], c[1], c[3]};
-            device->DrawTriangles(t, q, 6, BlendMode::Alpha);
-        }
-        shown.push_back(PresentAndRead());
-        ASSERT_EQ(shown.back().size(), 800u * 600u);
-        device->DestroyTexture(t);
-        device.reset();
+    const float at[][2] = {{37, 53},        {203.25f, 61.75f}, {371.7f, 40.2f},  {11.4f, 300.6f},
+                           {600.1f, 450.9f}, {-10, 200},        {250, -7.6f},     {-37.4f, -12.2f},
+                           {-0.45f, 400.55f}, {730.45f, -0.4f}, {-99.4f, 500}};
+    // The pixels whose centres some quad holds.
+    std::vector<uint32_t> want(800u * 600u, 0xFF000000u);
+    for (const auto& p : at) {
+        const int left = int(std::ceil(p[0] - 0.5f)), top = int(std::ceil(p[1] - 0.5f));
+        for (int y = std::max(top, 0); y < std::min(top + ph, 600); ++y)
+            for (int x = std::max(left, 0); x < std::min(left + pw, 800); ++x)
+                want[size_t(y) * 800 + size_t(x)] = 0xFFC08040u;
     }
-    if (shown.size() < 2) GTEST_SKIP() << "no OpenGL renderer to compare with";
-    int differ = 0;
-    for (size_t i = 0; i < shown[0].size(); ++i) differ += shown[0][i] != shown[1][i] ? 1 : 0;
-    EXPECT_EQ(differ, 0) << "pixels where the renderers differ";
+    for (const char* renderer : {"software", "opengl"}) {
+        for (const WindowSize& size : kWindowSizes) {
+            SCOPED_TRACE(testing::Message() << renderer << " " << size.width << " x " << size.height);
+            if (!MakeDeviceInWindow(renderer, size.width, size.height)) continue;
+            const TextureId t = device->CreateTexture(side, side, TexturePool::Managed);
+            ASSERT_TRUE(device->UpdateTexture(t, 0, 0, side, side, tilePixels.data(), side));
+            device->Clear(0xFF000000u);
+            for (const auto& p : at) {
+                const float x = p[0], y = p[1], u = float(pw) / side, v = float(ph) / side;
+                const Vertex c[4] = {{x, y, 0, 0, 0xFFFFFFFFu}, {x + pw, y, u, 0, 0xFFFFFFFFu},
+                                     {x, y + ph, 0, v, 0xFFFFFFFFu}, {x + pw, y + ph, u, v, 0xFFFFFFFFu}};
+                const Vertex q[6] = {c[0], c[1], c[2], c[2], c[1], c[3]};
+                device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+            }
+            const auto frame = PresentAndRead();
+            ASSERT_EQ(frame.size(), want.size());
+            int differ = 0;
+            for (size_t i = 0; i < want.size(); ++i) differ += frame[i] != want[i] ? 1 : 0;
+            EXPECT_EQ(differ, 0) << "pixels off where the tiles stand";
+            device->DestroyTexture(t);
+            device.reset();
+        }
+    }
 }
 
 TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
