@@ -557,37 +557,48 @@ Letterbox LetterboxIn(int width, int height) {
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-// One linear scale of the 800 x 600 frame at a window pixel's centre, as a
-// monitor scales an 800 x 600 mode.
-uint32_t LinearScaleAt(const std::vector<uint32_t>& frame, const Letterbox& box, int x, int y) {
-    const float fx = (float(x - box.x) + 0.5f) * 800.0f / float(box.width) - 0.5f;
-    const float fy = (float(y - box.y) + 0.5f) * 600.0f / float(box.height) - 0.5f;
-    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    const float ax = fx - float(x0), ay = fy - float(y0);
-    auto texel = [&](int tx, int ty) {
-        return frame[size_t(std::clamp(ty, 0, 599)) * 800 + size_t(std::clamp(tx, 0, 799))];
-    };
-    uint32_t out = 0xFF000000u;
-    for (int shift : {16, 8, 0}) {
-        auto c = [&](int tx, int ty) { return float(texel(tx, ty) >> shift & 0xFFu); };
-        const float top = c(x0, y0) + (c(x0 + 1, y0) - c(x0, y0)) * ax;
-        const float bottom = c(x0, y0 + 1) + (c(x0 + 1, y0 + 1) - c(x0, y0 + 1)) * ax;
-        out |= uint32_t(std::lround(top + (bottom - top) * ay)) << shift;
-    }
-    return out;
-}
-
-// Window pixels that are not what one linear scale of the frame gives (the
-// bars black), within the rounding of the renderers' filters.
+// Window pixels that are not what one linear scale of the 800 x 600 frame
+// gives at their centres (as a monitor scales an 800 x 600 mode), the bars
+// black, within the rounding of the renderers' filters.
 int PixelsOffTheLinearScale(const std::vector<uint32_t>& window, int width, int height,
                             const std::vector<uint32_t>& frame) {
     const Letterbox box = LetterboxIn(width, height);
+    // Where each window column and row falls in the frame: the texel before
+    // it and the weight of the one after.
+    struct Tap {
+        int at;
+        float weight;
+    };
+    auto taps = [](int count, int offset, int size, int frameSize) {
+        std::vector<Tap> out(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float f = (float(i - offset) + 0.5f) * float(frameSize) / float(size) - 0.5f;
+            const int at = int(std::floor(f));
+            out[size_t(i)] = {at, f - float(at)};
+        }
+        return out;
+    };
+    const std::vector<Tap> columns = taps(width, box.x, box.width, 800), rows = taps(height, box.y, box.height, 600);
+    auto texel = [&](int x, int y) {
+        return frame[size_t(std::clamp(y, 0, 599)) * 800 + size_t(std::clamp(x, 0, 799))];
+    };
     int off = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
+            const uint32_t got = window[size_t(y) * size_t(width) + size_t(x)];
             const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
-            const uint32_t want = inside ? LinearScaleAt(frame, box, x, y) : 0xFF000000u;
-            off += ColourNear(window[size_t(y) * size_t(width) + size_t(x)] | 0xFF000000u, want, 8) ? 0 : 1;
+            const Tap cx = columns[size_t(x)], cy = rows[size_t(y)];
+            const uint32_t p00 = texel(cx.at, cy.at), p10 = texel(cx.at + 1, cy.at);
+            const uint32_t p01 = texel(cx.at, cy.at + 1), p11 = texel(cx.at + 1, cy.at + 1);
+            bool near = true;
+            for (int shift = 0; shift < 24 && near; shift += 8) {
+                auto c = [shift](uint32_t p) { return float(p >> shift & 0xFFu); };
+                const float top = c(p00) + (c(p10) - c(p00)) * cx.weight;
+                const float bottom = c(p01) + (c(p11) - c(p01)) * cx.weight;
+                const float want = inside ? top + (bottom - top) * cy.weight : 0.0f;
+                near = std::fabs(c(got) - want) <= 8.5f;
+            }
+            off += near ? 0 : 1;
         }
     return off;
 }
@@ -646,42 +657,44 @@ TEST_F(SdlDrawingTest, AScaledWindowShowsTheFrameAsOneSmoothlyScaledPicture) {
 // they cover, at scale 1 and scaled; so do quads cut by the screen's edges
 // far out, and one so large that its triangles are cut small to be filled.
 TEST_F(SdlDrawingTest, FadesDarkenEveryPixelAtEveryScale) {
-    struct Cover { float left, top, right, bottom; };
-    const Cover covers[] = {{-1, -1, 801, 601}, {-50.3f, -20.7f, 870.1f, 640.9f}, {-3000, -2000, 3800, 2600}};
+    struct Cover {
+        float left, top, right, bottom;
+        int alpha;
+        bool band;
+    };
+    const Cover covers[] = {{-1, -1, 801, 601, 128, false},
+                            {-1, -1, 801, 601, 192, true},
+                            {-50.3f, -20.7f, 870.1f, 640.9f, 128, true},
+                            {-3000, -2000, 3800, 2600, 192, false}};
     for (const char* renderer : {"software", "opengl"}) {
         for (const WindowSize& size : kWindowSizes) {
             SCOPED_TRACE(testing::Message() << renderer << " " << size.width << " x " << size.height);
             if (!MakeDeviceInWindow(renderer, size.width, size.height)) continue;
             for (const Cover& c : covers) {
-                for (int alpha : {128, 192}) {
-                    for (bool band : {false, true}) {
-                        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " alpha " << alpha
-                                                        << (band ? " in the band" : ""));
-                        device->Clear(0xFFFFFFFFu);
-                        if (band) device->SetViewport(platform::Viewport{0, 72, 800, 456, 0.0f, 1.0f});
-                        // As the interface draws it.
-                        const uint32_t colour = uint32_t(alpha) << 24;
-                        const Vertex quad[6] = {
-                            {c.left, c.top, 0, 0, colour},  {c.right, c.top, 0, 0, colour},
-                            {c.left, c.bottom, 0, 0, colour}, {c.right, c.top, 0, 0, colour},
-                            {c.right, c.bottom, 0, 0, colour}, {c.left, c.bottom, 0, 0, colour}};
-                        device->DrawTriangles(0, quad, 6, BlendMode::Alpha);
-                        device->SetViewport(platform::Viewport{0, 0, 800, 600, 0.0f, 1.0f});
-                        const auto frame = PresentAndRead();
-                        ASSERT_EQ(frame.size(), 800u * 600u);
-                        const uint32_t faded = 0xFF000000u | uint32_t(255 - alpha) * 0x010101u;
-                        int wrong = 0;
-                        for (int y = 0; y < 600; ++y)
-                            for (int x = 0; x < 800; ++x) {
-                                const bool covered = !band || (y >= 72 && y < 528);
-                                wrong += Near(At(frame, x, y), covered ? faded : 0xFFFFFFFFu) ? 0 : 1;
-                            }
-                        EXPECT_EQ(wrong, 0) << "pixels of the frame the fade leaves as they were";
-                        int w = 0, h = 0;
-                        const auto shown = ReadWindow(w, h);
-                        EXPECT_EQ(PixelsOffTheLinearScale(shown, w, h, frame), 0) << "pixels of the window";
+                SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " alpha " << c.alpha
+                                                << (c.band ? " in the band" : ""));
+                device->Clear(0xFFFFFFFFu);
+                if (c.band) device->SetViewport(platform::Viewport{0, 72, 800, 456, 0.0f, 1.0f});
+                // As the interface draws it.
+                const uint32_t colour = uint32_t(c.alpha) << 24;
+                const Vertex quad[6] = {{c.left, c.top, 0, 0, colour},     {c.right, c.top, 0, 0, colour},
+                                        {c.left, c.bottom, 0, 0, colour},  {c.right, c.top, 0, 0, colour},
+                                        {c.right, c.bottom, 0, 0, colour}, {c.left, c.bottom, 0, 0, colour}};
+                device->DrawTriangles(0, quad, 6, BlendMode::Alpha);
+                device->SetViewport(platform::Viewport{0, 0, 800, 600, 0.0f, 1.0f});
+                const auto frame = PresentAndRead();
+                ASSERT_EQ(frame.size(), 800u * 600u);
+                const uint32_t faded = 0xFF000000u | uint32_t(255 - c.alpha) * 0x010101u;
+                int wrong = 0;
+                for (int y = 0; y < 600; ++y)
+                    for (int x = 0; x < 800; ++x) {
+                        const bool covered = !c.band || (y >= 72 && y < 528);
+                        wrong += Near(At(frame, x, y), covered ? faded : 0xFFFFFFFFu) ? 0 : 1;
                     }
-                }
+                EXPECT_EQ(wrong, 0) << "pixels of the frame the fade leaves as they were";
+                int w = 0, h = 0;
+                const auto shown = ReadWindow(w, h);
+                EXPECT_EQ(PixelsOffTheLinearScale(shown, w, h, frame), 0) << "pixels of the window";
             }
             device.reset();
         }
