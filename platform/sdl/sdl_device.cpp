@@ -56,8 +56,8 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
     for (Uint32 flags : attempts) {
         renderer_ = SDL_CreateRenderer(window, -1, flags);
         if (!renderer_) continue;
-        // The game draws straight into the window; SDL scales the logical
-        // screen into it and letterboxes it in fullscreen.
+        // SDL fits the logical screen into the window and letterboxes it;
+        // a scaled window gets its frames through the frame target.
         if (SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight) == 0) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
@@ -84,6 +84,7 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
 }
 
 void SdlDevice::ReleaseRenderer() {
+    if (renderer_) DropFrameTarget();
     ReleaseTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -121,10 +122,63 @@ DeviceCaps SdlDevice::GetCaps() {
     return caps;
 }
 
+void SdlDevice::BeginFrame() {
+    if (frameBegun_ || !renderer_ || lost_) return;
+    frameBegun_ = true;
+    // Between frames the window is the renderer's target: its scale is the
+    // window's.
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx == 1.0f && sy == 1.0f) {
+        DropFrameTarget();
+        return;
+    }
+    // Scaled texture by texture, pictures come out blocky and uneven, and
+    // smooth sampling would show the seams between tiles: the frame is
+    // drawn at its own size and scaled as one picture, as a monitor scales
+    // an 800 x 600 mode. Without a target the window is drawn into scaled.
+    const bool made = !frameTarget_;
+    if (made) {
+        // X8R8G8B8, as the game's back buffer.
+        frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kLogicalWidth,
+                                         kLogicalHeight);
+        if (!frameTarget_) return;
+        SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(renderer_, frameTarget_) != 0) {
+        DropFrameTarget();
+        return;
+    }
+    drawingToTarget_ = true;
+    shownFromTarget_ = false;
+    if (made) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    ApplyClip();
+}
+
+void SdlDevice::DropFrameTarget() {
+    if (!frameTarget_) return;
+    if (drawingToTarget_) SDL_SetRenderTarget(renderer_, nullptr);
+    drawingToTarget_ = false;
+    shownFromTarget_ = false;
+    if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+    frameTarget_ = nullptr;
+    ApplyClip();
+}
+
 void SdlDevice::Clear(uint32_t argb) {
     if (!renderer_ || lost_) return;
     Flush();
+    BeginFrame();
     drawnSincePresent_ = true;
+    if (drawingToTarget_) {
+        SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
+        SDL_RenderClear(renderer_);
+        return;
+    }
     // The game clears the whole frame with no rectangles, whatever viewport
     // is set; the bars around a letterboxed frame stay black.
     const bool bars = Letterboxed();
@@ -153,10 +207,21 @@ void SdlDevice::EndScene() { inScene_ = false; }
 
 DeviceResult SdlDevice::Present() {
     if (!renderer_ || lost_) return DeviceResult::DeviceLost;
+    BeginFrame();
     Flush();
-    if (keepFrames_) {
-        presentedOnce_ = CaptureFrame();
-    } else if (waitEachFrame_) {
+    if (keepFrames_) presentedOnce_ = CaptureFrame();
+    if (drawingToTarget_) {
+        // The frame into the window, scaled smoothly; the bars black.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        drawingToTarget_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+        shownFromTarget_ = true;
+        ApplyClip();
+    }
+    if (!keepFrames_ && waitEachFrame_) {
         // Reading a pixel waits until the frame is drawn.
         const SDL_Rect one{0, 0, 1, 1};
         Uint32 pixel = 0;
@@ -167,6 +232,7 @@ DeviceResult SdlDevice::Present() {
     SDL_RenderPresent(renderer_);
     if (!keepFrames_) presentedOnce_ = true;
     drawnSincePresent_ = false;
+    frameBegun_ = false;
     return DeviceResult::Ok;
 }
 
@@ -188,8 +254,11 @@ DeviceResult SdlDevice::Reset(const PresentParams& params) {
     // Renderers that cannot switch keep their present mode; the game only
     // loses or gains the wait for the display's refresh.
     SDL_RenderSetVSync(renderer_, WantsVsync(params) ? 1 : 0);
-    // A reset loses every default-pool resource.
+    // A reset loses every default-pool resource, the frame target too (the
+    // next frame makes it again if the window is scaled).
     Flush();
+    DropFrameTarget();
+    frameBegun_ = false;
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     RestoreTextures(lost_);
     lost_ = false;
@@ -219,6 +288,18 @@ void SdlDevice::SetGammaRamp(const GammaRamp& ramp) {
 }
 
 bool SdlDevice::CaptureFrame() {
+    if (drawingToTarget_ || shownFromTarget_) {
+        // The frame as drawn, before it is scaled into the window.
+        if (!frameTarget_) return false;
+        frame_.resize(size_t(kLogicalWidth) * kLogicalHeight);
+        SDL_Texture* bound = SDL_GetRenderTarget(renderer_);
+        if (bound != frameTarget_ && SDL_SetRenderTarget(renderer_, frameTarget_) != 0) return false;
+        const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(),
+                                             kLogicalWidth * int(sizeof(uint32_t))) == 0;
+        if (bound != frameTarget_) SDL_SetRenderTarget(renderer_, bound);
+        ApplyClip();
+        return ok;
+    }
     int outW = 0, outH = 0;
     float sx = 1.0f, sy = 1.0f;
     if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return false;

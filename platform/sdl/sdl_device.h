@@ -1,7 +1,9 @@
 // The drawing device on an SDL renderer. The game draws straight into the
-// window at the 800 x 600 logical size (letterboxed in fullscreen). Frames
-// are read back from the window: from the first ReadFrame on, each frame is
-// kept as it is presented.
+// window at the 800 x 600 logical size (letterboxed in fullscreen) while the
+// window shows it 1:1; in a scaled window each frame is drawn into an
+// 800 x 600 target that the present scales smoothly into the window as one
+// picture. From the first ReadFrame on, each frame is kept as it is
+// presented, at the logical size.
 #pragma once
 
 #include <SDL.h>
@@ -80,8 +82,14 @@ private:
     void ApplyClip();
     // The window is larger than the scaled logical screen: bars show.
     bool Letterboxed() const;
-    // Reads the window's frame into frame_ at logical size.
+    // Reads the frame into frame_ at logical size: from the frame target
+    // when the frame went through it, else from the window.
     bool CaptureFrame();
+    // Chooses where the frame now starting is drawn, once per frame: the
+    // window when it shows the logical screen 1:1, else the frame target.
+    void BeginFrame();
+    // Back to drawing into the window, the frame target given up.
+    void DropFrameTarget();
     void ApplyWindowMode(bool windowed);
 
     // A Managed texture's copy of its texels, zeroed by calloc: a large block
@@ -203,6 +211,14 @@ private:
     std::vector<uint32_t> frame_;
     std::vector<uint32_t> captureScratch_;
     bool keepFrames_ = false;
+    // The 800 x 600 frame of a scaled window (lost with the device, made
+    // again when needed), whether this frame is drawn into it, whether the
+    // frame presented last came from it, and whether this frame's target
+    // has been chosen.
+    SDL_Texture* frameTarget_ = nullptr;
+    bool drawingToTarget_ = false;
+    bool shownFromTarget_ = false;
+    bool frameBegun_ = false;
     bool drawnSincePresent_ = false;
     bool presentedOnce_ = false;
     bool lost_ = false;

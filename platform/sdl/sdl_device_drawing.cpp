@@ -213,7 +213,7 @@ bool AsPlainQuad(const SDL_Vertex* v, int textureWidth, int textureHeight, float
     if (x0 < 0 || y0 < 0 || x1 > textureWidth || y1 > textureHeight || x0 == x1 || y0 == y1) return false;
     // The output pixels whose centres the rectangle holds, as a triangle
     // fill takes them. SDL scales the destination to the output and cuts
-    // it to whole pixels: a quarter pixel in, it cuts to these.
+    // it to whole pixels: a quarter pixel past them, it cuts to these.
     const float l = std::ceil(left * scaleX - 0.5f), r = std::ceil(right * scaleX - 0.5f);
     const float t = std::ceil(top * scaleY - 0.5f), b = std::ceil(bottom * scaleY - 0.5f);
     if (l >= r || t >= b) return false;
@@ -224,8 +224,11 @@ bool AsPlainQuad(const SDL_Vertex* v, int textureWidth, int textureHeight, float
     const bool scaled = r - l != float(x1 - x0) || b - t != float(y1 - y0);
     if (scaled && (r - l > kScaledCopy || b - t > kScaledCopy)) return false;
     out.source = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    // SDL truncates the corner toward zero: left of or above the screen a
+    // quarter pixel out, not in.
+    const float inX = l < 0.0f ? -0.25f : 0.25f, inY = t < 0.0f ? -0.25f : 0.25f;
     out.target =
-        SDL_FRect{(l + 0.25f) / scaleX, (t + 0.25f) / scaleY, (r - l + 0.25f) / scaleX, (b - t + 0.25f) / scaleY};
+        SDL_FRect{(l + inX) / scaleX, (t + inY) / scaleY, (r - l + 0.25f) / scaleX, (b - t + 0.25f) / scaleY};
     out.flip = (texel[0] > texel[1] ? SDL_FLIP_HORIZONTAL : 0) | (texel[2] > texel[3] ? SDL_FLIP_VERTICAL : 0);
     out.colour = v[0].color;
     return true;
@@ -588,6 +591,7 @@ void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int cou
 void SdlDevice::Flush() {
     if (batch_.empty()) return;
     if (renderer_ && !lost_) {
+        BeginFrame();
         TextureSlot* slot = batchTexture_ != 0 ? Find(batchTexture_) : nullptr;
         if (batchTexture_ == 0 || (slot && slot->texture)) {
             const SDL_BlendMode mode = SdlBlendFor(slot, batchBlend_);
@@ -661,6 +665,7 @@ void SdlDevice::DrawForSoftware(TextureSlot* slot) {
 void SdlDevice::DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) {
     if (!renderer_ || lost_) return;
     Flush();
+    BeginFrame();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
     SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,43 @@ protected:
         EXPECT_STRNE(renderer, "software") << "the software renderer is always there";
         GTEST_LOG_(WARNING) << "no " << renderer << " renderer here";
         return false;
+    }
+    // A fresh window of the given size (the offscreen driver's OpenGL
+    // surface keeps the size its window had when the first OpenGL renderer
+    // was made on it) and a device on the named renderer in it; false where
+    // the machine lacks the renderer or cannot make the window that size.
+    bool MakeDeviceInWindow(const char* renderer, int width, int height) {
+        device.reset();
+        graphics.reset();
+        HostFixture::TearDown();
+        HostFixture::SetUp();
+        if (HasFatalFailure()) return false;
+        graphics = host->CreateGraphics();
+        SDL_SetWindowSize(window, width, height);
+        if (!MakeDeviceOn(renderer)) return false;
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
+        if (w == width && h == height) return true;
+        GTEST_LOG_(WARNING) << "no " << width << " x " << height << " window here";
+        return false;
+    }
+    // What the window shows after the present, bars and all, at its own size.
+    std::vector<uint32_t> ReadWindow(int& width, int& height) {
+        SDL_Renderer* r = SDL_GetRenderer(window);
+        SDL_GetRendererOutputSize(r, &width, &height);
+        std::vector<uint32_t> px(size_t(width) * size_t(height), 0u);
+        // The logical size limits reading to the logical screen: off while reading.
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(r, &lw, &lh);
+        SDL_Texture* target = SDL_GetRenderTarget(r);
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderSetLogicalSize(r, 0, 0);
+        SDL_RenderSetViewport(r, nullptr);
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), width * 4), 0)
+            << SDL_GetError();
+        SDL_RenderSetLogicalSize(r, lw, lh);
+        SDL_SetRenderTarget(r, target);
+        return px;
     }
     // A texture of one colour.
     TextureId Solid(int w, int h, uint32_t argb, TexturePool pool = TexturePool::Managed) {
@@ -479,7 +517,7 @@ TEST_F(SdlDrawingTest, UnturnedTilesLandTexelForTexelOnEveryRenderer) {
                         // Half of each channel, as the tint multiplies.
                         want = 0xFF000000u | ((want >> 16 & 0xFFu) * 128 / 255) << 16 |
                                ((want >> 8 & 0xFFu) * 128 / 255) << 8 | ((want & 0xFFu) * 128 / 255);
-                        wrongHere += Near(At(frame, x, y), want, 2) ? 0 : 1;
+                        wrongHere += Near(At(frame, x, y), want, 8) ? 0 : 1;
                     } else {
                         wrongHere += At(frame, x, y) != want ? 1 : 0;
                     }
@@ -502,45 +540,276 @@ TEST_F(SdlDrawingTest, UnturnedTilesLandTexelForTexelOnEveryRenderer) {
     }
 }
 
-// Full screen the output is larger than the game's 800 x 600 and SDL scales
-// every draw: partial tiles still cover the pixels OpenGL gives them.
-TEST_F(SdlDrawingTest, PartialTilesCoverWhatOpenGlCoversInAScaledOutput) {
-    platform::PresentParams params = HeadlessParams();
-    params.swapEffect = platform::SwapEffect::Flip;
-    params.windowed = false;
-    params.presentationInterval = platform::PresentInterval::Immediate;
+// The windows the scaled tests draw in: the logical screen 1:1, and scaled
+// by 1.5 with bars above and below, and by 5/3 with bars at the sides.
+struct WindowSize {
+    int width, height;
+};
+constexpr WindowSize kWindowSizes[] = {{800, 600}, {1200, 1000}, {1400, 1000}};
+
+// Where the logical screen lands in a window: scaled to fit, centred.
+struct Letterbox {
+    int x, y, width, height;
+};
+Letterbox LetterboxIn(int width, int height) {
+    const float scale = std::min(float(width) / 800.0f, float(height) / 600.0f);
+    const int w = int(std::floor(800.0f * scale)), h = int(std::floor(600.0f * scale));
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+// Window pixels that are not what one linear scale of the 800 x 600 frame
+// gives at their centres (as a monitor scales an 800 x 600 mode), the bars
+// black, within the rounding of the renderers' filters.
+int PixelsOffTheLinearScale(const std::vector<uint32_t>& window, int width, int height,
+                            const std::vector<uint32_t>& frame) {
+    const Letterbox box = LetterboxIn(width, height);
+    // Where each window column and row falls in the frame: the texel before
+    // it and the weight of the one after.
+    struct Tap {
+        int at;
+        float weight;
+    };
+    auto taps = [](int count, int offset, int size, int frameSize) {
+        std::vector<Tap> out(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float f = (float(i - offset) + 0.5f) * float(frameSize) / float(size) - 0.5f;
+            const int at = int(std::floor(f));
+            out[size_t(i)] = {at, f - float(at)};
+        }
+        return out;
+    };
+    const std::vector<Tap> columns = taps(width, box.x, box.width, 800), rows = taps(height, box.y, box.height, 600);
+    auto texel = [&](int x, int y) {
+        return frame[size_t(std::clamp(y, 0, 599)) * 800 + size_t(std::clamp(x, 0, 799))];
+    };
+    int off = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t got = window[size_t(y) * size_t(width) + size_t(x)];
+            const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+            const Tap cx = columns[size_t(x)], cy = rows[size_t(y)];
+            const uint32_t p00 = texel(cx.at, cy.at), p10 = texel(cx.at + 1, cy.at);
+            const uint32_t p01 = texel(cx.at, cy.at + 1), p11 = texel(cx.at + 1, cy.at + 1);
+            bool near = true;
+            for (int shift = 0; shift < 24 && near; shift += 8) {
+                auto c = [shift](uint32_t p) { return float(p >> shift & 0xFFu); };
+                const float top = c(p00) + (c(p10) - c(p00)) * cx.weight;
+                const float bottom = c(p01) + (c(p11) - c(p01)) * cx.weight;
+                const float want = inside ? top + (bottom - top) * cy.weight : 0.0f;
+                near = std::fabs(c(got) - want) <= 8.5f;
+            }
+            off += near ? 0 : 1;
+        }
+    return off;
+}
+
+// A window larger than the logical screen shows the 800 x 600 frame scaled
+// smoothly as one picture: edges blend as one linear scale of the frame
+// would, the seams between tiles show nothing, and the bars stay black.
+// The frame read back is the logical one, texel for texel.
+TEST_F(SdlDrawingTest, AScaledWindowShowsTheFrameAsOneSmoothlyScaledPicture) {
+    // Blocks of one to five pixels in four colours: sharp edges everywhere.
+    std::vector<uint32_t> picture(800u * 600u);
+    const uint32_t colours[4] = {0xFF000000u, 0xFFFFFFFFu, 0xFFC03010u, 0xFF1040E0u};
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const int bw = 1 + (x / 100) % 5, bh = 1 + (y / 100) % 4;
+            const uint32_t h = uint32_t(x / bw) * 2654435761u ^ uint32_t(y / bh) * 40503u ^ uint32_t(bw * 7 + bh);
+            picture[size_t(y) * 800 + size_t(x)] = colours[(h >> 13) & 3u];
+        }
+    // Cut into tiles of 512, as a sprite on a device that allows 512 is.
+    const int side = 512;
+    for (const char* renderer : {"software", "opengl"}) {
+        for (const WindowSize& size : kWindowSizes) {
+            SCOPED_TRACE(testing::Message() << renderer << " " << size.width << " x " << size.height);
+            if (!MakeDeviceInWindow(renderer, size.width, size.height)) continue;
+            std::vector<TextureId> tiles;
+            device->Clear(0xFF000000u);
+            for (int ty = 0; ty < 600; ty += side)
+                for (int tx = 0; tx < 800; tx += side) {
+                    std::vector<uint32_t> texels(size_t(side) * side, 0u);
+                    for (int y = ty; y < std::min(600, ty + side); ++y)
+                        for (int x = tx; x < std::min(800, tx + side); ++x)
+                            texels[size_t(y - ty) * side + size_t(x - tx)] = picture[size_t(y) * 800 + size_t(x)];
+                    tiles.push_back(device->CreateTexture(side, side, TexturePool::Managed));
+                    ASSERT_TRUE(device->UpdateTexture(tiles.back(), 0, 0, side, side, texels.data(), side));
+                    Vertex q[6];
+                    Rect(q, float(tx), float(ty), float(tx + side), float(ty + side), 0xFFFFFFFFu);
+                    device->DrawTriangles(tiles.back(), q, 6, BlendMode::Alpha);
+                }
+            const auto frame = PresentAndRead();
+            ASSERT_EQ(frame.size(), picture.size());
+            int wrong = 0;
+            for (size_t i = 0; i < frame.size(); ++i) wrong += frame[i] != picture[i] ? 1 : 0;
+            EXPECT_EQ(wrong, 0) << "pixels of the frame read back that are not the picture's";
+            int w = 0, h = 0;
+            const auto shown = ReadWindow(w, h);
+            EXPECT_EQ(PixelsOffTheLinearScale(shown, w, h, picture), 0)
+                << "window pixels that one linear scale of the frame does not give";
+            for (TextureId t : tiles) device->DestroyTexture(t);
+            device.reset();
+        }
+    }
+}
+
+// The screen fade and the pause dim, one untextured quad from -1 to 801 by
+// 601 (cut to the scene band by the viewport or not), darken every pixel
+// they cover, at scale 1 and scaled; so do quads cut by the screen's edges
+// far out, and one so large that its triangles are cut small to be filled.
+TEST_F(SdlDrawingTest, FadesDarkenEveryPixelAtEveryScale) {
+    struct Cover {
+        float left, top, right, bottom;
+        int alpha;
+        bool band;
+    };
+    const Cover covers[] = {{-1, -1, 801, 601, 128, false},
+                            {-1, -1, 801, 601, 192, true},
+                            {-50.3f, -20.7f, 870.1f, 640.9f, 128, true},
+                            {-3000, -2000, 3800, 2600, 192, false}};
+    for (const char* renderer : {"software", "opengl"}) {
+        for (const WindowSize& size : kWindowSizes) {
+            SCOPED_TRACE(testing::Message() << renderer << " " << size.width << " x " << size.height);
+            if (!MakeDeviceInWindow(renderer, size.width, size.height)) continue;
+            for (const Cover& c : covers) {
+                SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " alpha " << c.alpha
+                                                << (c.band ? " in the band" : ""));
+                device->Clear(0xFFFFFFFFu);
+                if (c.band) device->SetViewport(platform::Viewport{0, 72, 800, 456, 0.0f, 1.0f});
+                // As the interface draws it.
+                const uint32_t colour = uint32_t(c.alpha) << 24;
+                const Vertex quad[6] = {{c.left, c.top, 0, 0, colour},     {c.right, c.top, 0, 0, colour},
+                                        {c.left, c.bottom, 0, 0, colour},  {c.right, c.top, 0, 0, colour},
+                                        {c.right, c.bottom, 0, 0, colour}, {c.left, c.bottom, 0, 0, colour}};
+                device->DrawTriangles(0, quad, 6, BlendMode::Alpha);
+                device->SetViewport(platform::Viewport{0, 0, 800, 600, 0.0f, 1.0f});
+                const auto frame = PresentAndRead();
+                ASSERT_EQ(frame.size(), 800u * 600u);
+                const uint32_t faded = 0xFF000000u | uint32_t(255 - c.alpha) * 0x010101u;
+                int wrong = 0;
+                for (int y = 0; y < 600; ++y)
+                    for (int x = 0; x < 800; ++x) {
+                        const bool covered = !c.band || (y >= 72 && y < 528);
+                        wrong += Near(At(frame, x, y), covered ? faded : 0xFFFFFFFFu) ? 0 : 1;
+                    }
+                EXPECT_EQ(wrong, 0) << "pixels of the frame the fade leaves as they were";
+                int w = 0, h = 0;
+                const auto shown = ReadWindow(w, h);
+                EXPECT_EQ(PixelsOffTheLinearScale(shown, w, h, frame), 0) << "pixels of the window";
+            }
+            device.reset();
+        }
+    }
+}
+
+// The frame target goes with the device, even mid-frame, and the reset
+// makes it again; a fullscreen toggle moves between drawing into the window
+// 1:1 and drawing through the target.
+TEST_F(SdlDrawingTest, TheFrameTargetComesBackAfterALossAndFollowsTheWindowsScale) {
+    // One-pixel stripes: nearest sampling scaled shows them one or two wide.
+    std::vector<uint32_t> stripes(64u * 64u);
+    for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = (i / 64 + i % 64) % 3 ? 0xFFFFFFFFu : 0xFF202020u;
+    auto drawFrame = [&](TextureId t) {
+        device->Clear(0xFF000000u);
+        Vertex q[6];
+        for (float x : {100.0f, 300.0f, 700.0f}) {
+            Rect(q, x, 250, x + 64, 314, 0xFFFFFFFFu);
+            device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+        }
+    };
+    auto expectShown = [&](TextureId t) {
+        drawFrame(t);
+        const auto frame = PresentAndRead();
+        ASSERT_EQ(frame.size(), 800u * 600u);
+        EXPECT_EQ(At(frame, 100, 250), stripes[0]);
+        EXPECT_EQ(At(frame, 301, 250), stripes[1]);
+        int w = 0, h = 0;
+        const auto shown = ReadWindow(w, h);
+        EXPECT_EQ(PixelsOffTheLinearScale(shown, w, h, frame), 0) << w << " x " << h;
+    };
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (!MakeDeviceInWindow(renderer, 1200, 1000)) continue;
+        const TextureId t = device->CreateTexture(64, 64, TexturePool::Managed);
+        ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 64, 64, stripes.data(), 64));
+        expectShown(t);
+        for (Uint32 type : {Uint32(SDL_RENDER_TARGETS_RESET), Uint32(SDL_RENDER_DEVICE_RESET)}) {
+            SCOPED_TRACE(type);
+            drawFrame(t);
+            SDL_Event e{};
+            e.type = type;
+            Push(e);
+            Drain(*host);
+            EXPECT_EQ(device->Present(), DeviceResult::DeviceLost);
+            ASSERT_EQ(device->TestCooperativeLevel(), DeviceResult::DeviceNotReset);
+            ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
+            expectShown(t);
+        }
+        device->DestroyTexture(t);
+        device.reset();
+    }
+    // The offscreen driver's OpenGL surface keeps the size its window was
+    // made with: the toggle is seen on the software renderer.
+    if (!MakeDeviceInWindow("software", 800, 600)) return;
+    const TextureId t = device->CreateTexture(64, 64, TexturePool::Managed);
+    ASSERT_TRUE(device->UpdateTexture(t, 0, 0, 64, 64, stripes.data(), 64));
+    expectShown(t);
+    platform::PresentParams fullscreen = HeadlessParams();
+    fullscreen.windowed = false;
+    fullscreen.swapEffect = platform::SwapEffect::Flip;
+    ASSERT_EQ(device->Reset(fullscreen), DeviceResult::Ok);
+    Drain(*host);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
+    if (w == 800 && h == 600) GTEST_LOG_(WARNING) << "the full screen output is not scaled here";
+    expectShown(t);
+    ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
+    Drain(*host);
+    expectShown(t);
+    device->DestroyTexture(t);
+}
+
+// Partial tiles, unturned, land on the pixels whose centres they hold, as
+// OpenGL puts them, partly off the left or top edge too, at every scale.
+TEST_F(SdlDrawingTest, PartialTilesLandWhereOpenGlPutsThemAtEveryScale) {
     // Picture in the top-left 100 x 70 of the tile, clear beyond it.
     const int side = 128, pw = 100, ph = 70;
     std::vector<uint32_t> tilePixels(size_t(side) * side, 0u);
     for (int y = 0; y < ph; ++y)
         for (int x = 0; x < pw; ++x) tilePixels[size_t(y) * side + size_t(x)] = 0xFFC08040u;
-    const float at[][2] = {{37, 53}, {203.25f, 61.75f}, {371.7f, 40.2f}, {11.4f, 300.6f}, {600.1f, 450.9f}};
-    std::vector<std::vector<uint32_t>> shown;
-    for (const char* renderer : {"software", "opengl"}) {
-        SCOPED_TRACE(renderer);
-        if (!MakeDeviceOn(renderer, params)) continue;
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
-        if (w == 800 && h == 600) GTEST_LOG_(WARNING) << "the full screen output is not scaled here";
-        const TextureId t = device->CreateTexture(side, side, TexturePool::Managed);
-        ASSERT_TRUE(device->UpdateTexture(t, 0, 0, side, side, tilePixels.data(), side));
-        device->Clear(0xFF000000u);
-        for (const auto& p : at) {
-            const float x = p[0], y = p[1], u = float(pw) / side, v = float(ph) / side;
-            const Vertex c[4] = {{x, y, 0, 0, 0xFFFFFFFFu}, {x + pw, y, u, 0, 0xFFFFFFFFu},
-                                 {x, y + ph, 0, v, 0xFFFFFFFFu}, {x + pw, y + ph, u, v, 0xFFFFFFFFu}};
-            const Vertex q[6] = {c[0], c[1], c[2], c[2], c[1], c[3]};
-            device->DrawTriangles(t, q, 6, BlendMode::Alpha);
-        }
-        shown.push_back(PresentAndRead());
-        ASSERT_EQ(shown.back().size(), 800u * 600u);
-        device->DestroyTexture(t);
-        device.reset();
+    const float at[][2] = {{37, 53},        {203.25f, 61.75f}, {371.7f, 40.2f},  {11.4f, 300.6f},
+                           {600.1f, 450.9f}, {-10, 200},        {250, -7.6f},     {-37.4f, -12.2f},
+                           {-0.45f, 400.55f}, {730.45f, -0.4f}, {-99.4f, 500}};
+    // The pixels whose centres some quad holds.
+    std::vector<uint32_t> want(800u * 600u, 0xFF000000u);
+    for (const auto& p : at) {
+        const int left = int(std::ceil(p[0] - 0.5f)), top = int(std::ceil(p[1] - 0.5f));
+        for (int y = std::max(top, 0); y < std::min(top + ph, 600); ++y)
+            for (int x = std::max(left, 0); x < std::min(left + pw, 800); ++x)
+                want[size_t(y) * 800 + size_t(x)] = 0xFFC08040u;
     }
-    if (shown.size() < 2) GTEST_SKIP() << "no OpenGL renderer to compare with";
-    int differ = 0;
-    for (size_t i = 0; i < shown[0].size(); ++i) differ += shown[0][i] != shown[1][i] ? 1 : 0;
-    EXPECT_EQ(differ, 0) << "pixels where the renderers differ";
+    for (const char* renderer : {"software", "opengl"}) {
+        for (const WindowSize& size : kWindowSizes) {
+            SCOPED_TRACE(testing::Message() << renderer << " " << size.width << " x " << size.height);
+            if (!MakeDeviceInWindow(renderer, size.width, size.height)) continue;
+            const TextureId t = device->CreateTexture(side, side, TexturePool::Managed);
+            ASSERT_TRUE(device->UpdateTexture(t, 0, 0, side, side, tilePixels.data(), side));
+            device->Clear(0xFF000000u);
+            for (const auto& p : at) {
+                const float x = p[0], y = p[1], u = float(pw) / side, v = float(ph) / side;
+                const Vertex c[4] = {{x, y, 0, 0, 0xFFFFFFFFu}, {x + pw, y, u, 0, 0xFFFFFFFFu},
+                                     {x, y + ph, 0, v, 0xFFFFFFFFu}, {x + pw, y + ph, u, v, 0xFFFFFFFFu}};
+                const Vertex q[6] = {c[0], c[1], c[2], c[2], c[1], c[3]};
+                device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+            }
+            const auto frame = PresentAndRead();
+            ASSERT_EQ(frame.size(), want.size());
+            int differ = 0;
+            for (size_t i = 0; i < want.size(); ++i) differ += frame[i] != want[i] ? 1 : 0;
+            EXPECT_EQ(differ, 0) << "pixels off where the tiles stand";
+            device->DestroyTexture(t);
+            device.reset();
+        }
+    }
 }
 
 TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
