@@ -367,6 +367,9 @@ int WinMain() {
     ReadWindowTitle(gWindowTitle);
     new CGameState(gWindowTitle);
     gGameState->LoadOptions();
+    // The current player's save too, so the main menu fades in showing what
+    // the player has; its profile check reads every slot again afterwards.
+    gGameState->LoadProfile();
 
     if (!CheckSystem()) {
         ReleaseEarlyObjects();
