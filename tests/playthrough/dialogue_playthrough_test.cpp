@@ -58,9 +58,9 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
         // The talk cursor shows only where a click acts.
         .Until("Mara under the pointer", [] { return gInterface->cursorNumber == 3; }, kSteps)
         .Click(540, 320)  // Mara: "conv greet"
-        // Her voice runs on the audio device's own clock for four seconds,
-        // so the row is shown in full long before it ends, even on a busy
-        // machine.
+        // Her voice runs on the audio device's own clock for nearly three
+        // seconds, so the row is shown in full long before it ends, even on a
+        // busy machine.
         .Until("her question is up", Showing("A1"), kSteps)
         .Frames(1)
         .Do("look and listen", [&] {
