@@ -402,6 +402,10 @@ int WinMain() {
         ReleaseEarlyObjects();
         return 0;
     }
+    // The current player's save too, so the main menu fades in showing what
+    // the player has; its profile check reads every slot again afterwards.
+    // Only the one copy that runs may read (and mend) a save.
+    gGameState->LoadProfile();
 
     std::remove(kDebugLogName);
     DebugLog("Startup - Enter WinMain");

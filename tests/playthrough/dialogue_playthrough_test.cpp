@@ -1,6 +1,7 @@
 // A conversation and a movie in the sample game, through the real program:
-// Mara's voiced question in the hall, the choice box, the second answer, the
-// last row's script playing the tale with its subtitles, back to the hall.
+// Mara's voiced question in the hall, the choice box, the second answer and
+// the last row moving on by themselves as their voices end, the last row's
+// script playing the tale with its subtitles, back to the hall.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,9 +59,9 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
         // The talk cursor shows only where a click acts.
         .Until("Mara under the pointer", [] { return gInterface->cursorNumber == 3; }, kSteps)
         .Click(540, 320)  // Mara: "conv greet"
-        // Her voice runs on the audio device's own clock for four seconds,
-        // so the row is shown in full long before it ends, even on a busy
-        // machine.
+        // Her voice runs on the audio device's own clock for nearly three
+        // seconds, so the row is shown in full long before it ends, even on a
+        // busy machine.
         .Until("her question is up", Showing("A1"), kSteps)
         .Frames(1)
         .Do("look and listen", [&] {
@@ -77,10 +78,10 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
         })
         .Click(400, 466)  // the second strip
         .Until("the second answer", Showing("C1"), kSteps)
-        .Click(400, 560)
-        .Until("the last row", Showing("A2"), kSteps)
+        // Every row is voiced, so the answer and the last row move on by
+        // themselves when their voices end, with no click.
+        .Until("the last row", Showing("A2"), 20 * kSteps)
         .Do("the answer's script ran", [&] { answeredDuring = GetNodeTag("answered"); })
-        .Click(400, 560)
         .Until("the tale's first subtitle",
                [] {
                    const CDialogue* tale = Subtitles();

@@ -31,13 +31,14 @@ using namespace playthrough;
 namespace {
 
 // The profile box (520 x 440, centred) and its rows and buttons; the yes/no
-// box's buttons, where the new game's question has them too; the in-game
-// menu box's "main menu" button.
+// box's buttons (the box 360 x 250, centred), where the new game's question
+// has them too; the in-game menu box's "main menu" button.
 constexpr int kFirstRowY = 181;
 constexpr int kSecondRowY = 237;
 constexpr int kNewPlayerX = 300, kDeletePlayerX = 400, kDonePlayerX = 500, kPlayerButtonY = 453;
-constexpr int kYesX = 350, kNoX = 450, kYesY = 390;
-constexpr int kMainMenuX = 380, kMainMenuY = 337;
+constexpr int kPlayerButtonTop = 435;
+constexpr int kYesX = 350, kNoX = 450, kYesY = 375;
+constexpr int kMainMenuX = 380, kMainMenuY = 362;
 // In the scenes: the hall's chest, stairs and sign, the cellar's vault door,
 // the bar's map and hint buttons, the maps' close button.
 constexpr int kChestX = 400, kChestY = 376;
@@ -165,9 +166,22 @@ TEST(MenuPlaythrough, AGameQuitInNode2ContinuesAtItsPlaceWithItsTags) {
 
     std::vector<uint8_t> tagsAfterContinue, savedAfterContinue;
     int16_t vaultSeen = -1, cellarLitAgain = -1, node = -1;
-    bool continueShown = false;
+    bool continueShown = false, continueWhileFadingIn = false;
     Script again;
-    ToTheMenu(again)
+    // The start again: after the splash screen the menu fades in with what
+    // the saved player has, "Continue" among it.
+    again.Until("the first logo has faded in", [] { return SettledIn("splash_screen")() && LogoNumber() == 1; }, kSteps)
+        .Click(400, 300)
+        .Until("the second logo has faded in", [] { return SettledIn("splash_screen")() && LogoNumber() == 2; }, kSteps)
+        .Click(400, 300)
+        .Until("the menu half faded in",
+               [&] {
+                   if (SceneName() != "menu_main" || gInterface->fadeMode != 2 || gInterface->fadeAlpha > 128)
+                       return false;
+                   continueWhileFadingIn = ContinueShown();
+                   return true;
+               },
+               kSteps)
         .Until("the menu is free", [] { return SettledIn("menu_main")() && NoBox(); }, kSteps)
         .Do("the saved player can continue", [&] { continueShown = ContinueShown(); })
         .Click(kMenuX, kContinueY)
@@ -180,6 +194,7 @@ TEST(MenuPlaythrough, AGameQuitInNode2ContinuesAtItsPlaceWithItsTags) {
             savedAfterContinue = game.ReadSlot(0);
         });
     EXPECT_EQ(game.Play(again), 0);
+    EXPECT_TRUE(continueWhileFadingIn) << "Continue comes only after the menu has faded in";
     EXPECT_TRUE(continueShown);
     EXPECT_EQ(node, 2);
     EXPECT_EQ(vaultSeen, 1);
@@ -199,6 +214,7 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
     std::string currentAfterDelete;
     bool continueAfterNo = false, continueAfterEscape = false;
     int16_t chestAfterNewGame = -1;
+    std::vector<uint32_t> question;
 
     Script script;
     ToTheHall(script, "Ada", nullptr, platform::vk::Escape)
@@ -240,6 +256,9 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
         .Click(kMenuX, kSecondRowY)
         .Click(kDeletePlayerX, kPlayerButtonY)
         .Until("the question", BoxUp(box_type::kConfirmDelete), kSteps)
+        .Move(600, 120)  // off every button
+        .Frames(2)
+        .Do("look at the question", [&] { question = playthrough::ReadFrame(); })
         .Click(kYesX, kYesY)
         .Until("the profile box again", BoxUp(box_type::kProfiles), kSteps)
         .Do("one player left", [&] {
@@ -303,6 +322,13 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
 
     EXPECT_EQ(profilesAfterDelete, 1);
     EXPECT_FALSE(boFileAfterDelete);
+    // The question leaves the profile box's New, Delete and Done whole in
+    // sight, and its own Yes and No stand apart.
+    for (const int x : {kNewPlayerX, kDeletePlayerX, kDonePlayerX})
+        EXPECT_TRUE(PixelNear(question, x - 30, kPlayerButtonTop + 2, 0xd9a441, 16)) << x;
+    EXPECT_TRUE(PixelNear(question, kYesX - 35, kYesY - 10, 0xd9a441, 16));  // beside the word
+    EXPECT_TRUE(PixelNear(question, kNoX + 35, kYesY - 10, 0xd9a441, 16));
+    EXPECT_TRUE(PixelNear(question, 400, kYesY - 10, 0x241a3a, 16)) << "the box between Yes and No";
     EXPECT_EQ(currentAfterDelete, "Ada");
     EXPECT_EQ(game.ReadFile("options.vlm")[0], 0);  // Ada is current again
     EXPECT_TRUE(continueAfterNo);

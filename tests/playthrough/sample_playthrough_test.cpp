@@ -100,7 +100,7 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
         .Until("the menu box is up", BoxUp(box_type::kMenu), kSteps)
         .Frames(1)
         .Do("look at the menu", [&] { menu = playthrough::ReadFrame(); })
-        .Click(380, 257)  // options
+        .Click(380, 282)  // options
         .Until("the options box is up", BoxUp(box_type::kOptions), kSteps)
         .Do("note the music volume", [&] { musicBefore = gGameState->options.musicVolume; })
         .Click(292 + 66, 184)  // the music slider, three steps from its left end
@@ -112,7 +112,7 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
         .Click(400, 450)  // done: the options are written
         .Until("the menu again", BoxUp(box_type::kMenu), kSteps)
         .Do("read the options file", [&] { options = game.ReadFile("options.vlm"); })
-        .Click(380, 217)  // resume
+        .Click(380, 242)  // resume
         .Until("no box", NoBox, kSteps)
         // Losing the focus in play pauses and dims; a click goes on.
         .LoseFocus()
@@ -206,8 +206,12 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
     EXPECT_EQ(start.tutorialText, "Click on things to look at them.");
     EXPECT_TRUE(PixelNear(start.tutorial, 400, 200, 0x1b1230, 16));
     EXPECT_TRUE(PixelNear(start.tutorial, 400, 400, 0xd9a441, 16));
-    // The menu box with its resume button.
-    EXPECT_TRUE(PixelNear(menu, 300, 217, 0xd9a441, 16));
+    // The menu box (360 x 250, centred) with its buttons across its middle:
+    // the resume button's edges as far from the screen's centre line.
+    EXPECT_TRUE(PixelNear(menu, 310, 242, 0xd9a441, 16));
+    EXPECT_TRUE(PixelNear(menu, 490, 242, 0xd9a441, 16));
+    EXPECT_TRUE(PixelNear(menu, 300, 242, 0x241a3a, 16));  // the box beside it
+    EXPECT_TRUE(PixelNear(menu, 500, 242, 0x241a3a, 16));
     EXPECT_EQ(musicBefore, 5);
     EXPECT_EQ(musicAfter, 3);
     EXPECT_FLOAT_EQ(musicLevel, 0.3f);

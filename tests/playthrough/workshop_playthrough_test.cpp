@@ -46,7 +46,7 @@ constexpr Button kBack{80, 487};
 constexpr Button kFree{600, 300};
 constexpr Button kSkip{753, 34};
 constexpr Button kMap{107, 35};
-constexpr Button kMainMenu{380, 337}, kContinue{kMenuX, kContinueY};
+constexpr Button kMainMenu{380, 362}, kContinue{kMenuX, kContinueY};
 
 constexpr size_t kTagsOffset = 48;  // of a save file
 
@@ -439,7 +439,7 @@ TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
         // box too; "resume" goes back to the crank.
         .Key(platform::vk::Escape)
         .Until("the menu box over the crank", BoxUp(box_type::kMenu), kSteps)
-        .Click(380, 217)  // resume
+        .Click(380, 242)  // resume
         .Until("the tutorial closed",
                [] { return Settled() && NoBox() && gInterface->tutorialPanel == nullptr; }, kSteps)
         .Click(crankAt.x, crankAt.y)

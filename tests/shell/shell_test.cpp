@@ -361,6 +361,31 @@ TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
     EXPECT_GE(host.DispatchCount(Msg::SetCursor), 1);
 }
 
+// The first screens (the main menu's "Continue" as it fades in) show what the
+// current player has, before the menu's profile check reads every slot.
+TEST_F(ShellTest, TheCurrentPlayersSaveIsReadBeforeTheFirstScript) {
+    std::vector<uint8_t> options = Options(0);
+    options[0] = 1;  // the second player is current
+    WriteOptions(kNoTitleFolder, options);
+    ProfileRecord saved{};
+    std::snprintf(saved.name, sizeof saved.name, "Ada");
+    saved.node = 2;
+    const std::string folder = "userdata/Corvalde Entertainment/" + std::string(kNoTitleFolder) + "/";
+    content.Write(folder + "slot1.vlm", std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
+    std::string name;
+    int node = -1;
+    auto hook = gAppStartUpHook;
+    gAppStartUpHook = [&] {
+        name = gGameState->ProfileName(1);
+        node = gGameState->GetNode();
+        hook();
+    };
+    frameScript = RunFrames(host, 1);
+    WinMain();
+    EXPECT_EQ(name, "Ada");
+    EXPECT_EQ(node, 2);
+}
+
 TEST_F(ShellTest, StartUpHandsTheVideosTheSoundOutput) {
     WriteOptions(kTitle, Options(0));
     platform::FakeAudio audio;

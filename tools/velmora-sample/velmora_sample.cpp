@@ -1,5 +1,7 @@
 // Makes the sample game's content folder from its sources:
 //   content/        text tables, node files and fonts, copied as they stand;
+//                   every conversation row of the node files gets its voice,
+//                   a murmur as long as the line;
 //   sounds.txt      the sounds to synthesise;
 //   pictures.json   pictures that no scene object names (interface, particles,
 //                   portraits) and the full-screen movies' clips;
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,11 +27,14 @@
 #include <nlohmann/json.hpp>
 
 #include "clip_encoding.h"
+#include "engine/mem_file.h"
 #include "engine/names.h"
 #include "picture_drawing.h"
 #include "scene_building.h"
+#include "runtime/node_data.h"
 #include "sound_synthesis.h"
 #include "tools/lib/archive_writer.h"
+#include "tools/lib/ima_adpcm_wav.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -90,6 +96,69 @@ int MakeSounds(const fs::path& list, const fs::path& out) {
     return made;
 }
 
+// The conversation rows of a node file (`subtitles` false) or a movie's
+// subtitle file, read the way the game reads them.
+std::vector<DialogueRow> ReadRows(const fs::path& path, bool subtitles) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MemFile file;
+    file.data = bytes.data();
+    file.size = int32_t(bytes.size());
+    ClearNode();
+    if (subtitles) ReadDialogueLines(&file);
+    else ReadNodeStream(&file);
+    std::vector<DialogueRow> rows;
+    for (const auto& row : gNodeDialogue) rows.push_back(*row);
+    ClearNode();
+    return rows;
+}
+
+constexpr double kVoiceVolume = 0.5;
+
+// Every row of every node file ("text/node<n>.txt", "text/gen.txt") gets
+// its voice-over "sounds/VO/<conversation>_<line>.wav": the line murmured in
+// its speaker's voice, IMA-ADPCM as the game's recordings are.
+int MakeVoices(const fs::path& text, const fs::path& out) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(text)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "gen.txt" || (name.rfind("node", 0) == 0 && entry.path().extension() == ".txt"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    int made = 0;
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        for (const DialogueRow& row : ReadRows(file, false)) {
+            const PcmSound voice = sample::Murmur(row.text, sample::VoicePitch(row.speaker), 0.0, kVoiceVolume);
+            std::vector<uint8_t> wav;
+            std::string error;
+            if (!EncodeImaAdpcmWav(voice, &wav, &error)) throw std::runtime_error("voice of " + name + ": " + error);
+            const std::string path = std::string("sounds/VO/") + row.conversation + "_" + row.lineId + ".wav";
+            if (!WriteFile(ContentFile(out, path), wav)) throw std::runtime_error("cannot write " + path);
+            ++made;
+        }
+    }
+    return made;
+}
+
+// A movie's sound track: its music over the whole clip, and each subtitle
+// row murmured in the time the row is shown.
+PcmSound MovieTrack(const json& track, double seconds, const fs::path& content) {
+    PcmSound sound = sample::Synthesise(track.value("kind", "music"), track.value("hz", 220.0), seconds,
+                                        track.value("volume", 0.25));
+    if (sound.channels == 0) throw std::runtime_error("unknown sound kind in a movie's track");
+    if (track.contains("subtitles")) {
+        for (const DialogueRow& row : ReadRows(content / track["subtitles"].get<std::string>(), true)) {
+            const double length = std::max(0.2, double(row.end - row.start));
+            sample::MixInto(sound, sample::Murmur(row.text, sample::VoicePitch(row.speaker), length, kVoiceVolume),
+                            row.start);
+        }
+    }
+    return sound;
+}
+
 int MakeScenes(sample::PictureDrawer& drawer, const fs::path& folder, const fs::path& out) {
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
@@ -149,13 +218,18 @@ int main(int argc, char** argv) {
         fs::copy(sources / "content", out, fs::copy_options::recursive);
 
         const int sounds = MakeSounds(sources / "sounds.txt", out);
+        const int voices = MakeVoices(sources / "content" / "text", out);
         sample::PictureDrawer drawer(sources / "content" / "interface" / "fonts" / "DejaVuSerif.ttf");
         int pictures = 0;
         for (const json& picture : ReadJson(sources / "pictures.json")) {
             const fs::path target = ContentFile(out, picture.at("path").get<std::string>());
             if (picture.contains("clip")) {
                 // A full-screen movie, played from its loose file.
-                const std::string error = sample::EncodeClip(drawer, picture["clip"], target);
+                const json& clip = picture["clip"];
+                PcmSound track;
+                if (clip.contains("track")) track = MovieTrack(clip["track"], sample::ClipSeconds(clip), sources / "content");
+                const std::string error =
+                    sample::EncodeClip(drawer, clip, target, clip.contains("track") ? &track : nullptr);
                 if (!error.empty()) throw std::runtime_error(error);
             } else {
                 DrawPicture(drawer, picture, target);
@@ -171,7 +245,7 @@ int main(int argc, char** argv) {
         if (!packed) throw std::runtime_error("cannot pack the archives");
         RemovePackedFolders(out);
         std::cout << "velmora-sample: content in " << out.string() << " (" << scenes << " scenes, " << pictures
-                  << " pictures, " << sounds << " sounds)\n";
+                  << " pictures, " << sounds << " sounds, " << voices << " voices)\n";
     } catch (const std::exception& e) {
         std::cerr << "velmora-sample: " << e.what() << "\n";
         return 1;
