@@ -366,11 +366,11 @@ TEST_F(ShellTest, FirstScriptRunsAndTheScreenStartsBlack) {
 TEST_F(ShellTest, TheCurrentPlayersSaveIsReadBeforeTheFirstScript) {
     std::vector<uint8_t> options = Options(0);
     options[0] = 1;  // the second player is current
-    WriteOptions(kNoTitleFolder, options);
+    WriteOptions(kTitle, options);
     ProfileRecord saved{};
     std::snprintf(saved.name, sizeof saved.name, "Ada");
     saved.node = 2;
-    const std::string folder = "userdata/Corvalde Entertainment/" + std::string(kNoTitleFolder) + "/";
+    const std::string folder = "userdata/Corvalde Entertainment/" + std::string(kTitle) + "/";
     content.Write(folder + "slot1.vlm", std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
     std::string name;
     int node = -1;
