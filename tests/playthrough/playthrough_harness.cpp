@@ -131,6 +131,13 @@ std::vector<uint8_t> Game::ReadFile(const std::string& name) const {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void Game::WriteSlot(int slot, const std::vector<uint8_t>& bytes) const {
+    fs::create_directories(SaveFolder());
+    std::ofstream out(SaveFolder() / ("slot" + std::to_string(slot) + ".vlm"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) ADD_FAILURE() << "cannot write save slot " << slot;
+}
+
 int Game::Play(Script& script, uint32_t frameMilliseconds) {
     velmora_test::UseHeadlessDrivers();
     // Mesa writes its shader cache from a thread of its own, which the leak

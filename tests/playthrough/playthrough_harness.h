@@ -74,6 +74,9 @@ public:
     std::vector<uint8_t> ReadSlot(int slot) const;
     // The bytes of a file of the save folder, empty when there is none.
     std::vector<uint8_t> ReadFile(const std::string& name) const;
+    // Writes a save slot, as a game saved earlier left it (the save folder
+    // is made when it is not there yet).
+    void WriteSlot(int slot, const std::vector<uint8_t>& bytes) const;
 
 private:
     std::filesystem::path folder_;

@@ -1,5 +1,5 @@
-// The sample game's puzzle room played through the real program: from node
-// 1's hall through the "Puzzles" sign, the walking maze walked to its way out
+// The sample game's puzzle room played through the real program: from a game
+// saved at the start of node 3, the walking maze walked to its way out
 // with the arrow keys, the oil pressure panel solved with its levers, two
 // bottles of the wine shelf swapped by clicking their places; then the key
 // board, the push-pin course (after a wrong try) and the lock box solved with
@@ -64,8 +64,7 @@ bool Shown(const char* name) {
     return object && object->IsVisible();
 }
 
-// The puzzle room's buttons and the hall's sign, in screen pixels.
-constexpr int kSignX = 415, kSignY = 217;
+// The puzzle room's buttons, in screen pixels.
 constexpr int kMazeX = 245, kMazeY = 172;
 constexpr int kLockBoxX = 555, kLockBoxY = 172;
 constexpr int kKeysX = 245, kKeysY = 262;
@@ -95,9 +94,8 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     int16_t wineDone = -1;
 
     Script script;
-    ToTheHall(script, "Ada")
-        .Click(kSignX, kSignY)
-        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+    SaveAtTheStartOf(game, 3, "node3_room");
+    ContinueTo(script, "node3_room")
         .Do("look at the room", [&] {
             roomSeen = GetNodeTag("room_seen");
             mazeDoneBefore = GetNodeTag("maze1_done");
@@ -284,9 +282,8 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
     bool clearedOnPlot1 = false;
 
     Script script;
-    ToTheHall(script, "Ada")
-        .Click(kSignX, kSignY)
-        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+    SaveAtTheStartOf(game, 3, "node3_room");
+    ContinueTo(script, "node3_room")
         // The key board: a drop beside every hook sends the key home, then
         // every key goes on the hook of its colour.
         .Click(kKeysX, kKeysY)
