@@ -24,12 +24,6 @@ using namespace playthrough;
 
 namespace {
 
-template <typename Puzzle>
-Puzzle* PuzzleIn(const char* scene) {
-    if (!gCurrentScene || SceneName() != scene || !gCurrentScene->puzzle) return nullptr;
-    return dynamic_cast<Puzzle*>(gCurrentScene->puzzle.get());
-}
-
 float ClipLeft(const char* name) {
     auto* clip = gCurrentScene ? dynamic_cast<CBinkObject*>(gCurrentScene->FindObject(name, 1, 0)) : nullptr;
     return clip ? clip->position.x : -1.0f;

@@ -63,6 +63,20 @@ Script& Script::Click(int x, int y) {
     });
 }
 
+Script& Script::ClickAt(std::string what, std::function<std::optional<Point>()> where) {
+    auto point = std::make_shared<std::optional<Point>>();
+    Do("find where to click: " + what, [this, point, where] {
+        *point = where();
+        if (*point) host_->PostMouse(platform::Msg::MouseMove, (*point)->x, (*point)->y);
+    });
+    Frames(2);
+    return Do("click: " + what, [this, point] {
+        if (!*point) return;
+        host_->PostMouse(platform::Msg::LButtonDown, (*point)->x, (*point)->y);
+        host_->PostMouse(platform::Msg::LButtonUp, (*point)->x, (*point)->y);
+    });
+}
+
 Script& Script::RightClick(int x, int y) {
     Move(x, y);
     Frames(2);

@@ -49,6 +49,18 @@ inline std::function<bool()> SettledIn(const std::string& scene) {
     return [scene] { return Settled() && SceneName() == scene; };
 }
 
+// The scene is current and shown, its fade and any loading screen over,
+// while its entry event may still run.
+inline std::function<bool()> ArrivedIn(const std::string& scene) {
+    return [scene] {
+        if (SceneName() != scene || !gInterface || gInterface->fadeMode != 0 || !gLoader || gLoader->loadState != 0)
+            return false;
+        for (const CScene* loaded : gLoader->scenes)
+            if (loaded->fadingIn || loaded->fadingOut) return false;
+        return true;
+    };
+}
+
 // The front box is of this type, fully shown and not closing.
 inline std::function<bool()> BoxUp(int16_t type) {
     return [type] {
@@ -61,6 +73,51 @@ inline bool NoBox() { return gPauseMenu && !gPauseMenu->shown; }
 
 inline bool TutorialUp() {
     return gInterface && gInterface->tutorialPanel && gInterface->tutorialPanel->alpha == 255.0f;
+}
+
+// The puzzle of the current scene, when that is `scene` and the puzzle is one.
+template <typename Puzzle>
+Puzzle* PuzzleIn(const char* scene) {
+    if (!gCurrentScene || SceneName() != scene || !gCurrentScene->puzzle) return nullptr;
+    return dynamic_cast<Puzzle*>(gCurrentScene->puzzle.get());
+}
+
+// The scene has settled with its puzzle's instruction card fully up.
+template <typename Puzzle>
+std::function<bool()> CardUpIn(const char* scene) {
+    return [scene] {
+        const Puzzle* puzzle = PuzzleIn<Puzzle>(scene);
+        return Settled() && puzzle && puzzle->cardState == 2;
+    };
+}
+
+template <typename Puzzle>
+std::function<bool()> CardGoneIn(const char* scene) {
+    return [scene] {
+        const Puzzle* puzzle = PuzzleIn<Puzzle>(scene);
+        return Settled() && puzzle && puzzle->cardState == 0;
+    };
+}
+
+// Into a puzzle's scene by its button: settled with its puzzle, and its
+// instruction card, when it shows one, read and clicked away.
+template <typename Puzzle>
+Script& EnterPuzzle(Script& script, int x, int y, const char* scene) {
+    return script.Until(std::string("free to go into ") + scene, Settled, kSteps)
+        .Click(x, y)
+        .Until(std::string("the puzzle of ") + scene,
+               [scene] {
+                   const Puzzle* puzzle = PuzzleIn<Puzzle>(scene);
+                   return Settled() && puzzle && (puzzle->cardState == 0 || puzzle->cardState == 2);
+               },
+               2 * kSteps)
+        .ClickAt(std::string("the card of ") + scene,
+                 [scene]() -> std::optional<Point> {
+                     const Puzzle* puzzle = PuzzleIn<Puzzle>(scene);
+                     if (puzzle && puzzle->cardState == 2) return Point{400, 300};
+                     return std::nullopt;
+                 })
+        .Until(std::string("no card over ") + scene, CardGoneIn<Puzzle>(scene), kSteps);
 }
 
 inline bool Playing(const char* sound) { return gSoundManager && gSoundManager->IsPlaying(sound); }

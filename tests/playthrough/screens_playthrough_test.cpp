@@ -7,6 +7,7 @@
 #include "puzzles/script_screens.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "room_steps.h"
 #include "sample_steps.h"
 
 using namespace playthrough;
@@ -22,12 +23,7 @@ std::function<bool()> Wearing(const char* tag, int16_t piece) {
     return [tag, piece] { return Settled() && DressUp() && GetNodeTag(tag) == piece; };
 }
 
-// Screen pixels: the room's button, the racks and the figure.
-constexpr int kDressX = 490, kDressY = 442;
-constexpr int kThirdRackX = 250;
-constexpr int kHatY = 137, kCoatY = 267, kShoesY = 382;
-constexpr int kScarfX = 600, kScarfY = 127;
-constexpr int kWornScarfX = 400, kWornScarfY = 222;
+constexpr int kDressX = kRoomDress.x, kDressY = kRoomDress.y;
 
 }  // namespace
 

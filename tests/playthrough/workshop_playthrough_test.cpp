@@ -50,12 +50,6 @@ constexpr Button kMainMenu{380, 337}, kContinue{kMenuX, kContinueY};
 
 constexpr size_t kTagsOffset = 48;  // of a save file
 
-template <class Puzzle>
-Puzzle* PuzzleIn(const char* scene) {
-    if (!gCurrentScene || SceneName() != scene || !gCurrentScene->puzzle) return nullptr;
-    return dynamic_cast<Puzzle*>(gCurrentScene->puzzle.get());
-}
-
 CGameObject* Object(const char* name) { return gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr; }
 
 // Shown and fully faded in.
