@@ -24,12 +24,6 @@ using namespace playthrough;
 
 namespace {
 
-template <typename Puzzle>
-Puzzle* PuzzleIn(const char* scene) {
-    if (!gCurrentScene || SceneName() != scene || !gCurrentScene->puzzle) return nullptr;
-    return dynamic_cast<Puzzle*>(gCurrentScene->puzzle.get());
-}
-
 float ClipLeft(const char* name) {
     auto* clip = gCurrentScene ? dynamic_cast<CBinkObject*>(gCurrentScene->FindObject(name, 1, 0)) : nullptr;
     return clip ? clip->position.x : -1.0f;
@@ -47,9 +41,8 @@ TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
     bool mapOverShot = false, markerOverShot = false;
 
     Script script;
-    ToTheHall(script, "Ada")
-        .Click(115, 350)  // the hall's stairs: node 2
-        .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+    SaveAtTheStartOf(game, 2, "node2_cellar");
+    ContinueTo(script, "node2_cellar")
         .Click(670, 312)  // the vault's door
         .Until("the vault", SettledIn("node2_vault"), kSteps)
         .Click(105, 134)  // "Games"

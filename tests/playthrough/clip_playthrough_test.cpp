@@ -29,9 +29,8 @@ TEST(ClipPlaythrough, TheBoxingBagTakesThreePunchesAndLeadsBack) {
     int punches[2] = {-1, -1};
 
     Script script;
-    ToTheHall(script, "Ada")
-        .Click(115, 350)  // the hall's stairs: node 2
-        .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+    SaveAtTheStartOf(game, 2, "node2_cellar");
+    ContinueTo(script, "node2_cellar")
         .Click(670, 312)  // the vault's door
         .Until("the vault", SettledIn("node2_vault"), kSteps)
         .Click(105, 134)  // "Games"

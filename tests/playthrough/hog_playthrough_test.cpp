@@ -21,17 +21,6 @@ using namespace playthrough;
 
 namespace {
 
-struct Thing {
-    const char* label;
-    int x, y;  // a point on its picture
-};
-
-// The study's items in scene order.
-const Thing kThings[] = {
-    {"Key", 90, 142},    {"Book", 235, 182},   {"Cup", 379, 141},    {"Candle", 500, 170}, {"Coin", 658, 158},
-    {"Quill", 110, 320}, {"Apple", 270, 354}, {"Scroll", 436, 403}, {"Bell", 580, 342},   {"Gem", 718, 298},
-};
-
 // Profile bytes of the study's tags: after the nine tags node 1 has before
 // them and "study_searched".
 constexpr size_t kTagsOffset = 48;
@@ -39,13 +28,8 @@ constexpr size_t kSearchedTag = 9;
 constexpr size_t kFlags1Tag = 10;
 constexpr size_t kFlags2Tag = 11;
 
-CHiddenObject* Search() {
-    if (!gCurrentScene || SceneName() != "node1_study" || !gCurrentScene->puzzle) return nullptr;
-    return dynamic_cast<CHiddenObject*>(gCurrentScene->puzzle.get());
-}
-
 int FoundSoFar() {
-    const CHiddenObject* search = Search();
+    const CHiddenObject* search = StudySearch();
     return search ? search->foundCount : -1;
 }
 
@@ -98,11 +82,11 @@ TEST(HogPlaythrough, TheStudyIsSearchedThingByThingAndLeadsBackToTheHall) {
         .Do("look at the hall", [&] { hallFrame = ReadFrame(); })
         // Through the study door.
         .Click(270, 220)
-        .Until("the study", [] { return SettledIn("node1_study")() && Search() != nullptr; }, kSteps)
+        .Until("the study", [] { return SettledIn("node1_study")() && StudySearch() != nullptr; }, kSteps)
         .Frames(1)
         .Do("look at the search", [&] {
             studyFrame = ReadFrame();
-            CHiddenObject* search = Search();
+            CHiddenObject* search = StudySearch();
             counterAtStart = search->CounterText();
             entries = search->entries.size();
             totalRow = search->total;
@@ -113,15 +97,17 @@ TEST(HogPlaythrough, TheStudyIsSearchedThingByThingAndLeadsBackToTheHall) {
         .Do("after the miss", [&] { foundAfterMiss = FoundSoFar(); });
     for (int i = 0; i < 10; ++i) {
         script.Until("the player may act", SettledIn("node1_study"), kSteps)
-            .Click(kThings[i].x, kThings[i].y)
-            .Until(std::string("found ") + kThings[i].label, [i] { return FoundSoFar() == i + 1; }, kSteps)
-            .Do(std::string("after ") + kThings[i].label, [&, i] {
+            .Click(kStudyThings[i].x, kStudyThings[i].y)
+            .Until(std::string("found ") + kStudyThings[i].label, [i] { return FoundSoFar() == i + 1; }, kSteps)
+            .Do(std::string("after ") + kStudyThings[i].label, [&, i] {
                 flagsAfterFind[size_t(i)] = GetNodeTag("study1") | (GetNodeTag("study2") << 8);
                 savedAfterFind[size_t(i)] = SavedTags(game);
-                if (i == 8) counterAtOne = Search()->CounterText();
+                CHiddenObject* search = StudySearch();
+                if (search == nullptr) return;
+                if (i == 8) counterAtOne = search->CounterText();
                 if (i == 9) {
-                    counterAtEnd = Search()->CounterText();
-                    const auto* item = static_cast<const CItem*>(Search()->entries[9]->object);
+                    counterAtEnd = search->CounterText();
+                    const auto* item = static_cast<const CItem*>(search->entries[9]->object);
                     lastItemCollecting = item->collectPhase != 0;
                     atCompletion = SavedTags(game);
                 }
@@ -146,7 +132,7 @@ TEST(HogPlaythrough, TheStudyIsSearchedThingByThingAndLeadsBackToTheHall) {
     EXPECT_EQ(totalRow, 10);
     EXPECT_EQ(entries, 10u);
     std::vector<std::string> expectedLabels;
-    for (const Thing& thing : kThings) expectedLabels.push_back(thing.label);
+    for (const StudyThing& thing : kStudyThings) expectedLabels.push_back(thing.label);
     EXPECT_EQ(labels, expectedLabels);
     EXPECT_EQ(counterAtStart, "10 things left to find");
     EXPECT_TRUE(CounterShown(studyFrame));

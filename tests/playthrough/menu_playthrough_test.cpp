@@ -5,7 +5,7 @@
 // each player keeping their own progress in their own save file, a player
 // deleted after the yes/no question, a new game asked about before it clears
 // a player's progress; and the map opened and closed in each
-// of the three nodes.
+// of the three nodes, the later two reached by games saved there.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,11 +39,9 @@ constexpr int kNewPlayerX = 300, kDeletePlayerX = 400, kDonePlayerX = 500, kPlay
 constexpr int kPlayerButtonTop = 435;
 constexpr int kYesX = 350, kNoX = 450, kYesY = 375;
 constexpr int kMainMenuX = 380, kMainMenuY = 362;
-// In the scenes: the hall's chest, stairs and sign, the cellar's vault door,
-// the bar's map and hint buttons, the maps' close button.
+// In the scenes: the hall's chest, the cellar's vault door, the bar's map
+// and hint buttons, the maps' close button.
 constexpr int kChestX = 400, kChestY = 376;
-constexpr int kStairsX = 115, kStairsY = 350;
-constexpr int kSignX = 415, kSignY = 217;
 constexpr int kVaultDoorX = 670, kVaultDoorY = 312;
 constexpr int kMapX = 107, kMapY = 35;
 constexpr int kHintX = 683, kHintY = 34;
@@ -136,9 +134,9 @@ TEST(MenuPlaythrough, AGameQuitInNode2ContinuesAtItsPlaceWithItsTags) {
                kSteps)
         .Do("read the remark", [&] { remark = gDialogue->currentRow->conversation; })
         .Click(400, 300)
-        .Until("the remark has gone", [] { return Settled() && !gDialogue->shown; }, kSteps)
-        .Click(kStairsX, kStairsY)  // "node 2"
-        .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+        .Until("the remark has gone", [] { return Settled() && !gDialogue->shown; }, kSteps);
+    FinishTheHouse(first);
+    DownToTheCellar(first)
         .Do("the cellar is lit", [&] { cellarLit = GetNodeTag("cellar_lit"); })
         .Click(kVaultDoorX, kVaultDoorY)
         .Until("the vault", [] { return SettledIn("node2_vault")() && GetNodeTag("vault_seen") == 1; }, kSteps);
@@ -232,10 +230,11 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
         });
     PlayersDone(script)
         .Do("Bo has nothing to continue", [&] { continueForBo = ContinueShown(); });
-    NewGameToTheHall(script)
-        .Do("Bo's chest is closed", [&] { chestForBo = GetNodeTag("chest_opened"); })
-        .Click(kStairsX, kStairsY)  // Bo goes down into node 2, leaving the chest shut
-        .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+    NewGameToTheHall(script).Do("Bo's chest is closed", [&] { chestForBo = GetNodeTag("chest_opened"); });
+    // Bo does what the house asks and goes down into node 2, leaving the
+    // chest shut.
+    FinishTheHouse(script);
+    DownToTheCellar(script)
         .Do("read both saves", [&] {
             ada = game.ReadSlot(0);
             bo = game.ReadSlot(1);
@@ -367,10 +366,14 @@ TEST(MenuPlaythrough, TheMapOpensAndClosesInEveryNode) {
         .Do("look at node 1's map", look("hall_red"))
         .RightClick(400, 300)
         .Until("the hall again", SettledIn("node1_hall"), kSteps)
-        .Do("closed", closed)
-        // Node 2: a right click opens it, its close button closes it.
-        .Click(kStairsX, kStairsY)
-        .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+        .Do("closed", closed);
+    EXPECT_EQ(game.Play(script), 0);
+
+    // Node 2, continued from a game saved in its cellar: a right click opens
+    // the map, its close button closes it.
+    SaveAtTheStartOf(game, 2, "node2_cellar");
+    Script inNode2;
+    ContinueTo(inNode2, "node2_cellar")
         .RightClick(400, 300)
         .Until("node 2's map", SettledIn("node2_map"), kSteps)
         .Do("look at node 2's map", look("cellar_red"))
@@ -387,21 +390,20 @@ TEST(MenuPlaythrough, TheMapOpensAndClosesInEveryNode) {
         .Do("look at the map over the vault", look("vault_red"))
         .Click(kMapX, kMapY)
         .Until("the vault again", SettledIn("node2_vault"), kSteps)
-        .Do("closed", closed)
-        // Node 3, from the hall's sign: back up the cellar's stairs first.
-        .Click(80, 487)  // the vault's way back to the cellar
-        .Until("the cellar", SettledIn("node2_cellar"), kSteps)
-        .Click(115, 145)  // the stairs up: node 1
-        .Until("the hall", SettledIn("node1_hall"), 2 * kSteps)
-        .Click(kSignX, kSignY)
-        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+        .Do("closed", closed);
+    EXPECT_EQ(game.Play(inNode2), 0);
+
+    // Node 3, continued from a game saved in its puzzle room.
+    SaveAtTheStartOf(game, 3, "node3_room");
+    Script inNode3;
+    ContinueTo(inNode3, "node3_room")
         .Click(kMapX, kMapY)
         .Until("node 3's map", SettledIn("node3_map"), kSteps)
         .Do("look at node 3's map", look("room_red"))
         .RightClick(400, 300)
         .Until("the room again", SettledIn("node3_room"), kSteps)
         .Do("closed", closed);
-    EXPECT_EQ(game.Play(script), 0);
+    EXPECT_EQ(game.Play(inNode3), 0);
 
     const struct {
         const char* map;

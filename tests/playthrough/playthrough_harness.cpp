@@ -63,6 +63,20 @@ Script& Script::Click(int x, int y) {
     });
 }
 
+Script& Script::ClickAt(std::string what, std::function<std::optional<Point>()> where) {
+    auto point = std::make_shared<std::optional<Point>>();
+    Do("find where to click: " + what, [this, point, where] {
+        *point = where();
+        if (*point) host_->PostMouse(platform::Msg::MouseMove, (*point)->x, (*point)->y);
+    });
+    Frames(2);
+    return Do("click: " + what, [this, point] {
+        if (!*point) return;
+        host_->PostMouse(platform::Msg::LButtonDown, (*point)->x, (*point)->y);
+        host_->PostMouse(platform::Msg::LButtonUp, (*point)->x, (*point)->y);
+    });
+}
+
 Script& Script::RightClick(int x, int y) {
     Move(x, y);
     Frames(2);
@@ -129,6 +143,13 @@ std::vector<uint8_t> Game::ReadSlot(int slot) const { return ReadFile("slot" + s
 std::vector<uint8_t> Game::ReadFile(const std::string& name) const {
     std::ifstream in(SaveFolder() / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Game::WriteSlot(int slot, const std::vector<uint8_t>& bytes) const {
+    fs::create_directories(SaveFolder());
+    std::ofstream out(SaveFolder() / ("slot" + std::to_string(slot) + ".vlm"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) ADD_FAILURE() << "cannot write save slot " << slot;
 }
 
 int Game::Play(Script& script, uint32_t frameMilliseconds) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@
 namespace playthrough {
 
 class ScriptedHost;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
 
 class Script {
 public:
@@ -30,6 +36,9 @@ public:
     // Moves to the point, lets two frames pass (so what is under the pointer
     // notices it), then presses and releases the left button.
     Script& Click(int x, int y);
+    // The same at a point found when the step is reached (where a card lies,
+    // say); no click at all when `where` gives none.
+    Script& ClickAt(std::string what, std::function<std::optional<Point>()> where);
     // The same with the right button.
     Script& RightClick(int x, int y);
     // A drag in parts: Press moves to the point, lets two frames pass and
@@ -74,6 +83,9 @@ public:
     std::vector<uint8_t> ReadSlot(int slot) const;
     // The bytes of a file of the save folder, empty when there is none.
     std::vector<uint8_t> ReadFile(const std::string& name) const;
+    // Writes a save slot, as a game saved earlier left it (the save folder
+    // is made when it is not there yet).
+    void WriteSlot(int slot, const std::vector<uint8_t>& bytes) const;
 
 private:
     std::filesystem::path folder_;

@@ -1,5 +1,5 @@
-// The sample game's puzzle room played through the real program: from node
-// 1's hall through the "Puzzles" sign, the walking maze walked to its way out
+// The sample game's puzzle room played through the real program: from a game
+// saved at the start of node 3, the walking maze walked to its way out
 // with the arrow keys, the oil pressure panel solved with its levers, two
 // bottles of the wine shelf swapped by clicking their places; then the key
 // board, the push-pin course (after a wrong try) and the lock box solved with
@@ -22,63 +22,26 @@
 #include "runtime/dialogue.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "room_steps.h"
 #include "sample_steps.h"
 
 using namespace playthrough;
 
 namespace {
 
-template <typename Puzzle>
-Puzzle* PuzzleIn(const char* scene) {
-    if (!gCurrentScene || SceneName() != scene || !gCurrentScene->puzzle) return nullptr;
-    return dynamic_cast<Puzzle*>(gCurrentScene->puzzle.get());
-}
-
-// The scene has settled with its puzzle's instruction card fully up.
-template <typename Puzzle>
-std::function<bool()> CardUpIn(const char* scene) {
-    return [scene] {
-        const Puzzle* puzzle = PuzzleIn<Puzzle>(scene);
-        return Settled() && puzzle && puzzle->cardState == 2;
-    };
-}
-
-template <typename Puzzle>
-std::function<bool()> CardGoneIn(const char* scene) {
-    return [scene] {
-        const Puzzle* puzzle = PuzzleIn<Puzzle>(scene);
-        return Settled() && puzzle && puzzle->cardState == 0;
-    };
-}
-
-// The maze's walker stands still at a junction.
-std::function<bool()> WalkerAt(int x, int y) {
-    return [x, y] {
-        const CMaze* maze = PuzzleIn<CMaze>("node3_maze");
-        return maze && maze->atPoint && !maze->moving && !maze->turning && int(maze->x) == x && int(maze->y) == y;
-    };
-}
-
 bool Shown(const char* name) {
     CGameObject* object = gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr;
     return object && object->IsVisible();
 }
 
-// The puzzle room's buttons and the hall's sign, in screen pixels.
-constexpr int kSignX = 415, kSignY = 217;
-constexpr int kMazeX = 245, kMazeY = 172;
-constexpr int kLockBoxX = 555, kLockBoxY = 172;
-constexpr int kKeysX = 245, kKeysY = 262;
-constexpr int kWineX = 555, kWineY = 262;
-constexpr int kOilX = 245, kOilY = 352;
-constexpr int kCourseX = 555, kCourseY = 352;
-constexpr int kBilgeX = 245, kBilgeY = 442;
-constexpr int kBackX = 80, kBackY = 487;
-
-int LeverY(int lever) { return 212 + 50 * lever; }
-constexpr int kLeverX = 685;
-int PlaceX(int place) { return 72 + 100 * place; }
-constexpr int kPlaceY = 320;
+// The room's buttons.
+constexpr int kMazeX = kRoomMaze.x, kMazeY = kRoomMaze.y;
+constexpr int kLockBoxX = kRoomLockBox.x, kLockBoxY = kRoomLockBox.y;
+constexpr int kKeysX = kRoomKeys.x, kKeysY = kRoomKeys.y;
+constexpr int kWineX = kRoomWine.x, kWineY = kRoomWine.y;
+constexpr int kOilX = kRoomOil.x, kOilY = kRoomOil.y;
+constexpr int kCourseX = kRoomCourse.x, kCourseY = kRoomCourse.y;
+constexpr int kBilgeX = kRoomBilge.x, kBilgeY = kRoomBilge.y;
 
 }  // namespace
 
@@ -95,9 +58,8 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     int16_t wineDone = -1;
 
     Script script;
-    ToTheHall(script, "Ada")
-        .Click(kSignX, kSignY)
-        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+    SaveAtTheStartOf(game, 3, "node3_room");
+    ContinueTo(script, "node3_room")
         .Do("look at the room", [&] {
             roomSeen = GetNodeTag("room_seen");
             mazeDoneBefore = GetNodeTag("maze1_done");
@@ -223,56 +185,6 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     }
 }
 
-namespace {
-
-// The key board: keys lie on the table from x 160, 62 pixels apart; hooks
-// take a key when the pointer is a little right of and below them.
-int KeyX(int key) { return 160 + 62 * key + 15; }
-constexpr int kKeyY = 470;
-constexpr int kHookX[10] = {236, 308, 387, 473, 545, 236, 305, 387, 473, 544};
-constexpr int kHookY[10] = {152, 151, 150, 149, 149, 268, 269, 268, 268, 267};
-constexpr int kHookKey[10] = {1, 3, 4, 7, 9, 0, 2, 5, 6, 8};  // key index each hook wants
-
-// The course's right spots, step by step, in screen pixels.
-constexpr int kPinX[4] = {528 - 16, 432 - 16, 370 - 16, 306 - 16};
-constexpr int kPinY[4] = {187 + 72, 165 + 72, 166 + 72, 192 + 72};
-
-// A way through the lock box: for each number, the endpoint it starts from
-// and the cells it is laid through, each with the middle of its picture in
-// screen pixels.
-struct Cell {
-    int face, cell, x, y;
-};
-struct BoxPath {
-    int number;
-    Cell from;
-    std::vector<Cell> through;
-};
-const std::vector<BoxPath> kBoxPaths = {
-        {1, {0, 12, 495, 345},
-         {{0, 13, 532, 320}, {0, 14, 565, 299}, {0, 9, 567, 257}, {0, 4, 570, 216}, {2, 24, 533, 189}, {2, 19, 496, 166}, {2, 14, 456, 147}, {2, 9, 419, 125}, {2, 4, 382, 107}, {2, 3, 345, 127}, {2, 2, 308, 146}, {2, 7, 344, 167}, {2, 6, 305, 188}, {2, 5, 265, 209}}},
-        {2, {0, 20, 419, 477},
-         {{0, 15, 419, 436}, {1, 19, 378, 438}, {1, 24, 378, 478}, {1, 23, 342, 453}, {1, 22, 305, 427}, {1, 17, 304, 388}, {1, 16, 268, 364}}},
-        {3, {1, 8, 340, 328},
-         {{1, 3, 339, 285}, {1, 4, 378, 309}, {0, 0, 420, 306}, {0, 1, 460, 282}, {0, 2, 497, 260}, {2, 22, 460, 232}, {2, 17, 422, 210}, {2, 18, 458, 188}, {2, 13, 420, 167}}},
-        {4, {1, 13, 340, 372},
-         {{1, 14, 378, 397}, {1, 9, 378, 353}, {0, 5, 419, 352}, {0, 6, 459, 327}, {0, 7, 496, 303}, {0, 8, 534, 279}, {0, 3, 536, 236}}},
-        {5, {1, 20, 237, 379},
-         {{1, 15, 237, 341}, {1, 10, 231, 299}, {1, 5, 230, 260}, {1, 6, 265, 281}, {1, 7, 302, 304}, {1, 2, 299, 260}, {2, 10, 302, 232}, {2, 15, 342, 256}, {2, 20, 382, 280}}},
-};
-
-// The bilge pump's levers: two buttons each, "left" first, 100 pixels apart.
-constexpr int kLeverX0 = 100;
-constexpr int kPumpLeverY = 112;
-constexpr int kCheckX = 730, kCheckY = 482;
-
-int16_t CellValue(Cell c) {
-    const CLockBox* box = PuzzleIn<CLockBox>("node3_lockbox");
-    return box ? box->cells[c.face][c.cell].value : -1;
-}
-
-}  // namespace
-
 TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolvedWithTheMouse) {
     Game game;
     int missedHome = -1, hungOnFirstHook = -1;
@@ -284,9 +196,8 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
     bool clearedOnPlot1 = false;
 
     Script script;
-    ToTheHall(script, "Ada")
-        .Click(kSignX, kSignY)
-        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+    SaveAtTheStartOf(game, 3, "node3_room");
+    ContinueTo(script, "node3_room")
         // The key board: a drop beside every hook sends the key home, then
         // every key goes on the hook of its colour.
         .Click(kKeysX, kKeysY)
@@ -389,12 +300,12 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
                        return box && box->drawingNumber == number;
                    },
                    kSteps);
-        for (const Cell& cell : path.through)
+        for (const BoxCell& cell : path.through)
             script.Move(cell.x, cell.y)
                 .Until("path " + std::to_string(number) + " through " + std::to_string(cell.face) + "/" +
                            std::to_string(cell.cell),
-                       [cell, number] { return CellValue(cell) == number; }, kSteps);
-        const Cell last = path.through.back();
+                       [cell, number] { return BoxCellValue(cell) == number; }, kSteps);
+        const BoxCell last = path.through.back();
         script.Do("before letting go of " + std::to_string(number), [&, number] {
                   if (number == 5) lockboxDoneBeforeRelease = GetNodeTag("lockbox_done");
               })

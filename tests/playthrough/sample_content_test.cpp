@@ -46,11 +46,11 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
     };
     const Case cases[] = {
         {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 9},
-        {"scenes\\node1\\node1_hall.vlm", "node1_hall", 12},       {"scenes\\credits\\credits.vlm", "credits", 2},
+        {"scenes\\node1\\node1_hall.vlm", "node1_hall", 13},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 9},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
-        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 11},
+        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 13},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},   {"scenes\\node1\\node1_well.vlm", "node1_well", 5},
-        {"scenes\\node3\\node3_room.vlm", "node3_room", 11},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
+        {"scenes\\node3\\node3_room.vlm", "node3_room", 13},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
         {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
         {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 25},
@@ -63,6 +63,8 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node2\\node2_workshop.vlm", "node2_workshop", 15}, {"scenes\\node2\\node2_crane.vlm", "node2_crane", 13},
         {"scenes\\node7\\node7_door.vlm", "node7_door", 2},   {"scenes\\node7\\node7_7b.vlm", "node7_7b", 4},
         {"scenes\\confirm\\confirm_new.vlm", "confirm_new", 9},
+        {"scenes\\node1\\node1_leave.vlm", "node1_leave", 9},  {"scenes\\node2\\node2_leave.vlm", "node2_leave", 9},
+        {"scenes\\node3\\node3_leave.vlm", "node3_leave", 9},  {"scenes\\node3\\node3_end.vlm", "node3_end", 1},
         {"scenes\\node2\\node2_map.vlm", "node2_map", 8},    {"scenes\\node3\\node3_map.vlm", "node3_map", 4},
         {"scenes\\node6\\node6_node2_map.vlm", "node6_node2_map", 9},
         {"scenes\\node10\\node10_node3_map.vlm", "node10_node3_map", 5},
@@ -113,7 +115,7 @@ TEST_F(SampleContentTest, ScreenCoordinatesAndObjectSettingsComeOutAsDescribed) 
     EXPECT_EQ(hall->puzzleLine, "");
     ASSERT_EQ(hall->music.size(), 1u);
     EXPECT_EQ(hall->music[0].value, "sounds\\music\\theme.mp3");
-    ASSERT_EQ(hall->events.size(), 2u);
+    ASSERT_EQ(hall->events.size(), 3u);
     EXPECT_EQ(hall->events[0].condition, "!tag visited");
 
     CGameObject* background = hall->FindObject("hall_bg", 1, 0);

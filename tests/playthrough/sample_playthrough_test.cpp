@@ -5,8 +5,9 @@
 // event waits for, music, a tutorial panel skipped with Enter), the menu and
 // its options with the music slider, the chest with its particles and
 // animation, the map over the hall, the garden with its clip and ambience,
-// back to the hall, and down the stairs into node 2's cellar, lit because the
-// chest was opened.
+// back to the hall, the house's story (the study, the shed, Mara's tale)
+// that opens the barred stairs, and down them, after their question, into
+// node 2's cellar, lit because the chest was opened.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,6 +41,11 @@ using namespace playthrough;
 namespace {
 
 CGameObject* Find(const char* name) { return gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr; }
+
+bool Shown(const char* name) {
+    CGameObject* object = Find(name);
+    return object && object->IsVisible();
+}
 
 // Whether the fountain clip's area differs between two frames.
 bool ClipAreaChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -75,6 +81,7 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
     bool flareOverChest = false, flareAfterOpening = true, chestAtLastFrame = false;
     bool doorHighlighted = false, highlightGone = false;
     bool markerShown = false, mapOnTop = false, hallBelowMap = false, clipPlaying = false;
+    bool gateBeforeDone = false, gateAfterDone = true, wayShown = false;
     std::vector<uint8_t> savedInHall, options;
     std::vector<uint32_t> menu, pauseFrame, afterPause;
     bool paused = false;
@@ -169,8 +176,14 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
             hallVisits = GetNodeTag("hall_visits");
             chestOpened = GetNodeTag("chest_opened");
         })
-        .Click(115, 350)  // the cellar stairs: node 2
-        .Until("the cellar", SettledIn("node2_cellar"), kSteps)
+        .Do("the stairs are barred", [&] { gateBeforeDone = Shown("cellar_gate"); });
+    // What the house asks before the stairs open: the study, the shed, Mara.
+    FinishTheHouse(script)
+        .Do("the stairs are open", [&] {
+            gateAfterDone = Shown("cellar_gate");
+            wayShown = Shown("cellar_open");
+        });
+    DownToTheCellar(script)
         .Frames(2)
         .Do("look at the cellar", [&] {
             cellar = playthrough::ReadFrame();
@@ -256,6 +269,10 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
 
     EXPECT_EQ(hallVisits, 1);  // the second entry takes the other event
     EXPECT_EQ(chestOpened, 1);
+    // A gate bars the stairs until the house is done, then a glow marks them.
+    EXPECT_TRUE(gateBeforeDone);
+    EXPECT_FALSE(gateAfterDone);
+    EXPECT_TRUE(wayShown);
     EXPECT_EQ(cellarLit, 1);
     EXPECT_EQ(cellarDark, 0);
     EXPECT_FALSE(musicInCellar);  // the cellar names no music

@@ -1,5 +1,5 @@
-// The sample game's dress-up screen played through the real program: from the
-// hall to the puzzle room, a scarf put on and taken off again, then the
+// The sample game's dress-up screen played through the real program: from a
+// game saved in the puzzle room, a scarf put on and taken off again, then the
 // figure dressed in the third hat, coat and shoes, which wins it.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "puzzles/script_screens.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "room_steps.h"
 #include "sample_steps.h"
 
 using namespace playthrough;
@@ -22,13 +23,7 @@ std::function<bool()> Wearing(const char* tag, int16_t piece) {
     return [tag, piece] { return Settled() && DressUp() && GetNodeTag(tag) == piece; };
 }
 
-// Screen pixels: the hall's sign, the room's button, the racks and the figure.
-constexpr int kSignX = 415, kSignY = 217;
-constexpr int kDressX = 490, kDressY = 442;
-constexpr int kThirdRackX = 250;
-constexpr int kHatY = 137, kCoatY = 267, kShoesY = 382;
-constexpr int kScarfX = 600, kScarfY = 127;
-constexpr int kWornScarfX = 400, kWornScarfY = 222;
+constexpr int kDressX = kRoomDress.x, kDressY = kRoomDress.y;
 
 }  // namespace
 
@@ -38,9 +33,8 @@ TEST(ScreensPlaythrough, TheFigureIsDressedToItsWin) {
     bool cardShown = false;
 
     Script script;
-    ToTheHall(script, "Ada")
-        .Click(kSignX, kSignY)
-        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+    SaveAtTheStartOf(game, 3, "node3_room");
+    ContinueTo(script, "node3_room")
         .Click(kDressX, kDressY)
         .Until("the dress-up card", [] { return Settled() && DressUp() && DressUp()->cardState == 2; }, kSteps)
         .Do("look at the card", [&] {

@@ -50,12 +50,6 @@ constexpr Button kMainMenu{380, 362}, kContinue{kMenuX, kContinueY};
 
 constexpr size_t kTagsOffset = 48;  // of a save file
 
-template <class Puzzle>
-Puzzle* PuzzleIn(const char* scene) {
-    if (!gCurrentScene || SceneName() != scene || !gCurrentScene->puzzle) return nullptr;
-    return dynamic_cast<Puzzle*>(gCurrentScene->puzzle.get());
-}
-
 CGameObject* Object(const char* name) { return gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr; }
 
 // Shown and fully faded in.
@@ -86,10 +80,10 @@ std::string LineShown() {
 
 bool BarActive() { return gInterface && gInterface->IsInventoryBarActive(); }
 
-Script& ToTheWorkshop(Script& script) {
-    return ToTheHall(script, "Ada")
-        .Click(115, 350)  // the hall's stairs: node 2
-        .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+// From a game saved at the start of node 2, continued in the cellar.
+Script& ToTheWorkshop(const Game& game, Script& script) {
+    SaveAtTheStartOf(game, 2, "node2_cellar");
+    return ContinueTo(script, "node2_cellar")
         .Click(670, 312)  // the vault's door
         .Until("the vault", SettledIn("node2_vault"), kSteps)
         .Click(kWorkshop.x, kWorkshop.y)
@@ -200,7 +194,7 @@ TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
     bool axeBarOff = false;
 
     Script script;
-    ToTheWorkshop(script);
+    ToTheWorkshop(game, script);
     Enter<CWiiAxe>(script, kAxe, "node2_axe");
     DismissCard<CWiiAxe>(script, "node2_axe").Do("the axe keeps no bar", [&] { axeBarOff = !BarActive(); });
     ThreeStrokes<CWiiAxe>(script, "node2_axe", {400, 310}, axe)
@@ -250,7 +244,7 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     bool logSplit = false;
 
     Script script;
-    ToTheWorkshop(script);
+    ToTheWorkshop(game, script);
     // One stroke of the axe, out to the workshop, which drops the scene, and
     // in again: the puzzle is new and resumes at the second stroke.
     Enter<CWiiAxe>(script, kAxe, "node2_axe");
@@ -343,7 +337,7 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     OnePlay crank, hose;
 
     Script script;
-    ToTheWorkshop(script).Do("nobody awake", [&] { awakeBefore = GetNodeTag("quorvel_awake"); });
+    ToTheWorkshop(game, script).Do("nobody awake", [&] { awakeBefore = GetNodeTag("quorvel_awake"); });
     // Nobody answers the first knocks: the doorstep under the lit window.
     ThreeKnocks(script, knocks)
         .Until("nobody answers", [] { return LineShown() != ""; }, 2 * kSteps)
@@ -485,7 +479,7 @@ TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
     OnePlay first, second;
 
     Script script;
-    ToTheWorkshop(script);
+    ToTheWorkshop(game, script);
     Enter<CWiiCrankWin1>(script, kWindow1, "node2_window1").Do("no card, and the bar stays", [&] {
         auto* window = PuzzleIn<CWiiCrankWin1>("node2_window1");
         barWithWindow = window && window->cardState == 0 && BarActive();
@@ -516,7 +510,7 @@ TEST(WorkshopPlaythrough, OnlyShakingTimeCountsForTheShakerAndTheFire) {
     float firstShake = -1.0f, afterPause = -1.0f;
 
     Script script;
-    ToTheWorkshop(script);
+    ToTheWorkshop(game, script);
     Enter<CWiiShaker>(script, kShaker, "node2_shaker");
     DismissCard<CWiiShaker>(script, "node2_shaker")
         .Do("the card came with the start", [&] {
@@ -571,7 +565,7 @@ TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
     bool ropeStillTied = false, ropeLoose = false;
 
     Script script;
-    ToTheWorkshop(script);
+    ToTheWorkshop(game, script);
     Enter<CWiiPineapple>(script, kPineapple, "node2_pineapple")
         .Do("the pineapple started", [&] {
             auto* pineapple = PuzzleIn<CWiiPineapple>("node2_pineapple");
@@ -614,7 +608,7 @@ TEST(WorkshopPlaythrough, TheCraneMovesItsHookLiftsTheCrateAndIsLeft) {
 
     const Button left{310, 477}, right{430, 477}, hook{580, 477};
     Script script;
-    ToTheWorkshop(script);
+    ToTheWorkshop(game, script);
     Enter<CCraneControl>(script, kCrane, "node2_crane")
         .Do("the crane screen", [&] {
             auto* crane = PuzzleIn<CCraneControl>("node2_crane");
