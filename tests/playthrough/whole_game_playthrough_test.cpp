@@ -186,7 +186,7 @@ TEST(WholeGamePlaythrough, FromNewGameThroughTheThreeChaptersToTheCreditsAndTheM
         .Do("the great door is open", [&] { archAfter = Shown("open_arch"); })
         .Click(kGreatDoor.x, kGreatDoor.y)
         .Until("the question", SettledIn("node2_leave"), kSteps)
-        .Click(kLeaveNoX, kLeaveY)
+        .Key(platform::vk::Escape)  // answers no
         .Until("the vault after no", SettledIn("node2_vault"), kSteps)
         .Do("after no", [&] { afterNoInVault = SceneName(); })
         .Click(kGreatDoor.x, kGreatDoor.y)
@@ -236,7 +236,7 @@ TEST(WholeGamePlaythrough, FromNewGameThroughTheThreeChaptersToTheCreditsAndTheM
         .Do("the last door is open", [&] { doorOpen = Shown("exit_open"); })
         .Click(kLastDoor.x, kLastDoor.y)
         .Until("the question", SettledIn("node3_leave"), kSteps)
-        .Click(kLeaveYesX, kLeaveY)
+        .Key(platform::vk::Return)  // answers yes
         .Until("the closing scene's last words", RowUp("the_end"), 20 * kSteps)
         .Do("read them", [&] { endRemark = SceneName(); })
         .Click(400, 560)
