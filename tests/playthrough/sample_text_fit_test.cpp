@@ -143,9 +143,13 @@ TEST_F(SampleTextFitTest, EveryConversationSubtitleAndLabelRowFits) {
             }
             ++rows;
         }
-        // The instruction cards' texts.
+        // The instruction cards' texts, in two lines of the box's own font:
+        // a third would turn the box to its small face with tight lines.
         for (const auto& puzzle : gNodePuzzles) {
-            EXPECT_EQ(BoxCut(puzzle->text), "") << "node " << node << " " << puzzle->name << ": " << puzzle->text;
+            const std::string where = "node " + std::to_string(node) + " " + puzzle->name + ": " + puzzle->text;
+            EXPECT_EQ(BoxCut(puzzle->text), "") << where;
+            TextSize size;
+            EXPECT_LE(ui->MeasureTextInRect(kBoxFont, kBoxText, puzzle->text.c_str(), size, 5), 2) << where;
             ++cards;
         }
         for (const auto& item : inventory->items) {
