@@ -1,6 +1,7 @@
 // The sample game's puzzle room played through the real program: from node
 // 1's hall through the "Puzzles" sign, the walking maze walked to its way out
-// with the arrow keys, the oil pressure panel solved with its levers, two
+// with the arrow keys (its light fading into the dark, its "Back" on the bar
+// over the dark), the oil pressure panel solved with its levers, two
 // bottles of the wine shelf swapped by clicking their places; then the key
 // board, the push-pin course (after a wrong try) and the lock box solved with
 // the mouse, and the bilge pump's levers pulled until its levels pass the
@@ -87,6 +88,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     int16_t roomSeen = -1, mazeDoneBefore = -1, mazeDone = -1, oilDoneBefore = -1, oilDone = -1;
     std::string mazeText;
     int startX = -1, startY = -1;
+    bool windowCornerDark = false, windowMiddleLit = false, backOverTheDark = false;
     std::vector<int> sumsAfterLever;
     bool row0Dark = false, row2Lit = false, stillOnPanel = false;
     int before0 = -1, before4 = -1, after0 = -1, after4 = -1;
@@ -114,6 +116,18 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
         })
         .Click(400, 300)
         .Until("the maze's card has gone", CardGoneIn<CMaze>("node3_maze"), kSteps)
+        .Frames(2)
+        .Do("look at the dark", [&] {
+            const CMaze* maze = PuzzleIn<CMaze>("node3_maze");
+            const std::vector<uint32_t> frame = ReadFrame();
+            const int gx = int(maze->glow->position.x), gy = int(maze->glow->position.y);
+            // The light fades out before the edge of its square window (the
+            // figure starts near the screen's left edge: the right side shows).
+            windowCornerDark = PixelNear(frame, gx + 250, gy + 250, 0x000000, 6) &&
+                               PixelNear(frame, gx + 254, gy + 128, 0x000000, 6);
+            windowMiddleLit = !PixelNear(frame, gx + 128, gy + 128, 0x000000, 6);
+            backOverTheDark = gInterface->IsButtonEnabled(kBackButton);
+        })
         .Key(platform::vk::Right)
         .Until("at the first corner", WalkerAt(300, 150), kSteps)
         .Key(platform::vk::Down)
@@ -126,6 +140,13 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
         .Until("out of the maze, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("maze1_done") == 1; }, 2 * kSteps)
         .Do("after the maze", [&] { mazeDone = GetNodeTag("maze1_done"); })
+        // In again, and out by the bar's "Back", which shows over the dark.
+        .Click(kMazeX, kMazeY)
+        .Until("the maze's card again", CardUpIn<CMaze>("node3_maze"), kSteps)
+        .Click(400, 300)
+        .Until("the maze's card has gone again", CardGoneIn<CMaze>("node3_maze"), kSteps)
+        .Click(88, 566)
+        .Until("back in the room by the bar's button", SettledIn("node3_room"), 2 * kSteps)
         // The oil panel: each lever flips three rows; all four darken them all.
         .Click(kOilX, kOilY)
         .Until("the oil panel's card", CardUpIn<COilPressure>("node3_oil"), kSteps)
@@ -202,6 +223,9 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     EXPECT_FALSE(mazeText.empty());
     EXPECT_EQ(startX, 100);
     EXPECT_EQ(startY, 150);
+    EXPECT_TRUE(windowCornerDark);
+    EXPECT_TRUE(windowMiddleLit);
+    EXPECT_TRUE(backOverTheDark);
     EXPECT_EQ(mazeDone, 1);
     EXPECT_EQ(sumsAfterLever, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(row0Dark);

@@ -50,7 +50,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 9},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 11},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},   {"scenes\\node1\\node1_well.vlm", "node1_well", 5},
-        {"scenes\\node3\\node3_room.vlm", "node3_room", 11},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
+        {"scenes\\node3\\node3_room.vlm", "node3_room", 11},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 7},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
         {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
         {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 25},
@@ -199,6 +199,7 @@ TEST_F(SampleContentTest, ThePuzzleRoomsScenesNameTheirPuzzlesAndFindTheirCards)
     }
     // The maze's corridors: four paths, the first the start and the last the way out.
     const auto maze = Load("scenes\\node3\\node3_maze.vlm");
+    EXPECT_EQ(maze->backScene, "node3_room");  // the bar's button, drawn over the dark
     const auto* start = dynamic_cast<const CPath*>(maze->FindObjectByTag(1, kTagPath));
     const auto* out = dynamic_cast<const CPath*>(maze->FindObjectByTag(4, kTagPath));
     ASSERT_TRUE(start && out);
