@@ -53,7 +53,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node3\\node3_room.vlm", "node3_room", 11},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 7},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
         {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
-        {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 25},
+        {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 28},
         {"scenes\\node2\\node2_games.vlm", "node2_games", 7},  {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},
         {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},    {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5},
         {"scenes\\node6\\node6_6e.vlm", "node6_6e", 2},        {"scenes\\node2\\node2_pong.vlm", "node2_pong", 8},
@@ -209,6 +209,22 @@ TEST_F(SampleContentTest, ThePuzzleRoomsScenesNameTheirPuzzlesAndFindTheirCards)
     EXPECT_EQ(start->polygon[0].x, 100);  // screen pixels
     EXPECT_EQ(start->polygon[0].y, 150);
     EXPECT_EQ(maze->FindObjectByTag(5, kTagPath), nullptr);
+
+    // Each of the bilge pump's levers is drawn at rest under its name, and
+    // the pictures of it thrown either way stand in its place while it pours.
+    const auto bilge = Load("scenes\\node3\\node3_bilge.vlm");
+    for (const std::string lever : {"square", "round", "other"}) {
+        const CGameObject* rest = bilge->FindObject((lever + "_lever").c_str(), 1, kTagSprite);
+        ASSERT_NE(rest, nullptr) << lever;
+        EXPECT_EQ(rest->visibilityCondition, "") << lever;
+        for (const char* side : {"_left", "_right"}) {
+            const CGameObject* thrown = bilge->FindObject((lever + side).c_str(), 1, kTagSprite);
+            ASSERT_NE(thrown, nullptr) << lever << side;
+            EXPECT_EQ(thrown->position.x, rest->position.x) << lever << side;
+            EXPECT_EQ(thrown->position.y, rest->position.y) << lever << side;
+            EXPECT_GT(thrown->position.z, rest->position.z) << lever << side;
+        }
+    }
 }
 
 TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {

@@ -208,9 +208,7 @@ struct Drawn {
 };
 
 // The scene's pictures in the order the scene draws them: by depth, and in
-// file order at the same depth. Objects that are never drawn where they
-// stand (visible only if "0": puzzles draw those pictures elsewhere) are
-// left out; the hidden ones a script shows later stay in.
+// file order at the same depth; hidden ones too, as a script may show them.
 std::vector<Drawn> DrawOrder(const json& scene) {
     struct Entry {
         Drawn drawn;
@@ -219,7 +217,7 @@ std::vector<Drawn> DrawOrder(const json& scene) {
     std::vector<Entry> entries;
     for (const json& object : scene.value("objects", json::array())) {
         const char* key = object.contains("draw") ? "draw" : object.contains("clip") ? "clip" : nullptr;
-        if (key == nullptr || object.value("visible_if", std::string()) == "0") continue;
+        if (key == nullptr) continue;
         Drawn drawn{object.at("name").get<std::string>(), object[key], 0, 72};
         if (object.contains("at")) {
             drawn.x = object["at"][0].get<int>();
@@ -239,18 +237,30 @@ bool WritesText(const Drawn& drawn, const json& text) {
     return false;
 }
 
+// The description without its labels.
+json Unlabelled(const json& description) {
+    json copy = description;
+    json shapes = json::array();
+    for (const json& shape : description.value("shapes", json::array()))
+        if (!shape.contains("text")) shapes.push_back(shape);
+    copy["shapes"] = shapes;
+    return copy;
+}
+
 // Where a picture drawn above the label hides one of its letters' pixels
-// (at least half opaque), or empty when none does. A picture that writes
-// the same label again (a button lit while pressed) does not hide it.
+// (at least half opaque), or empty when none does. Another label does not
+// hide it (the next step's label drawn in its place), nor a picture that
+// writes the same label again (a button lit while pressed).
 std::string CoverOf(sample::PictureDrawer& drawer, const Drawn& under, const json& label,
                     const std::vector<Drawn>& above) {
     json alone = {{"size", under.description.at("size")}, {"shapes", json::array({label})}};
     const sample::Canvas letters = drawer.Draw(alone, 0);
     for (const Drawn& over : above) {
         if (WritesText(over, label["text"])) continue;
-        const int frames = sample::PictureDrawer::FrameCount(over.description);
+        const json shapes = Unlabelled(over.description);
+        const int frames = sample::PictureDrawer::FrameCount(shapes);
         for (int frame = 0; frame < frames; ++frame) {
-            const sample::Canvas picture = drawer.Draw(over.description, frame);
+            const sample::Canvas picture = drawer.Draw(shapes, frame);
             for (int j = 0; j < letters.height; ++j) {
                 for (int i = 0; i < letters.width; ++i) {
                     if ((letters.pixels[size_t(j) * size_t(letters.width) + size_t(i)] >> 24) < 64) continue;
@@ -327,6 +337,10 @@ TEST_F(SampleTextFitTest, ALabelUnderAPictureIsFound) {
     json lit = wire(30, 1);
     lit["draw"]["shapes"].push_back({{"text", "cable 5"}, {"at", json::array({10, 0})}, {"size", 8}});
     EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, lit})}}).empty());
+    json next = board;
+    next["name"] = "next.png";
+    next["draw"]["shapes"][0]["text"] = "cable 6";
+    EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, next})}}).empty());
 }
 
 }  // namespace
