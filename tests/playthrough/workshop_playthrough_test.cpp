@@ -170,9 +170,11 @@ void ExpectPlayedOnce(const OnePlay& looks, const char* what) {
 }
 
 // Three knocks; after the third the puzzle's follow-up leads on.
-Script& ThreeKnocks(Script& script, int (&knocks)[2]) {
+Script& ThreeKnocks(Script& script, int (&knocks)[2], std::string* cardText = nullptr) {
     Enter<CWiiKnock>(script, kKnock, "node2_knock");
-    DismissCard<CWiiKnock>(script, "node2_knock");
+    DismissCard<CWiiKnock>(script, "node2_knock").Do("read the card", [cardText] {
+        if (auto* knock = PuzzleIn<CWiiKnock>("node2_knock"); knock && cardText) *cardText = knock->text;
+    });
     for (int i = 0; i < 3; ++i) {
         script.Click(420, 260);
         if (i < 2)
@@ -337,7 +339,7 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
 TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOnce) {
     Game game;
     int knocks[2] = {-1, -1}, knocksAgain[2] = {-1, -1};
-    std::string unanswered, answered;
+    std::string unanswered, answered, cardText, unansweredText;
     int16_t awakeBefore = -1, awakeAfter = -1;
     bool doorOpen = false, mapOnTop = false, mapClosed = false, windowLit = false;
     OnePlay crank, hose;
@@ -345,9 +347,12 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     Script script;
     ToTheWorkshop(script).Do("nobody awake", [&] { awakeBefore = GetNodeTag("quorvel_awake"); });
     // Nobody answers the first knocks: the doorstep under the lit window.
-    ThreeKnocks(script, knocks)
+    ThreeKnocks(script, knocks, &cardText)
         .Until("nobody answers", [] { return LineShown() != ""; }, 2 * kSteps)
-        .Do("what is said", [&] { unanswered = LineShown(); })
+        .Do("what is said", [&] {
+            unanswered = LineShown();
+            unansweredText = gDialogue->currentRow->text;
+        })
         .Click(kFree.x, kFree.y)
         .Until("the doorstep", SettledIn("node7_7b"), 2 * kSteps)
         // The map of node 2 opens over the door's group and closes again, by
@@ -400,6 +405,9 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     EXPECT_EQ(knocks[0], 1);
     EXPECT_EQ(knocks[1], 2);
     EXPECT_EQ(unanswered, "7b02");
+    // Whom the door belongs to is told before he is named as up at last.
+    EXPECT_NE(cardText.find("Quorvel"), std::string::npos) << cardText;
+    EXPECT_NE(unansweredText.find("Quorvel"), std::string::npos) << unansweredText;
     EXPECT_TRUE(mapOnTop);
     EXPECT_TRUE(mapClosed);
     EXPECT_EQ(awakeAfter, 1);
