@@ -63,10 +63,10 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node2\\node2_workshop.vlm", "node2_workshop", 15}, {"scenes\\node2\\node2_crane.vlm", "node2_crane", 13},
         {"scenes\\node7\\node7_door.vlm", "node7_door", 2},   {"scenes\\node7\\node7_7b.vlm", "node7_7b", 4},
         {"scenes\\confirm\\confirm_new.vlm", "confirm_new", 9},
-        {"scenes\\node2\\node2_map.vlm", "node2_map", 8},    {"scenes\\node3\\node3_map.vlm", "node3_map", 4},
-        {"scenes\\node6\\node6_node2_map.vlm", "node6_node2_map", 9},
+        {"scenes\\node2\\node2_map.vlm", "node2_map", 23},    {"scenes\\node3\\node3_map.vlm", "node3_map", 4},
+        {"scenes\\node6\\node6_node2_map.vlm", "node6_node2_map", 11},
         {"scenes\\node10\\node10_node3_map.vlm", "node10_node3_map", 5},
-        {"scenes\\node7\\node7_node2_map.vlm", "node7_node2_map", 10},
+        {"scenes\\node7\\node7_node2_map.vlm", "node7_node2_map", 12},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);

@@ -341,7 +341,8 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     int knocks[2] = {-1, -1}, knocksAgain[2] = {-1, -1};
     std::string unanswered, answered, cardText, unansweredText;
     int16_t awakeBefore = -1, awakeAfter = -1;
-    bool doorOpen = false, mapOnTop = false, mapClosed = false, windowLit = false;
+    bool doorOpen = false, mapOnTop = false, markerOnWorkshop = false, workshopMarked = false, mapClosed = false;
+    bool windowLit = false;
     OnePlay crank, hose;
 
     Script script;
@@ -364,6 +365,13 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
             CGameObject* marker = Object("7b_red");
             mapOnTop = gCurrentScene->layer == 3 && below && below->BaseName() == "node7_7b" && marker &&
                        marker->IsVisible();
+            // The doorstep is the workshop's: the marker stands in its room.
+            const CGameObject* workshop = Object("map_to_workshop");
+            if (marker && workshop) {
+                const int x = int(marker->position.x) + 16, y = int(marker->position.y) + 16;
+                const ObjectRect& room = workshop->clickRect;
+                markerOnWorkshop = x >= room.left && x < room.right && y >= room.top && y < room.bottom;
+            }
         })
         .RightClick(400, 300)
         .Until("the doorstep again", SettledIn("node7_7b"), kSteps)
@@ -381,7 +389,17 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
             windowLit = Shown("window_awake") && spot && !spot->IsVisible();
         })
         .Click(kBack.x, kBack.y)
-        .Until("the workshop after the doorstep", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the doorstep", SettledIn("node2_workshop"), 2 * kSteps)
+        // The workshop has its own room on the map.
+        .Click(kMap.x, kMap.y)
+        .Until("the map over the workshop", SettledIn("node2_map"), kSteps)
+        .Do("look at the map", [&] {
+            CGameObject* marker = Object("workshop_red");
+            CGameObject* vault = Object("vault_red");
+            workshopMarked = marker && marker->IsVisible() && vault && !vault->IsVisible();
+        })
+        .RightClick(400, 300)
+        .Until("the workshop after the map", SettledIn("node2_workshop"), kSteps);
     // Now the knocks open the door, where he says so.
     ThreeKnocks(script, knocksAgain)
         .Until("the open door",
@@ -409,6 +427,8 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     EXPECT_NE(cardText.find("Quorvel"), std::string::npos) << cardText;
     EXPECT_NE(unansweredText.find("Quorvel"), std::string::npos) << unansweredText;
     EXPECT_TRUE(mapOnTop);
+    EXPECT_TRUE(markerOnWorkshop);
+    EXPECT_TRUE(workshopMarked);
     EXPECT_TRUE(mapClosed);
     EXPECT_EQ(awakeAfter, 1);
     EXPECT_TRUE(windowLit);
