@@ -1,6 +1,6 @@
 // The workshop off the vault played through the real program: every clip
 // puzzle won from its scene, the strokes counted in node 2's tags across
-// leaving a scene and a saved game, the knocks answered once Quorvel is
+// leaving a scene and a saved game and drawn as far as they went, the knocks answered once Quorvel is
 // woken, the map over the door's group, the crane screen's buttons played
 // and the screen left again; and the crank of node 1's garden well, whose
 // first turn brings its tutorial.
@@ -249,7 +249,8 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     int16_t axeTag = -1, axeResumed = -1, knifeResumed = -1, shovelTag = -1, shovelResumed = -1;
     int axeSaved = -1, knifeSaved = -1;
     std::string knifeAfterContinue;
-    bool logSplit = false;
+    bool logSplit = false, axeDrawnResumed = false, shovelDrawnResumed = false, knifeDrawnResumed = false;
+    bool secondCutDrawn = false, ropeParted = false;
 
     Script script;
     ToTheWorkshop(script);
@@ -271,6 +272,8 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     Enter<CWiiAxe>(script, kAxe, "node2_axe");
     DismissCard<CWiiAxe>(script, "node2_axe").Do("the axe resumed", [&] {
         if (auto* axe = PuzzleIn<CWiiAxe>("node2_axe")) axeResumed = axe->state;
+        // The log as one stroke left it.
+        axeDrawnResumed = Shown("slash_axed1") && Hidden("slash_axed2") && Hidden("slash_axed3");
     });
     for (int stroke = 2; stroke <= 3; ++stroke)
         script.Click(400, 310).Until("stroke " + std::to_string(stroke), [stroke] {
@@ -295,6 +298,7 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     Enter<CWiiShovel>(script, kShovel, "node2_shovel")
         .Do("the shovel re-armed", [&] {
             if (auto* shovel = PuzzleIn<CWiiShovel>("node2_shovel")) shovelResumed = shovel->state;
+            shovelDrawnResumed = Shown("coal_coal1") && Hidden("coal_coal2") && Hidden("coal_coal3");
         })
         .Click(kBack.x, kBack.y)
         .Until("the workshop again", SettledIn("node2_workshop"), 2 * kSteps);
@@ -322,7 +326,22 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
         .Until("the card has gone", CardState<CWiiKnife>("node2_knife", 0), kSteps)
         .Do("the knife resumed", [&] {
             if (auto* knife = PuzzleIn<CWiiKnife>("node2_knife")) knifeResumed = knife->state;
+            // The rope as the saved cut left it, not whole again.
+            knifeDrawnResumed = Hidden("rope_cut0") && Shown("rope_cut1") && Hidden("rope_cut2");
         });
+    // The last two cuts, the last one parting the rope that is there.
+    for (int cut = 2; cut <= 3; ++cut)
+        script.Click(400, 300).Until("cut " + std::to_string(cut), [cut] {
+            auto* knife = PuzzleIn<CWiiKnife>("node2_knife");
+            return knife && knife->state == cut + 1 && clip::IsStill(knife->clip) && (cut == 3 || Settled());
+        }, kSteps)
+        .Do("the rope after cut " + std::to_string(cut), [&, cut] {
+            if (cut == 2) secondCutDrawn = Hidden("rope_cut1") && Shown("rope_cut2");
+        });
+    script.Until("the rope parted",
+                 [&] { return ropeParted = Hidden("rope_cut0") && Hidden("rope_cut1") && Hidden("rope_cut2"); },
+                 kSteps)
+        .Until("the workshop after the knife", SettledIn("node2_workshop"), 2 * kSteps);
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_EQ(axeTag, 1);
@@ -334,6 +353,11 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     EXPECT_EQ(knifeSaved, 1);
     EXPECT_EQ(knifeAfterContinue, "node2_knife");
     EXPECT_EQ(knifeResumed, 2);
+    EXPECT_TRUE(axeDrawnResumed);
+    EXPECT_TRUE(shovelDrawnResumed);
+    EXPECT_TRUE(knifeDrawnResumed);
+    EXPECT_TRUE(secondCutDrawn);
+    EXPECT_TRUE(ropeParted);
 }
 
 TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOnce) {
