@@ -89,6 +89,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     std::string mazeText;
     int startX = -1, startY = -1;
     bool windowCornerDark = false, windowMiddleLit = false, backOverTheDark = false;
+    bool ticks = false;
     std::vector<int> sumsAfterLever;
     bool row0Dark = false, row2Lit = false, stillOnPanel = false;
     int before0 = -1, before4 = -1, after0 = -1, after4 = -1;
@@ -173,7 +174,10 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     script.Click(kLeverX, LeverY(3))
         .Until("the panel solved, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("oil_done") == 1; }, 2 * kSteps)
-        .Do("after the panel", [&] { oilDone = GetNodeTag("oil_done"); })
+        .Do("after the panel", [&] {
+            oilDone = GetNodeTag("oil_done");
+            ticks = Shown("done_maze") && Shown("done_oil") && !Shown("done_wine");
+        })
         // The wine shelf: the first and the last place swap their bottles.
         .Click(kWineX, kWineY)
         .Until("the wine shelf's card", CardUpIn<CWineBottles>("node3_wine"), kSteps)
@@ -232,6 +236,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     EXPECT_TRUE(row2Lit);
     EXPECT_TRUE(stillOnPanel);
     EXPECT_EQ(oilDone, 1);
+    EXPECT_TRUE(ticks);  // the room's buttons of the two puzzles solved
     EXPECT_TRUE(slidingMidway);
     ASSERT_NE(before0, before4);
     if (wineDone == 1) {
@@ -463,7 +468,13 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
         .Click(kCheckX, kCheckY)
         .Until("the pump passed, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("bilge_done") == 1; }, 2 * kSteps);
+    bool ticksAtEnd = false;
+    script.Do("the room's ticks", [&] {
+        ticksAtEnd = Shown("done_keys") && Shown("done_course") && Shown("done_lockbox") && Shown("done_bilge") &&
+                     !Shown("done_maze");
+    });
     EXPECT_EQ(game.Play(script), 0);
+    EXPECT_TRUE(ticksAtEnd);
 
     EXPECT_EQ(missedHome, 1);
     EXPECT_EQ(hungOnFirstHook, 1);

@@ -1,9 +1,10 @@
 // The workshop off the vault played through the real program: every clip
 // puzzle won from its scene, the strokes counted in node 2's tags across
-// leaving a scene and a saved game and drawn as far as they went, the knocks answered once Quorvel is
-// woken, the map over the door's group, the crane screen's buttons played
-// and the screen left again; and the crank of node 1's garden well, whose
-// first turn brings its tutorial.
+// leaving a scene and a saved game and drawn as far as they went, the knocks
+// answered once Quorvel is woken, the map over the door's group, the crane
+// screen's buttons played, the hatch under its crate found and the screen
+// left again; each win ticked on the workshop's buttons; and the crank of
+// node 1's garden well, whose first turn brings its tutorial.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,12 +144,14 @@ struct OnePlay {
     bool sound = false;
     int16_t end = -1;
     bool shown = false;
+    bool ticked = false;  // the workshop's tick for it, after it
 };
 
 // A click that plays the clip once, and the end event's picture, which then
-// leads back to the workshop.
+// leads back to the workshop, where its button is ticked.
 template <class Puzzle>
 Script& PlayOnce(Script& script, const char* scene, Button at, const char* sound, const char* shows, OnePlay& looks) {
+    const std::string tick = std::string("done_") + (scene + 6);
     return script.Click(at.x, at.y)
         .Frames(2)
         .Do(std::string(scene) + " plays", [sound, &looks] { looks.sound = Playing(sound); })
@@ -160,13 +163,17 @@ Script& PlayOnce(Script& script, const char* scene, Button at, const char* sound
                },
                kSteps)
         .Until(std::string(scene) + " shows " + shows, [shows, &looks] { return looks.shown = Shown(shows); }, kSteps)
-        .Until(std::string("the workshop after ") + scene, SettledIn("node2_workshop"), 2 * kSteps);
+        .Until(std::string("the workshop after ") + scene, SettledIn("node2_workshop"), 2 * kSteps)
+        .Do(std::string("the tick for ") + scene, [tick, &looks] { looks.ticked = Shown(tick.c_str()); });
 }
 
-void ExpectPlayedOnce(const OnePlay& looks, const char* what) {
+void ExpectPlayedOnce(const OnePlay& looks, const char* what, bool inTheWorkshop = true) {
     EXPECT_TRUE(looks.sound) << what;
     EXPECT_EQ(looks.end, 99) << what;
     EXPECT_TRUE(looks.shown) << what;
+    if (inTheWorkshop) {
+        EXPECT_TRUE(looks.ticked) << what;
+    }
 }
 
 // Three knocks; after the third the puzzle's follow-up leads on.
@@ -199,7 +206,7 @@ TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
     int16_t axe[3] = {}, knife[3] = {}, shovel[3] = {};
     int16_t shovelArmed = -1;
     bool dustpanShown = false, barOffWhileShovelling = false, logSplit = false, ropeParted = false, heapFull = false;
-    bool axeBarOff = false;
+    bool axeBarOff = false, ticked = false;
 
     Script script;
     ToTheWorkshop(script);
@@ -226,7 +233,8 @@ TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
         });
     ThreeStrokes<CWiiShovel>(script, "node2_shovel", {380, 340}, shovel)
         .Until("the scuttle full", [&] { return heapFull = Shown("coal_coal3") && Hidden("coal_coal2"); }, kSteps)
-        .Until("the workshop after the shovel", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the shovel", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the workshop's ticks", [&] { ticked = Shown("done_axe") && Shown("done_knife") && Shown("done_shovel"); });
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_TRUE(axeBarOff);
@@ -241,6 +249,7 @@ TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
     EXPECT_TRUE(dustpanShown);
     EXPECT_TRUE(barOffWhileShovelling);
     EXPECT_TRUE(heapFull);
+    EXPECT_TRUE(ticked);
 }
 
 
@@ -366,7 +375,7 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     std::string unanswered, answered, cardText, unansweredText;
     int16_t awakeBefore = -1, awakeAfter = -1;
     bool doorOpen = false, mapOnTop = false, markerOnWorkshop = false, workshopMarked = false, mapClosed = false;
-    bool windowLit = false;
+    bool windowLit = false, doorTicked = false;
     OnePlay crank, hose;
 
     Script script;
@@ -433,7 +442,8 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
         .Until("the door's line", [] { return LineShown() != ""; }, 2 * kSteps)
         .Do("what is said", [&] { answered = LineShown(); })
         .Click(kFree.x, kFree.y)
-        .Until("the workshop after the door", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the door", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the door's tick", [&] { doorTicked = Shown("done_knock"); });
 
     Enter<CWiiCrank>(script, kCrank, "node2_crank");
     DismissCard<CWiiCrank>(script, "node2_crank");
@@ -460,6 +470,7 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     EXPECT_EQ(knocksAgain[1], 2);
     EXPECT_TRUE(doorOpen);
     EXPECT_EQ(answered, "7b03");
+    EXPECT_TRUE(doorTicked);
     ExpectPlayedOnce(crank, "the crank");
     ExpectPlayedOnce(hose, "the hose");
 }
@@ -525,7 +536,7 @@ TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
     EXPECT_EQ(tutorial, "Some things work with one click: the crank turns once round.");
     EXPECT_EQ(tagWithTutorial, 1);
     EXPECT_EQ(stateWithTutorial, 0);
-    ExpectPlayedOnce(first, "the well's crank");
+    ExpectPlayedOnce(first, "the well's crank", false);
     EXPECT_TRUE(noTutorialAgain);
     EXPECT_EQ(secondEnd, 99);
 }
@@ -564,7 +575,7 @@ TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
 TEST(WorkshopPlaythrough, OnlyShakingTimeCountsForTheShakerAndTheFire) {
     Game game;
     bool shakerCardUp = false, barOffWhileShaking = false, shakeSound = false, stoppedStill = false;
-    bool potFull = false, fireBar = false, fireLit = false;
+    bool potFull = false, fireBar = false, fireLit = false, shakerTicked = false, fireTicked = false;
     float firstShake = -1.0f, afterPause = -1.0f;
 
     Script script;
@@ -595,14 +606,16 @@ TEST(WorkshopPlaythrough, OnlyShakingTimeCountsForTheShakerAndTheFire) {
         })
         .Click(kFree.x, kFree.y)  // shake again until the pot is full
         .Until("the pot full", [&] { return potFull = Shown("salt_full"); }, 2 * kSteps)
-        .Until("the workshop after the shaker", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the shaker", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the shaker's tick", [&] { shakerTicked = Shown("done_shaker"); });
 
     Enter<CWiiFire>(script, kFire, "node2_fire");
     DismissCard<CWiiFire>(script, "node2_fire")
         .Do("the fire keeps the bar", [&] { fireBar = BarActive(); })
         .Click(kFree.x, kFree.y)  // fan
         .Until("the fire lit", [&] { return fireLit = Shown("fire_lit"); }, kSteps)
-        .Until("the workshop after the fire", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the fire", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the fire's tick", [&] { fireTicked = Shown("done_fire"); });
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_TRUE(shakerCardUp);
@@ -615,12 +628,14 @@ TEST(WorkshopPlaythrough, OnlyShakingTimeCountsForTheShakerAndTheFire) {
     EXPECT_TRUE(potFull);
     EXPECT_TRUE(fireBar);
     EXPECT_TRUE(fireLit);
+    EXPECT_TRUE(shakerTicked);
+    EXPECT_TRUE(fireTicked);
 }
 
 TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
     Game game;
     bool activeAtStart = false, barOff = false, stillAfterClick = false, skipOffered = false;
-    bool ropeStillTied = false, ropeLoose = false;
+    bool ropeStillTied = false, ropeLoose = false, pineappleTicked = false, pineappleCut = false, ropeTicked = false;
 
     Script script;
     ToTheWorkshop(script);
@@ -640,7 +655,18 @@ TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
         .Until("the skip button ready",
                [&] { return skipOffered = gInterface->IsButtonEnabled(kSkipButton); }, kSteps)
         .Click(kSkip.x, kSkip.y)
-        .Until("the workshop after the pineapple", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the pineapple", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the pineapple's tick", [&] { pineappleTicked = Shown("done_pineapple"); })
+        // In again: it lies cut, and nothing starts.
+        .Click(kPineapple.x, kPineapple.y)
+        .Until("the cut pineapple", [] { return SettledIn("node2_pineapple")(); }, 2 * kSteps)
+        .Frames(30)
+        .Do("look at it", [&] {
+            auto* pineapple = PuzzleIn<CWiiPineapple>("node2_pineapple");
+            pineappleCut = Shown("pineapple_cut") && pineapple && pineapple->active == 0;
+        })
+        .Click(kBack.x, kBack.y)
+        .Until("the workshop after the cut pineapple", SettledIn("node2_workshop"), 2 * kSteps);
 
     const Button rope{400, 342};
     Enter<CWiiRope>(script, kRope, "node2_rope");
@@ -648,7 +674,8 @@ TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
         .Do("the rope still tied", [&] { ropeStillTied = Shown("rope_tied") && Hidden("rope_loose"); })
         .Click(rope.x, rope.y)
         .Until("the rope cut", [&] { return ropeLoose = Shown("rope_loose"); }, kSteps)
-        .Until("the workshop after the rope", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the rope", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the rope's tick", [&] { ropeTicked = Shown("done_rope"); });
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_TRUE(activeAtStart);
@@ -657,12 +684,15 @@ TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
     EXPECT_TRUE(skipOffered);
     EXPECT_TRUE(ropeStillTied);
     EXPECT_TRUE(ropeLoose);
+    EXPECT_TRUE(pineappleTicked);
+    EXPECT_TRUE(pineappleCut);
+    EXPECT_TRUE(ropeTicked);
 }
 
 TEST(WorkshopPlaythrough, TheCraneMovesItsHookLiftsTheCrateAndIsLeft) {
     Game game;
     bool craneScreen = false, barOff = false, atSecond = false, atThird = false, lifted = false, lowered = false;
-    bool home = false, barBack = false;
+    bool home = false, barBack = false, hatchFound = false, ticked = false, liftedAgain = false;
 
     const Button left{310, 477}, right{430, 477}, hook{580, 477};
     Script script;
@@ -688,6 +718,7 @@ TEST(WorkshopPlaythrough, TheCraneMovesItsHookLiftsTheCrateAndIsLeft) {
         .Click(hook.x, hook.y)
         .Until("the crate lifted",
                [&] { return lifted = Settled() && Shown("crane_crate_up") && Hidden("crane_crate_down"); }, kSteps)
+        .Do("under the crate", [&] { hatchFound = Shown("crane_hatch") && GetNodeTag("crane_done") == 1; })
         .Click(hook.x, hook.y)
         .Until("the crate lowered",
                [&] { return lowered = Settled() && Shown("crane_crate_down") && Shown("crane_hook3"); }, kSteps)
@@ -698,7 +729,19 @@ TEST(WorkshopPlaythrough, TheCraneMovesItsHookLiftsTheCrateAndIsLeft) {
                kSteps)
         .Click(kBack.x, kBack.y)
         .Until("the workshop after the crane", SettledIn("node2_workshop"), 2 * kSteps)
-        .Do("the bar is back", [&] { barBack = BarActive(); });
+        .Do("the bar is back", [&] {
+            barBack = BarActive();
+            ticked = Shown("done_crane");
+        })
+        // In again: the crate hangs lifted over the open hatch, ready to be lowered.
+        .Click(kCrane.x, kCrane.y)
+        .Until("the crane screen again", [] { return Settled() && PuzzleIn<CCraneControl>("node2_crane"); }, 2 * kSteps)
+        .Do("the crane as it was left", [&] {
+            CGameObject* lower = Object("crane_lower3");
+            CGameObject* right1 = Object("crane_right1");
+            liftedAgain = Shown("crane_crate_up") && Shown("crane_hatch") && Hidden("crane_hook1") &&
+                          Hidden("crane_crate_down") && lower && lower->IsVisible() && right1 && !right1->IsVisible();
+        });
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_TRUE(craneScreen);
@@ -709,4 +752,7 @@ TEST(WorkshopPlaythrough, TheCraneMovesItsHookLiftsTheCrateAndIsLeft) {
     EXPECT_TRUE(lowered);
     EXPECT_TRUE(home);
     EXPECT_TRUE(barBack);
+    EXPECT_TRUE(hatchFound);
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(liftedAgain);
 }
