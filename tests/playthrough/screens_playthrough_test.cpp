@@ -1,10 +1,13 @@
-// The sample game's dress-up screen played through the real program: from the
-// hall to the puzzle room, a scarf put on and taken off again, then the
-// figure dressed in the third hat, coat and shoes, which wins it.
+// The sample game's dress-up screen and drink cart played through the real
+// program: from the hall to the puzzle room, a scarf put on and taken off
+// again, then the figure dressed in the third hat, coat and shoes, which wins
+// it; and the drink Mara orders at the cart mixed as she asked.
 #include <gtest/gtest.h>
 
+#include "engine/game_object.h"
 #include "playthrough_harness.h"
 #include "puzzles/script_screens.h"
+#include "runtime/dialogue.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "sample_steps.h"
@@ -30,12 +33,23 @@ constexpr int kHatY = 137, kCoatY = 267, kShoesY = 382;
 constexpr int kScarfX = 600, kScarfY = 127;
 constexpr int kWornScarfX = 400, kWornScarfY = 222;
 
+constexpr int kDrinksX = 620, kDrinksY = 442;
+constexpr int kBottleY = 317, kGinX = 120, kVermouthX = 340, kBrandyX = 450;
+constexpr int kLimeX = 530, kLimeY = 132;
+
+// The conversation whose line is shown, fully faded in ("" without one).
+std::string LineShown() {
+    if (!gDialogue || !gDialogue->shown || !gDialogue->currentRow || gDialogue->currentState != CDialogue::kShown)
+        return "";
+    return gDialogue->currentRow->conversation;
+}
+
 }  // namespace
 
 TEST(ScreensPlaythrough, TheFigureIsDressedToItsWin) {
     Game game;
     int16_t doneBefore = -1, scarfOn = -1, scarfOff = -1, done = -1;
-    bool cardShown = false;
+    bool cardShown = false, ticked = false;
 
     Script script;
     ToTheHall(script, "Ada")
@@ -62,7 +76,11 @@ TEST(ScreensPlaythrough, TheFigureIsDressedToItsWin) {
         .Click(kThirdRackX, kShoesY)
         .Until("dressed, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("dress_done") == 1; }, 2 * kSteps)
-        .Do("after the win", [&] { done = GetNodeTag("dress_done"); });
+        .Do("after the win", [&] {
+            done = GetNodeTag("dress_done");
+            CGameObject* tick = gCurrentScene->FindObject("done_dress", 1, 0);
+            ticked = tick && tick->IsVisible();
+        });
     EXPECT_EQ(game.Play(script), 0);
 
     EXPECT_TRUE(cardShown);
@@ -70,4 +88,41 @@ TEST(ScreensPlaythrough, TheFigureIsDressedToItsWin) {
     EXPECT_EQ(scarfOn, 1);
     EXPECT_EQ(scarfOff, 0);
     EXPECT_EQ(done, 1);
+    EXPECT_TRUE(ticked);
+}
+
+TEST(ScreensPlaythrough, MaraOrdersHerDrinkAtTheCartAndGetsIt) {
+    Game game;
+    std::string order, orderText;
+    int16_t done = -1;
+    bool ticked = false;
+
+    Script script;
+    ToTheHall(script, "Ada")
+        .Click(kSignX, kSignY)
+        .Until("the puzzle room", SettledIn("node3_room"), 2 * kSteps)
+        .Click(kDrinksX, kDrinksY)
+        .Until("Mara's order", [] { return LineShown() != ""; }, 2 * kSteps)
+        .Do("what she asks for", [&] {
+            order = LineShown();
+            orderText = gDialogue->currentRow->text;
+        })
+        .Click(400, 460)
+        .Until("the cart", SettledIn("node3_drinks"), kSteps);
+    for (int bottle : {kGinX, kVermouthX, kBrandyX})
+        script.Click(bottle, kBottleY).Frames(2).Until("poured", SettledIn("node3_drinks"), kSteps);
+    script.Click(kLimeX, kLimeY)
+        .Until("her drink, back in the room",
+               [] { return SettledIn("node3_room")() && GetNodeTag("drinks_done") == 1; }, 2 * kSteps)
+        .Do("after the drink", [&] {
+            done = GetNodeTag("drinks_done");
+            CGameObject* tick = gCurrentScene->FindObject("done_drinks", 1, 0);
+            ticked = tick && tick->IsVisible();
+        });
+    EXPECT_EQ(game.Play(script), 0);
+    EXPECT_EQ(order, "10a01");
+    for (const char* part : {"gin", "vermouth", "brandy", "lime"})
+        EXPECT_NE(orderText.find(part), std::string::npos) << part << " in " << orderText;
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(ticked);
 }
