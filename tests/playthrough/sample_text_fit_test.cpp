@@ -2,8 +2,9 @@
 // out with the sample's own fonts through the real font service: the
 // conversation rows in the bottom bar (the answers also in the choice box),
 // the movie's subtitles, the labels of the items (also in their close-up) and
-// of the bar's buttons, and the texts of the instruction cards; and no label
-// drawn into a scene's picture is hidden under a picture drawn above it.
+// of the bar's buttons, and the texts of the instruction cards; no label
+// drawn into a scene's picture is hidden under a picture drawn above it; and
+// a puzzle without an instruction card says what it wants in its scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -314,6 +315,32 @@ TEST_F(SampleTextFitTest, NoLabelIsCoveredByAPictureDrawnAboveIt) {
     }
     EXPECT_GE(scenes, 50);
     EXPECT_GE(labels, 100);
+}
+
+// A puzzle that shows no instruction card says what it wants in a line of
+// its scene, a sentence of four words or more drawn into its pictures.
+TEST_F(SampleTextFitTest, EveryPuzzleWithoutACardSaysWhatItWants) {
+    const std::vector<std::string> withoutCard = {"fsp_clock",   "cratelock",     "crane_control", "bilge_pump",
+                                                  "drink_cart",  "wii_shovel",    "wii_pineapple", "fsp_window1",
+                                                  "fsp_window2", "fsp_lockbox"};
+    int scenes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "sample" / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        const json scene = ReadScene(entry.path());
+        const std::string line = scene.value("puzzle", std::string());
+        const std::string word = line.substr(0, line.find(' '));
+        if (std::find(withoutCard.begin(), withoutCard.end(), word) == withoutCard.end()) continue;
+        ++scenes;
+        bool told = false;
+        for (const Drawn& drawn : DrawOrder(scene))
+            for (const json& shape : drawn.description.value("shapes", json::array())) {
+                if (!shape.contains("text")) continue;
+                const std::string text = shape["text"].get<std::string>();
+                told = told || std::count(text.begin(), text.end(), ' ') >= 3;
+            }
+        EXPECT_TRUE(told) << entry.path().filename().string() << " (" << word << ") does not say what it wants";
+    }
+    EXPECT_EQ(scenes, int(withoutCard.size()));
 }
 
 // A label under a picture drawn later, or at a greater depth, is found; one
