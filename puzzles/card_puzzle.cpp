@@ -107,14 +107,16 @@ void CCardPuzzle::Deal() {
         cardPictures[size_t(card)]->Create(path);
     }
 
-    // The layout as the scene band's content places it.
+    // The layout as the scene band's content places it, all round the
+    // close-up box (400 x 280 at the screen's centre) where the instruction
+    // card shows: the piles are drawn after the card and would hide it.
     for (int i = 0; i < kPerRow; ++i) {
-        piles[i] = Pile{0, {0, 0}, {0, 0}, 0, int16_t(198 + 76 * i), 8};
+        piles[i] = Pile{0, {0, 0}, {0, 0}, 0, int16_t(198 + 76 * i), 4};
         piles[12 + i] = Pile{0, {0, 0}, {0, 0}, 0, int16_t(198 + 76 * i), 370};
     }
     for (int i = 0; i < 3; ++i) {
-        piles[6 + i] = Pile{0, {0, 0}, {0, 0}, 1, 198, int16_t(98 + 90 * i)};
-        piles[9 + i] = Pile{0, {0, 0}, {0, 0}, 1, 578, int16_t(98 + 90 * i)};
+        piles[6 + i] = Pile{0, {0, 0}, {0, 0}, 1, 134, int16_t(98 + 90 * i)};
+        piles[9 + i] = Pile{0, {0, 0}, {0, 0}, 1, 637, int16_t(98 + 90 * i)};
     }
     for (int n = 0; n < kDealt; ++n) {
         Pile& pile = piles[6 + n / 2];

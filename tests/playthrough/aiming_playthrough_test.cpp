@@ -38,7 +38,7 @@ TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
     int16_t tossWon = -1, fishWon = -1, shufflePlayed = -1, pongWon = -1;
     int16_t ballsUp[3] = {-1, -1, -1};
     std::string shuffleLine;
-    bool mapOverShot = false, markerOverShot = false;
+    bool mapOverShot = false, markerOverShot = false, ticks = false;
 
     Script script;
     SaveAtTheStartOf(game, 2, "node2_cellar");
@@ -160,11 +160,13 @@ TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
         .Do("read the racquet game", [&] {
             pongWon = GetNodeTag("pong_won");
             for (int i = 0; i < 3; ++i) ballsUp[i] = GetNodeTag(("engine_ball" + std::to_string(i + 1)).c_str());
+            ticks = Shown("done_toss") && Shown("done_fish") && Shown("done_pong") && !Shown("done_boxing");
         })
         .Click(80, 487)  // "Back"
         .Until("the vault again", SettledIn("node2_vault"), kSteps);
 
     EXPECT_EQ(game.Play(script), 0);
+    EXPECT_TRUE(ticks);
     EXPECT_TRUE(ringActive);
     EXPECT_TRUE(ringShown);
     EXPECT_GE(ringLeft, 229.0f);

@@ -28,6 +28,7 @@ TEST(ClipPlaythrough, TheBoxingBagTakesThreePunchesAndLeadsBack) {
     int16_t sandBefore = -1, sandDone = -1;
     int punches[2] = {-1, -1};
 
+    bool ticked = false;
     Script script;
     SaveAtTheStartOf(game, 2, "node2_cellar");
     ContinueTo(script, "node2_cellar")
@@ -61,11 +62,16 @@ TEST(ClipPlaythrough, TheBoxingBagTakesThreePunchesAndLeadsBack) {
                 .Do("count the punch", [&punches, i] { punches[i] = Bag()->count; });
     }
     script.Until("the games room after the third punch", SettledIn("node2_games"), 2 * kSteps)
-        .Do("read the bag", [&] { sandDone = GetNodeTag("sand_done"); })
+        .Do("read the bag", [&] {
+            sandDone = GetNodeTag("sand_done");
+            CGameObject* tick = gCurrentScene->FindObject("done_boxing", 1, 0);
+            ticked = tick && tick->IsVisible();
+        })
         .Click(80, 487)  // "Back"
         .Until("the vault again", SettledIn("node2_vault"), kSteps);
 
     EXPECT_EQ(game.Play(script), 0);
+    EXPECT_TRUE(ticked);
     EXPECT_TRUE(clipFound);
     EXPECT_EQ(sandBefore, 0);
     EXPECT_EQ(punches[0], 1);

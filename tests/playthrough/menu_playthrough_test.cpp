@@ -38,7 +38,6 @@ constexpr int kSecondRowY = 237;
 constexpr int kNewPlayerX = 300, kDeletePlayerX = 400, kDonePlayerX = 500, kPlayerButtonY = 453;
 constexpr int kPlayerButtonTop = 435;
 constexpr int kYesX = 350, kNoX = 450, kYesY = 375;
-constexpr int kMainMenuX = 380, kMainMenuY = 362;
 // In the scenes: the hall's chest, the cellar's vault door, the bar's map
 // and hint buttons, the maps' close button.
 constexpr int kChestX = 400, kChestY = 376;

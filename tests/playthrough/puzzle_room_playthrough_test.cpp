@@ -1,6 +1,7 @@
 // The sample game's puzzle room played through the real program: from a game
 // saved at the start of node 3, the walking maze walked to its way out
-// with the arrow keys, the oil pressure panel solved with its levers, two
+// with the arrow keys (its light fading into the dark, its "Back" on the bar
+// over the dark), the oil pressure panel solved with its levers, two
 // bottles of the wine shelf swapped by clicking their places; then the key
 // board, the push-pin course (after a wrong try) and the lock box solved with
 // the mouse, and the bilge pump's levers pulled until its levels pass the
@@ -29,11 +30,6 @@ using namespace playthrough;
 
 namespace {
 
-bool Shown(const char* name) {
-    CGameObject* object = gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr;
-    return object && object->IsVisible();
-}
-
 // The room's buttons.
 constexpr int kMazeX = kRoomMaze.x, kMazeY = kRoomMaze.y;
 constexpr int kLockBoxX = kRoomLockBox.x, kLockBoxY = kRoomLockBox.y;
@@ -50,6 +46,8 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     int16_t roomSeen = -1, mazeDoneBefore = -1, mazeDone = -1, oilDoneBefore = -1, oilDone = -1;
     std::string mazeText;
     int startX = -1, startY = -1;
+    bool windowCornerDark = false, windowMiddleLit = false, backOverTheDark = false;
+    bool ticks = false;
     std::vector<int> sumsAfterLever;
     bool row0Dark = false, row2Lit = false, stillOnPanel = false;
     int before0 = -1, before4 = -1, after0 = -1, after4 = -1;
@@ -76,6 +74,18 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
         })
         .Click(400, 300)
         .Until("the maze's card has gone", CardGoneIn<CMaze>("node3_maze"), kSteps)
+        .Frames(2)
+        .Do("look at the dark", [&] {
+            const CMaze* maze = PuzzleIn<CMaze>("node3_maze");
+            const std::vector<uint32_t> frame = ReadFrame();
+            const int gx = int(maze->glow->position.x), gy = int(maze->glow->position.y);
+            // The light fades out before the edge of its square window (the
+            // figure starts near the screen's left edge: the right side shows).
+            windowCornerDark = PixelNear(frame, gx + 250, gy + 250, 0x000000, 6) &&
+                               PixelNear(frame, gx + 254, gy + 128, 0x000000, 6);
+            windowMiddleLit = !PixelNear(frame, gx + 128, gy + 128, 0x000000, 6);
+            backOverTheDark = gInterface->IsButtonEnabled(kBackButton);
+        })
         .Key(platform::vk::Right)
         .Until("at the first corner", WalkerAt(300, 150), kSteps)
         .Key(platform::vk::Down)
@@ -88,6 +98,13 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
         .Until("out of the maze, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("maze1_done") == 1; }, 2 * kSteps)
         .Do("after the maze", [&] { mazeDone = GetNodeTag("maze1_done"); })
+        // In again, and out by the bar's "Back", which shows over the dark.
+        .Click(kMazeX, kMazeY)
+        .Until("the maze's card again", CardUpIn<CMaze>("node3_maze"), kSteps)
+        .Click(400, 300)
+        .Until("the maze's card has gone again", CardGoneIn<CMaze>("node3_maze"), kSteps)
+        .Click(88, 566)
+        .Until("back in the room by the bar's button", SettledIn("node3_room"), 2 * kSteps)
         // The oil panel: each lever flips three rows; all four darken them all.
         .Click(kOilX, kOilY)
         .Until("the oil panel's card", CardUpIn<COilPressure>("node3_oil"), kSteps)
@@ -114,7 +131,10 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     script.Click(kLeverX, LeverY(3))
         .Until("the panel solved, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("oil_done") == 1; }, 2 * kSteps)
-        .Do("after the panel", [&] { oilDone = GetNodeTag("oil_done"); })
+        .Do("after the panel", [&] {
+            oilDone = GetNodeTag("oil_done");
+            ticks = Shown("done_maze") && Shown("done_oil") && !Shown("done_wine");
+        })
         // The wine shelf: the first and the last place swap their bottles.
         .Click(kWineX, kWineY)
         .Until("the wine shelf's card", CardUpIn<CWineBottles>("node3_wine"), kSteps)
@@ -164,12 +184,16 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     EXPECT_FALSE(mazeText.empty());
     EXPECT_EQ(startX, 100);
     EXPECT_EQ(startY, 150);
+    EXPECT_TRUE(windowCornerDark);
+    EXPECT_TRUE(windowMiddleLit);
+    EXPECT_TRUE(backOverTheDark);
     EXPECT_EQ(mazeDone, 1);
     EXPECT_EQ(sumsAfterLever, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(row0Dark);
     EXPECT_TRUE(row2Lit);
     EXPECT_TRUE(stillOnPanel);
     EXPECT_EQ(oilDone, 1);
+    EXPECT_TRUE(ticks);  // the room's buttons of the two puzzles solved
     EXPECT_TRUE(slidingMidway);
     ASSERT_NE(before0, before4);
     if (wineDone == 1) {
@@ -350,7 +374,13 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
         .Click(kCheckX, kCheckY)
         .Until("the pump passed, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("bilge_done") == 1; }, 2 * kSteps);
+    bool ticksAtEnd = false;
+    script.Do("the room's ticks", [&] {
+        ticksAtEnd = Shown("done_keys") && Shown("done_course") && Shown("done_lockbox") && Shown("done_bilge") &&
+                     !Shown("done_maze");
+    });
     EXPECT_EQ(game.Play(script), 0);
+    EXPECT_TRUE(ticksAtEnd);
 
     EXPECT_EQ(missedHome, 1);
     EXPECT_EQ(hungOnFirstHook, 1);

@@ -46,29 +46,29 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
     };
     const Case cases[] = {
         {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 9},
-        {"scenes\\node1\\node1_hall.vlm", "node1_hall", 13},       {"scenes\\credits\\credits.vlm", "credits", 2},
+        {"scenes\\node1\\node1_hall.vlm", "node1_hall", 17},       {"scenes\\credits\\credits.vlm", "credits", 2},
         {"scenes\\node1\\node1_garden.vlm", "node1_garden", 9},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
-        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 13},
+        {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 20},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},   {"scenes\\node1\\node1_well.vlm", "node1_well", 5},
-        {"scenes\\node3\\node3_room.vlm", "node3_room", 13},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 8},
+        {"scenes\\node3\\node3_room.vlm", "node3_room", 22},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 7},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
         {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
-        {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 25},
-        {"scenes\\node2\\node2_games.vlm", "node2_games", 7},  {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},
+        {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 28},
+        {"scenes\\node2\\node2_games.vlm", "node2_games", 12},  {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},
         {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},    {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5},
         {"scenes\\node6\\node6_6e.vlm", "node6_6e", 2},        {"scenes\\node2\\node2_pong.vlm", "node2_pong", 8},
         {"scenes\\node2\\node2_boxing.vlm", "node2_boxing", 3},
         {"scenes\\node3\\node3_dress.vlm", "node3_dress", 36}, {"scenes\\node3\\node3_drinks.vlm", "node3_drinks", 20},
         {"scenes\\node10\\node10_10a.vlm", "node10_10a", 2},
-        {"scenes\\node2\\node2_workshop.vlm", "node2_workshop", 15}, {"scenes\\node2\\node2_crane.vlm", "node2_crane", 13},
+        {"scenes\\node2\\node2_workshop.vlm", "node2_workshop", 28}, {"scenes\\node2\\node2_crane.vlm", "node2_crane", 14},
         {"scenes\\node7\\node7_door.vlm", "node7_door", 2},   {"scenes\\node7\\node7_7b.vlm", "node7_7b", 4},
         {"scenes\\confirm\\confirm_new.vlm", "confirm_new", 9},
         {"scenes\\node1\\node1_leave.vlm", "node1_leave", 9},  {"scenes\\node2\\node2_leave.vlm", "node2_leave", 9},
         {"scenes\\node3\\node3_leave.vlm", "node3_leave", 9},  {"scenes\\node3\\node3_end.vlm", "node3_end", 1},
-        {"scenes\\node2\\node2_map.vlm", "node2_map", 8},    {"scenes\\node3\\node3_map.vlm", "node3_map", 4},
-        {"scenes\\node6\\node6_node2_map.vlm", "node6_node2_map", 9},
+        {"scenes\\node2\\node2_map.vlm", "node2_map", 23},    {"scenes\\node3\\node3_map.vlm", "node3_map", 4},
+        {"scenes\\node6\\node6_node2_map.vlm", "node6_node2_map", 11},
         {"scenes\\node10\\node10_node3_map.vlm", "node10_node3_map", 5},
-        {"scenes\\node7\\node7_node2_map.vlm", "node7_node2_map", 10},
+        {"scenes\\node7\\node7_node2_map.vlm", "node7_node2_map", 12},
     };
     for (const Case& c : cases) {
         const auto scene = Load(c.path);
@@ -201,6 +201,7 @@ TEST_F(SampleContentTest, ThePuzzleRoomsScenesNameTheirPuzzlesAndFindTheirCards)
     }
     // The maze's corridors: four paths, the first the start and the last the way out.
     const auto maze = Load("scenes\\node3\\node3_maze.vlm");
+    EXPECT_EQ(maze->backScene, "node3_room");  // the bar's button, drawn over the dark
     const auto* start = dynamic_cast<const CPath*>(maze->FindObjectByTag(1, kTagPath));
     const auto* out = dynamic_cast<const CPath*>(maze->FindObjectByTag(4, kTagPath));
     ASSERT_TRUE(start && out);
@@ -210,6 +211,22 @@ TEST_F(SampleContentTest, ThePuzzleRoomsScenesNameTheirPuzzlesAndFindTheirCards)
     EXPECT_EQ(start->polygon[0].x, 100);  // screen pixels
     EXPECT_EQ(start->polygon[0].y, 150);
     EXPECT_EQ(maze->FindObjectByTag(5, kTagPath), nullptr);
+
+    // Each of the bilge pump's levers is drawn at rest under its name, and
+    // the pictures of it thrown either way stand in its place while it pours.
+    const auto bilge = Load("scenes\\node3\\node3_bilge.vlm");
+    for (const std::string lever : {"square", "round", "other"}) {
+        const CGameObject* rest = bilge->FindObject((lever + "_lever").c_str(), 1, kTagSprite);
+        ASSERT_NE(rest, nullptr) << lever;
+        EXPECT_EQ(rest->visibilityCondition, "") << lever;
+        for (const char* side : {"_left", "_right"}) {
+            const CGameObject* thrown = bilge->FindObject((lever + side).c_str(), 1, kTagSprite);
+            ASSERT_NE(thrown, nullptr) << lever << side;
+            EXPECT_EQ(thrown->position.x, rest->position.x) << lever << side;
+            EXPECT_EQ(thrown->position.y, rest->position.y) << lever << side;
+            EXPECT_GT(thrown->position.z, rest->position.z) << lever << side;
+        }
+    }
 }
 
 TEST_F(SampleContentTest, TheAimingGamesHaveTheirObjectsAndCards) {
@@ -304,6 +321,131 @@ TEST_F(SampleContentTest, TheWorkshopsClipPuzzlesHaveTheirClipsCardsAndSounds) {
         EXPECT_TRUE(cache.FileExists(c.sound)) << c.sound;
         EXPECT_NE(scene->FindObject("back", 1, kTagHotSpot), nullptr) << c.path;
     }
+}
+
+// Whether a script holds the command "tag <name>" (not only a condition on it).
+bool SetsTag(const std::string& script, const std::string& tag) {
+    size_t start = 0;
+    while (start <= script.size()) {
+        size_t end = script.find(',', start);
+        if (end == std::string::npos) end = script.size();
+        std::string item = script.substr(start, end - start);
+        item.erase(0, item.find_first_not_of(' '));
+        if (item.rfind("tag " + tag, 0) == 0 &&
+            (item.size() == tag.size() + 4 || item[tag.size() + 4] == ' '))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string ScriptsOf(CGameObject& object) {
+    std::string scripts = object.eventScript;
+    for (const ObjectEntry& entry : object.events) scripts += ", " + entry.text;
+    return scripts;
+}
+
+// Every puzzle's win stays on screen: it sets a node tag, and a picture
+// shown by that tag marks it, in the scene the puzzle's button is in (a
+// tick on the button) or in the puzzle's own scene (what the win opened),
+// so a continued game draws it the same.
+TEST_F(SampleContentTest, EveryWinIsDrawnByATagItSets) {
+    struct Win {
+        int node;
+        const char* scene;      // where it is drawn
+        const char* picture;
+        const char* condition;  // the picture's, naming the tag
+        const char* setBy;      // "event <name>", "row <conversation>", "<scene>:<object>", or "" (the puzzle)
+    };
+    const Win wins[] = {
+        {1, "node1_hall", "open_chest", "tag chest_opened", "node1_hall:chest_spot"},
+        {1, "node1_hall", "study_searched", "tag study_searched", "event study"},
+        {1, "node1_well", "crank_done", "tag well_turned", "event wii_crank"},
+        {2, "node2_vault", "done_ball", "tag ball_won", "event fsp_ball"},
+        {2, "node2_vault", "done_shelf", "tag shelf_done", "event books_win"},
+        {2, "node2_vault", "done_safe", "tag safe_open", "event fsp_lock"},
+        {2, "node2_vault", "done_crate", "tag crate_open", "event unlock_crate"},
+        {2, "node2_crate", "crate_opened", "tag crate_open", "event unlock_crate"},
+        {2, "node2_vault", "done_clock", "tag clock_set", "event fsp_clock"},
+        {2, "node2_clock", "clock_door_open", "tag clock_set", "event fsp_clock"},
+        {2, "node2_vault", "done_cards", "tag cards_done", "event cards_win"},
+        {2, "node2_vault", "done_fusebox", "tag fuse_done", "event fsp_fusebox"},
+        {2, "node2_games", "done_toss", "tag toss_won", "event fsp_toss"},
+        {2, "node2_games", "done_fish", "tag fish_won", "event fsp_fish"},
+        {2, "node2_games", "done_shuffle", "tag shuffle_won", "row 6e05"},
+        {2, "node2_games", "done_pong", "tag pong_won", "event wii_pong"},
+        {2, "node2_games", "done_boxing", "tag sand_done", "event wii_sand"},
+        {2, "node2_workshop", "done_axe", "tag axe_count 3", ""},
+        {2, "node2_workshop", "done_knife", "tag rope_cuts 3", ""},
+        {2, "node2_workshop", "done_shovel", "tag shovel_count 3", ""},
+        {2, "node2_workshop", "done_knock", "tag door_opened", "event end"},
+        {2, "node2_workshop", "done_crank", "tag crank_turned", "event wii_crank"},
+        {2, "node2_crank", "crank_done", "tag crank_turned", "event wii_crank"},
+        {2, "node2_workshop", "done_hose", "tag hose_wound", "event wii_unravel"},
+        {2, "node2_hose", "hose_done", "tag hose_wound", "event wii_unravel"},
+        {2, "node2_workshop", "done_window1", "tag window1_done", "event window1"},
+        {2, "node2_window1", "window1_open", "tag window1_done", "event window1"},
+        {2, "node2_workshop", "done_window2", "tag window2_done", "event window2"},
+        {2, "node2_window2", "window2_open", "tag window2_done", "event window2"},
+        {2, "node2_workshop", "done_shaker", "tag salt_done", "event salt_pot"},
+        {2, "node2_shaker", "salt_full", "tag salt_done", "event salt_pot"},
+        {2, "node2_workshop", "done_fire", "tag fire_done", "event wii_fire"},
+        {2, "node2_fire", "fire_lit", "tag fire_done", "event wii_fire"},
+        {2, "node2_workshop", "done_pineapple", "tag pineapple_done", "event hospital"},
+        {2, "node2_pineapple", "pineapple_cut", "tag pineapple_done", "event hospital"},
+        {2, "node2_workshop", "done_rope", "tag rope_done", "node2_rope:rope_spot"},
+        {2, "node2_rope", "rope_loose", "tag rope_done", "node2_rope:rope_spot"},
+        {2, "node2_workshop", "done_crane", "tag crane_done", "node2_crane:crane_lift3"},
+        {2, "node2_crane", "crane_hatch", "tag crane_done", "node2_crane:crane_lift3"},
+        {3, "node3_room", "done_maze", "tag maze1_done", "event maze1_done"},
+        {3, "node3_room", "done_lockbox", "tag lockbox_done", "event fsp_lockbox"},
+        {3, "node3_room", "done_keys", "tag keys_done", "event fsp_peggle"},
+        {3, "node3_room", "done_wine", "tag wine_done", "event fsp_wine"},
+        {3, "node3_room", "done_oil", "tag oil_done", "event fsp_oil"},
+        {3, "node3_room", "done_course", "tag course_done", "event fsp_course"},
+        {3, "node3_room", "done_bilge", "tag bilge_done", "node3_bilge:pump_check"},
+        {3, "node3_room", "done_dress", "tag dress_done", "event dress_win"},
+        {3, "node3_room", "done_drinks", "tag drinks_done", "event bermuda"},
+    };
+    const auto scenePath = [](const std::string& scene) {
+        return "scenes\\" + scene.substr(0, scene.find('_')) + "\\" + scene + ".vlm";
+    };
+    for (const Win& win : wins) {
+        LoadNode(win.node);
+        const std::string where = std::string(win.scene) + " " + win.picture;
+        const auto scene = Load(scenePath(win.scene).c_str());
+        CGameObject* picture = scene->FindObject(win.picture, 1, kTagSprite);
+        ASSERT_NE(picture, nullptr) << where;
+        EXPECT_EQ(picture->visibilityCondition, win.condition) << where;
+        std::string tag = std::string(win.condition).substr(4);
+        tag = tag.substr(0, tag.find(' '));
+        EXPECT_GE(GetNodeTag(tag.c_str()), 0) << where << ": no tag " << tag;
+
+        const std::string setBy = win.setBy;
+        std::string script;
+        if (setBy.rfind("event ", 0) == 0) {
+            char text[260];
+            GetNodeEvent(setBy.substr(6).c_str(), text, sizeof text);
+            script = text;
+        } else if (setBy.rfind("row ", 0) == 0) {
+            for (const auto& row : gNodeDialogue)
+                if (NamesEqual(row->conversation, setBy.substr(4).c_str()) && row->script) script += *row->script;
+        } else if (!setBy.empty()) {
+            const size_t colon = setBy.find(':');
+            const auto setter = Load(scenePath(setBy.substr(0, colon)).c_str());
+            CGameObject* object = setter->FindObject(setBy.substr(colon + 1).c_str(), 1, kTagHotSpot);
+            ASSERT_NE(object, nullptr) << setBy;
+            script = ScriptsOf(*object);
+        }
+        if (!setBy.empty()) {
+            EXPECT_TRUE(SetsTag(script, tag)) << where << ": " << setBy << " does not set " << tag << ": " << script;
+        }
+    }
+    ClearNode();
+    // The reader of scripts: a condition on the tag is not setting it.
+    EXPECT_TRUE(SetsTag("sounda chime, tag crate_open", "crate_open"));
+    EXPECT_FALSE(SetsTag("(!tag crate_open), sounda chime", "crate_open"));
+    EXPECT_FALSE(SetsTag("tag crate_opened", "crate_open"));
 }
 
 // The safe's dial and the crate's keypad take their codes from the sample's

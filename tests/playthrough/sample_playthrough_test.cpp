@@ -42,11 +42,6 @@ namespace {
 
 CGameObject* Find(const char* name) { return gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr; }
 
-bool Shown(const char* name) {
-    CGameObject* object = Find(name);
-    return object && object->IsVisible();
-}
-
 // Whether the fountain clip's area differs between two frames.
 bool ClipAreaChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     if (a.size() != 800u * 600u || b.size() != a.size()) return false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "engine/sound_manager.h"
 #include "platform/messages.h"
 #include "playthrough_harness.h"
@@ -32,6 +33,9 @@
 namespace playthrough {
 
 inline constexpr int kSteps = 900;  // frame budget of a step that waits for the game
+
+// The in-game menu box's "Main menu" button.
+inline constexpr int kMainMenuX = 380, kMainMenuY = 362;
 
 inline std::string SceneName() { return gCurrentScene ? gCurrentScene->BaseName() : std::string(); }
 
@@ -80,6 +84,34 @@ template <typename Puzzle>
 Puzzle* PuzzleIn(const char* scene) {
     if (!gCurrentScene || SceneName() != scene || !gCurrentScene->puzzle) return nullptr;
     return dynamic_cast<Puzzle*>(gCurrentScene->puzzle.get());
+}
+
+// The current scene's object of that name (its first), if any.
+inline CGameObject* SceneObject(const char* name) {
+    return gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr;
+}
+
+inline bool Shown(const char* name) {
+    CGameObject* object = SceneObject(name);
+    return object && object->IsVisible();
+}
+
+// Shown and fully faded in.
+inline bool FullyShown(const char* name) {
+    const CGameObject* object = SceneObject(name);
+    return object && object->visible != 0 && object->fadeMode == 0 && object->alpha == 255;
+}
+
+inline bool Hidden(const char* name) {
+    const CGameObject* object = SceneObject(name);
+    return object && object->visible == 0;
+}
+
+// The conversation whose line is shown, fully faded in ("" without one).
+inline std::string LineShown() {
+    if (!gDialogue || !gDialogue->shown || !gDialogue->currentRow || gDialogue->currentState != CDialogue::kShown)
+        return "";
+    return gDialogue->currentRow->conversation;
 }
 
 // The scene has settled with its puzzle's instruction card fully up.

@@ -2,13 +2,20 @@
 // out with the sample's own fonts through the real font service: the
 // conversation rows in the bottom bar (the answers also in the choice box),
 // the movie's subtitles, the labels of the items (also in their close-up) and
-// of the bar's buttons, and the texts of the instruction cards.
+// of the bar's buttons, and the texts of the instruction cards; no label
+// drawn into a scene's picture is hidden under a picture drawn above it; and
+// a puzzle without an instruction card says what it wants in its scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/file_cache.h"
 #include "engine/mem_file.h"
@@ -20,6 +27,10 @@
 #include "runtime/interface.h"
 #include "runtime/inventory.h"
 #include "runtime/node_data.h"
+#include "picture_drawing.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
 
 namespace {
 
@@ -133,9 +144,13 @@ TEST_F(SampleTextFitTest, EveryConversationSubtitleAndLabelRowFits) {
             }
             ++rows;
         }
-        // The instruction cards' texts.
+        // The instruction cards' texts, in two lines of the box's own font:
+        // a third would turn the box to its small face with tight lines.
         for (const auto& puzzle : gNodePuzzles) {
-            EXPECT_EQ(BoxCut(puzzle->text), "") << "node " << node << " " << puzzle->name << ": " << puzzle->text;
+            const std::string where = "node " + std::to_string(node) + " " + puzzle->name + ": " + puzzle->text;
+            EXPECT_EQ(BoxCut(puzzle->text), "") << where;
+            TextSize size;
+            EXPECT_LE(ui->MeasureTextInRect(kBoxFont, kBoxText, puzzle->text.c_str(), size, 5), 2) << where;
             ++cards;
         }
         for (const auto& item : inventory->items) {
@@ -183,6 +198,176 @@ TEST_F(SampleTextFitTest, ARowThatDoesNotFitIsFound) {
     ui->MeasureText(kTextFont, " ", blank);
     const TextRect narrow{0, 0, lookAt.width + blank.width + 2, 500};
     EXPECT_NE(Cut(kTextFont, narrow, "Look at a", 0), "");
+}
+
+
+// A picture a scene object stands for, where the scene draws it.
+struct Drawn {
+    std::string name;
+    json description;  // "draw", or a clip's frames
+    int x = 0, y = 0;
+};
+
+// The scene's pictures in the order the scene draws them: by depth, and in
+// file order at the same depth; hidden ones too, as a script may show them.
+std::vector<Drawn> DrawOrder(const json& scene) {
+    struct Entry {
+        Drawn drawn;
+        double z;
+    };
+    std::vector<Entry> entries;
+    for (const json& object : scene.value("objects", json::array())) {
+        const char* key = object.contains("draw") ? "draw" : object.contains("clip") ? "clip" : nullptr;
+        if (key == nullptr) continue;
+        Drawn drawn{object.at("name").get<std::string>(), object[key], 0, 72};
+        if (object.contains("at")) {
+            drawn.x = object["at"][0].get<int>();
+            drawn.y = object["at"][1].get<int>();
+        }
+        entries.push_back({std::move(drawn), object.value("z", 0.0)});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.z < b.z; });
+    std::vector<Drawn> order;
+    for (Entry& entry : entries) order.push_back(std::move(entry.drawn));
+    return order;
+}
+
+bool WritesText(const Drawn& drawn, const json& text) {
+    for (const json& shape : drawn.description.value("shapes", json::array()))
+        if (shape.contains("text") && shape["text"] == text) return true;
+    return false;
+}
+
+// The description without its labels.
+json Unlabelled(const json& description) {
+    json copy = description;
+    json shapes = json::array();
+    for (const json& shape : description.value("shapes", json::array()))
+        if (!shape.contains("text")) shapes.push_back(shape);
+    copy["shapes"] = shapes;
+    return copy;
+}
+
+// Where a picture drawn above the label hides one of its letters' pixels
+// (at least half opaque), or empty when none does. Another label does not
+// hide it (the next step's label drawn in its place), nor a picture that
+// writes the same label again (a button lit while pressed).
+std::string CoverOf(sample::PictureDrawer& drawer, const Drawn& under, const json& label,
+                    const std::vector<Drawn>& above) {
+    json alone = {{"size", under.description.at("size")}, {"shapes", json::array({label})}};
+    const sample::Canvas letters = drawer.Draw(alone, 0);
+    for (const Drawn& over : above) {
+        if (WritesText(over, label["text"])) continue;
+        const json shapes = Unlabelled(over.description);
+        const int frames = sample::PictureDrawer::FrameCount(shapes);
+        for (int frame = 0; frame < frames; ++frame) {
+            const sample::Canvas picture = drawer.Draw(shapes, frame);
+            for (int j = 0; j < letters.height; ++j) {
+                for (int i = 0; i < letters.width; ++i) {
+                    if ((letters.pixels[size_t(j) * size_t(letters.width) + size_t(i)] >> 24) < 64) continue;
+                    const int px = under.x + i - over.x, py = under.y + j - over.y;
+                    if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+                    if ((picture.pixels[size_t(py) * size_t(picture.width) + size_t(px)] >> 24) >= 128)
+                        return over.name + " at " + std::to_string(under.x + i) + "," + std::to_string(under.y + j);
+                }
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> CoveredLabels(sample::PictureDrawer& drawer, const json& scene) {
+    std::vector<std::string> covered;
+    const std::vector<Drawn> order = DrawOrder(scene);
+    for (size_t n = 0; n < order.size(); ++n) {
+        const std::vector<Drawn> above(order.begin() + long(n) + 1, order.end());
+        for (const json& shape : order[n].description.value("shapes", json::array())) {
+            if (!shape.contains("text")) continue;
+            const std::string cover = CoverOf(drawer, order[n], shape, above);
+            if (!cover.empty())
+                covered.push_back("\"" + shape["text"].get<std::string>() + "\" of " + order[n].name + " under " + cover);
+        }
+    }
+    return covered;
+}
+
+sample::PictureDrawer& Drawer() {
+    static sample::PictureDrawer drawer(fs::path(VELMORA_SOURCE_DIR) / "sample" / "content" / "interface" / "fonts" /
+                                        "DejaVuSerif.ttf");
+    return drawer;
+}
+
+json ReadScene(const fs::path& path) {
+    std::ifstream in(path);
+    return json::parse(in, nullptr, true, true);
+}
+
+TEST_F(SampleTextFitTest, NoLabelIsCoveredByAPictureDrawnAboveIt) {
+    int scenes = 0, labels = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "sample" / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        const json scene = ReadScene(entry.path());
+        for (const std::string& label : CoveredLabels(Drawer(), scene))
+            ADD_FAILURE() << entry.path().filename().string() << ": " << label;
+        for (const Drawn& drawn : DrawOrder(scene))
+            for (const json& shape : drawn.description.value("shapes", json::array())) labels += shape.contains("text");
+        ++scenes;
+    }
+    EXPECT_GE(scenes, 50);
+    EXPECT_GE(labels, 100);
+}
+
+// A puzzle that shows no instruction card says what it wants in a line of
+// its scene, a sentence of four words or more drawn into its pictures.
+TEST_F(SampleTextFitTest, EveryPuzzleWithoutACardSaysWhatItWants) {
+    const std::vector<std::string> withoutCard = {"fsp_clock",   "cratelock",     "crane_control", "bilge_pump",
+                                                  "drink_cart",  "wii_shovel",    "wii_pineapple", "fsp_window1",
+                                                  "fsp_window2", "fsp_lockbox"};
+    int scenes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "sample" / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        const json scene = ReadScene(entry.path());
+        const std::string line = scene.value("puzzle", std::string());
+        const std::string word = line.substr(0, line.find(' '));
+        if (std::find(withoutCard.begin(), withoutCard.end(), word) == withoutCard.end()) continue;
+        ++scenes;
+        bool told = false;
+        for (const Drawn& drawn : DrawOrder(scene))
+            for (const json& shape : drawn.description.value("shapes", json::array())) {
+                if (!shape.contains("text")) continue;
+                const std::string text = shape["text"].get<std::string>();
+                told = told || std::count(text.begin(), text.end(), ' ') >= 3;
+            }
+        EXPECT_TRUE(told) << entry.path().filename().string() << " (" << word << ") does not say what it wants";
+    }
+    EXPECT_EQ(scenes, int(withoutCard.size()));
+}
+
+// A label under a picture drawn later, or at a greater depth, is found; one
+// beside it, or under a picture drawn first, is not.
+TEST_F(SampleTextFitTest, ALabelUnderAPictureIsFound) {
+    const json label = {{"text", "cable 5"}, {"at", json::array({40, 10})}, {"size", 16}};
+    const json board = {{"name", "board.png"},
+                        {"draw", {{"size", json::array({200, 60})}, {"shapes", json::array({label})}}}};
+    auto wire = [](int x, double z) {
+        return json{{"name", "wire.png"}, {"at", json::array({x, 72 + 16})}, {"z", z},
+                    {"draw", {{"size", json::array({60, 8})}, {"shapes", json::array({{{"rect", json::array({0, 0, 60, 8})}}})}}}};
+    };
+    EXPECT_EQ(CoveredLabels(Drawer(), json{{"objects", json::array({board, wire(30, 0)})}}).size(), 1u);
+    EXPECT_EQ(CoveredLabels(Drawer(), json{{"objects", json::array({wire(30, 1), board})}}).size(), 1u);
+    EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, wire(130, 0)})}}).empty());
+    EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({wire(30, 0), board})}}).empty());
+    // Nor by a glow that lets it show through, or a picture that writes it again.
+    json glow = wire(30, 1);
+    glow["draw"]["shapes"][0]["color"] = "#ffffff60";
+    EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, glow})}}).empty());
+    json lit = wire(30, 1);
+    lit["draw"]["shapes"].push_back({{"text", "cable 5"}, {"at", json::array({10, 0})}, {"size", 8}});
+    EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, lit})}}).empty());
+    json next = board;
+    next["name"] = "next.png";
+    next["draw"]["shapes"][0]["text"] = "cable 6";
+    EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, next})}}).empty());
 }
 
 }  // namespace

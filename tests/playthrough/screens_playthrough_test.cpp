@@ -1,10 +1,13 @@
-// The sample game's dress-up screen played through the real program: from a
-// game saved in the puzzle room, a scarf put on and taken off again, then the
-// figure dressed in the third hat, coat and shoes, which wins it.
+// The sample game's dress-up screen and drink cart played through the real
+// program: from a game saved in the puzzle room, a scarf put on and taken off
+// again, then the figure dressed in the third hat, coat and shoes, which wins
+// it; and the drink Mara orders at the cart mixed as she asked.
 #include <gtest/gtest.h>
 
+#include "engine/game_object.h"
 #include "playthrough_harness.h"
 #include "puzzles/script_screens.h"
+#include "runtime/dialogue.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "room_steps.h"
@@ -25,12 +28,15 @@ std::function<bool()> Wearing(const char* tag, int16_t piece) {
 
 constexpr int kDressX = kRoomDress.x, kDressY = kRoomDress.y;
 
+constexpr int kBottleY = 317, kGinX = 120, kVermouthX = 340, kBrandyX = 450;
+constexpr int kLimeX = 530, kLimeY = 132;
+
 }  // namespace
 
 TEST(ScreensPlaythrough, TheFigureIsDressedToItsWin) {
     Game game;
     int16_t doneBefore = -1, scarfOn = -1, scarfOff = -1, done = -1;
-    bool cardShown = false;
+    bool cardShown = false, ticked = false;
 
     Script script;
     SaveAtTheStartOf(game, 3, "node3_room");
@@ -56,7 +62,11 @@ TEST(ScreensPlaythrough, TheFigureIsDressedToItsWin) {
         .Click(kThirdRackX, kShoesY)
         .Until("dressed, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("dress_done") == 1; }, 2 * kSteps)
-        .Do("after the win", [&] { done = GetNodeTag("dress_done"); });
+        .Do("after the win", [&] {
+            done = GetNodeTag("dress_done");
+            CGameObject* tick = gCurrentScene->FindObject("done_dress", 1, 0);
+            ticked = tick && tick->IsVisible();
+        });
     EXPECT_EQ(game.Play(script), 0);
 
     EXPECT_TRUE(cardShown);
@@ -64,4 +74,40 @@ TEST(ScreensPlaythrough, TheFigureIsDressedToItsWin) {
     EXPECT_EQ(scarfOn, 1);
     EXPECT_EQ(scarfOff, 0);
     EXPECT_EQ(done, 1);
+    EXPECT_TRUE(ticked);
+}
+
+TEST(ScreensPlaythrough, MaraOrdersHerDrinkAtTheCartAndGetsIt) {
+    Game game;
+    std::string order, orderText;
+    int16_t done = -1;
+    bool ticked = false;
+
+    Script script;
+    SaveAtTheStartOf(game, 3, "node3_room");
+    ContinueTo(script, "node3_room")
+        .Click(kRoomDrinks.x, kRoomDrinks.y)
+        .Until("Mara's order", [] { return LineShown() != ""; }, 2 * kSteps)
+        .Do("what she asks for", [&] {
+            order = LineShown();
+            orderText = gDialogue->currentRow->text;
+        })
+        .Click(400, 460)
+        .Until("the cart", SettledIn("node3_drinks"), kSteps);
+    for (int bottle : {kGinX, kVermouthX, kBrandyX})
+        script.Click(bottle, kBottleY).Frames(2).Until("poured", SettledIn("node3_drinks"), kSteps);
+    script.Click(kLimeX, kLimeY)
+        .Until("her drink, back in the room",
+               [] { return SettledIn("node3_room")() && GetNodeTag("drinks_done") == 1; }, 2 * kSteps)
+        .Do("after the drink", [&] {
+            done = GetNodeTag("drinks_done");
+            CGameObject* tick = gCurrentScene->FindObject("done_drinks", 1, 0);
+            ticked = tick && tick->IsVisible();
+        });
+    EXPECT_EQ(game.Play(script), 0);
+    EXPECT_EQ(order, "10a01");
+    for (const char* part : {"gin", "vermouth", "brandy", "lime"})
+        EXPECT_NE(orderText.find(part), std::string::npos) << part << " in " << orderText;
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(ticked);
 }

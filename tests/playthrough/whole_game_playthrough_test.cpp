@@ -33,13 +33,7 @@ using namespace playthrough;
 namespace {
 
 constexpr int kChestX = 400, kChestY = 376;
-constexpr int kMainMenuX = 380, kMainMenuY = 362;  // the in-game menu's button
 constexpr size_t kNodeOffset = 160;                // of a save file
-
-bool Shown(const char* name) {
-    CGameObject* object = gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr;
-    return object && object->IsVisible();
-}
 
 bool ContinueShown() { return Shown("continue_button"); }
 

@@ -1,9 +1,10 @@
 // The workshop off the vault played through the real program: every clip
 // puzzle won from its scene, the strokes counted in node 2's tags across
-// leaving a scene and a saved game, the knocks answered once Quorvel is
-// woken, the map over the door's group, the crane screen's buttons played
-// and the screen left again; and the crank of node 1's garden well, whose
-// first turn brings its tutorial.
+// leaving a scene and a saved game and drawn as far as they went, the knocks
+// answered once Quorvel is woken, the map over the door's group, the crane
+// screen's buttons played, the hatch under its crate found and the screen
+// left again; each win ticked on the workshop's buttons; and the crank of
+// node 1's garden well, whose first turn brings its tutorial.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,22 +47,9 @@ constexpr Button kBack{80, 487};
 constexpr Button kFree{600, 300};
 constexpr Button kSkip{753, 34};
 constexpr Button kMap{107, 35};
-constexpr Button kMainMenu{380, 362}, kContinue{kMenuX, kContinueY};
+constexpr Button kMainMenu{kMainMenuX, kMainMenuY}, kContinue{kMenuX, kContinueY};
 
 constexpr size_t kTagsOffset = 48;  // of a save file
-
-CGameObject* Object(const char* name) { return gCurrentScene ? gCurrentScene->FindObject(name, 1, 0) : nullptr; }
-
-// Shown and fully faded in.
-bool Shown(const char* name) {
-    const CGameObject* object = Object(name);
-    return object && object->visible != 0 && object->fadeMode == 0 && object->alpha == 255;
-}
-
-bool Hidden(const char* name) {
-    const CGameObject* object = Object(name);
-    return object && object->visible == 0;
-}
 
 // The byte of a node tag in a save file, or -1 when the node has no such tag.
 int SavedTag(const std::vector<uint8_t>& slot, const char* name) {
@@ -69,13 +57,6 @@ int SavedTag(const std::vector<uint8_t>& slot, const char* name) {
         if (NamesEqual(tag->name, name) && slot.size() > kTagsOffset + size_t(tag->index))
             return slot[kTagsOffset + tag->index];
     return -1;
-}
-
-// The conversation line shown, fully faded in ("" without one).
-std::string LineShown() {
-    if (!gDialogue || !gDialogue->shown || !gDialogue->currentRow || gDialogue->currentState != CDialogue::kShown)
-        return "";
-    return gDialogue->currentRow->conversation;
 }
 
 bool BarActive() { return gInterface && gInterface->IsInventoryBarActive(); }
@@ -137,12 +118,14 @@ struct OnePlay {
     bool sound = false;
     int16_t end = -1;
     bool shown = false;
+    bool ticked = false;  // the workshop's tick for it, after it
 };
 
 // A click that plays the clip once, and the end event's picture, which then
-// leads back to the workshop.
+// leads back to the workshop, where its button is ticked.
 template <class Puzzle>
 Script& PlayOnce(Script& script, const char* scene, Button at, const char* sound, const char* shows, OnePlay& looks) {
+    const std::string tick = std::string("done_") + (scene + 6);
     return script.Click(at.x, at.y)
         .Frames(2)
         .Do(std::string(scene) + " plays", [sound, &looks] { looks.sound = Playing(sound); })
@@ -153,20 +136,26 @@ Script& PlayOnce(Script& script, const char* scene, Button at, const char* sound
                    return puzzle && puzzle->state == 99;
                },
                kSteps)
-        .Until(std::string(scene) + " shows " + shows, [shows, &looks] { return looks.shown = Shown(shows); }, kSteps)
-        .Until(std::string("the workshop after ") + scene, SettledIn("node2_workshop"), 2 * kSteps);
+        .Until(std::string(scene) + " shows " + shows, [shows, &looks] { return looks.shown = FullyShown(shows); }, kSteps)
+        .Until(std::string("the workshop after ") + scene, SettledIn("node2_workshop"), 2 * kSteps)
+        .Do(std::string("the tick for ") + scene, [tick, &looks] { looks.ticked = FullyShown(tick.c_str()); });
 }
 
-void ExpectPlayedOnce(const OnePlay& looks, const char* what) {
+void ExpectPlayedOnce(const OnePlay& looks, const char* what, bool inTheWorkshop = true) {
     EXPECT_TRUE(looks.sound) << what;
     EXPECT_EQ(looks.end, 99) << what;
     EXPECT_TRUE(looks.shown) << what;
+    if (inTheWorkshop) {
+        EXPECT_TRUE(looks.ticked) << what;
+    }
 }
 
 // Three knocks; after the third the puzzle's follow-up leads on.
-Script& ThreeKnocks(Script& script, int (&knocks)[2]) {
+Script& ThreeKnocks(Script& script, int (&knocks)[2], std::string* cardText = nullptr) {
     Enter<CWiiKnock>(script, kKnock, "node2_knock");
-    DismissCard<CWiiKnock>(script, "node2_knock");
+    DismissCard<CWiiKnock>(script, "node2_knock").Do("read the card", [cardText] {
+        if (auto* knock = PuzzleIn<CWiiKnock>("node2_knock"); knock && cardText) *cardText = knock->text;
+    });
     for (int i = 0; i < 3; ++i) {
         script.Click(420, 260);
         if (i < 2)
@@ -191,14 +180,14 @@ TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
     int16_t axe[3] = {}, knife[3] = {}, shovel[3] = {};
     int16_t shovelArmed = -1;
     bool dustpanShown = false, barOffWhileShovelling = false, logSplit = false, ropeParted = false, heapFull = false;
-    bool axeBarOff = false;
+    bool axeBarOff = false, ticked = false;
 
     Script script;
     ToTheWorkshop(game, script);
     Enter<CWiiAxe>(script, kAxe, "node2_axe");
     DismissCard<CWiiAxe>(script, "node2_axe").Do("the axe keeps no bar", [&] { axeBarOff = !BarActive(); });
     ThreeStrokes<CWiiAxe>(script, "node2_axe", {400, 310}, axe)
-        .Until("the log split", [&] { return logSplit = Shown("slash_axed3") && Hidden("slash_axed2"); }, kSteps)
+        .Until("the log split", [&] { return logSplit = FullyShown("slash_axed3") && Hidden("slash_axed2"); }, kSteps)
         .Until("the workshop after the axe", SettledIn("node2_workshop"), 2 * kSteps);
 
     Enter<CWiiKnife>(script, kKnife, "node2_knife");
@@ -217,8 +206,9 @@ TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
             barOffWhileShovelling = !BarActive();
         });
     ThreeStrokes<CWiiShovel>(script, "node2_shovel", {380, 340}, shovel)
-        .Until("the scuttle full", [&] { return heapFull = Shown("coal_coal3") && Hidden("coal_coal2"); }, kSteps)
-        .Until("the workshop after the shovel", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the scuttle full", [&] { return heapFull = FullyShown("coal_coal3") && Hidden("coal_coal2"); }, kSteps)
+        .Until("the workshop after the shovel", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the workshop's ticks", [&] { ticked = FullyShown("done_axe") && FullyShown("done_knife") && FullyShown("done_shovel"); });
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_TRUE(axeBarOff);
@@ -233,6 +223,7 @@ TEST(WorkshopPlaythrough, TheAxeKnifeAndShovelTakeThreeStrokesEach) {
     EXPECT_TRUE(dustpanShown);
     EXPECT_TRUE(barOffWhileShovelling);
     EXPECT_TRUE(heapFull);
+    EXPECT_TRUE(ticked);
 }
 
 
@@ -241,7 +232,8 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     int16_t axeTag = -1, axeResumed = -1, knifeResumed = -1, shovelTag = -1, shovelResumed = -1;
     int axeSaved = -1, knifeSaved = -1;
     std::string knifeAfterContinue;
-    bool logSplit = false;
+    bool logSplit = false, axeDrawnResumed = false, shovelDrawnResumed = false, knifeDrawnResumed = false;
+    bool secondCutDrawn = false, ropeParted = false;
 
     Script script;
     ToTheWorkshop(game, script);
@@ -263,13 +255,15 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     Enter<CWiiAxe>(script, kAxe, "node2_axe");
     DismissCard<CWiiAxe>(script, "node2_axe").Do("the axe resumed", [&] {
         if (auto* axe = PuzzleIn<CWiiAxe>("node2_axe")) axeResumed = axe->state;
+        // The log as one stroke left it.
+        axeDrawnResumed = FullyShown("slash_axed1") && Hidden("slash_axed2") && Hidden("slash_axed3");
     });
     for (int stroke = 2; stroke <= 3; ++stroke)
         script.Click(400, 310).Until("stroke " + std::to_string(stroke), [stroke] {
             auto* axe = PuzzleIn<CWiiAxe>("node2_axe");
             return axe && axe->state == stroke + 1 && clip::IsStill(axe->clip) && (stroke == 3 || Settled());
         }, kSteps);
-    script.Until("the log split", [&] { return logSplit = Shown("slash_axed3"); }, kSteps)
+    script.Until("the log split", [&] { return logSplit = FullyShown("slash_axed3"); }, kSteps)
         .Until("the workshop after the axe", SettledIn("node2_workshop"), 2 * kSteps);
 
     // The shovel is armed again from its tag.
@@ -287,6 +281,7 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     Enter<CWiiShovel>(script, kShovel, "node2_shovel")
         .Do("the shovel re-armed", [&] {
             if (auto* shovel = PuzzleIn<CWiiShovel>("node2_shovel")) shovelResumed = shovel->state;
+            shovelDrawnResumed = FullyShown("coal_coal1") && Hidden("coal_coal2") && Hidden("coal_coal3");
         })
         .Click(kBack.x, kBack.y)
         .Until("the workshop again", SettledIn("node2_workshop"), 2 * kSteps);
@@ -314,7 +309,22 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
         .Until("the card has gone", CardState<CWiiKnife>("node2_knife", 0), kSteps)
         .Do("the knife resumed", [&] {
             if (auto* knife = PuzzleIn<CWiiKnife>("node2_knife")) knifeResumed = knife->state;
+            // The rope as the saved cut left it, not whole again.
+            knifeDrawnResumed = Hidden("rope_cut0") && FullyShown("rope_cut1") && Hidden("rope_cut2");
         });
+    // The last two cuts, the last one parting the rope that is there.
+    for (int cut = 2; cut <= 3; ++cut)
+        script.Click(400, 300).Until("cut " + std::to_string(cut), [cut] {
+            auto* knife = PuzzleIn<CWiiKnife>("node2_knife");
+            return knife && knife->state == cut + 1 && clip::IsStill(knife->clip) && (cut == 3 || Settled());
+        }, kSteps)
+        .Do("the rope after cut " + std::to_string(cut), [&, cut] {
+            if (cut == 2) secondCutDrawn = Hidden("rope_cut1") && FullyShown("rope_cut2");
+        });
+    script.Until("the rope parted",
+                 [&] { return ropeParted = Hidden("rope_cut0") && Hidden("rope_cut1") && Hidden("rope_cut2"); },
+                 kSteps)
+        .Until("the workshop after the knife", SettledIn("node2_workshop"), 2 * kSteps);
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_EQ(axeTag, 1);
@@ -326,22 +336,31 @@ TEST(WorkshopPlaythrough, AStrokeCountOutlivesItsSceneAndASavedGame) {
     EXPECT_EQ(knifeSaved, 1);
     EXPECT_EQ(knifeAfterContinue, "node2_knife");
     EXPECT_EQ(knifeResumed, 2);
+    EXPECT_TRUE(axeDrawnResumed);
+    EXPECT_TRUE(shovelDrawnResumed);
+    EXPECT_TRUE(knifeDrawnResumed);
+    EXPECT_TRUE(secondCutDrawn);
+    EXPECT_TRUE(ropeParted);
 }
 
 TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOnce) {
     Game game;
     int knocks[2] = {-1, -1}, knocksAgain[2] = {-1, -1};
-    std::string unanswered, answered;
+    std::string unanswered, answered, cardText, unansweredText;
     int16_t awakeBefore = -1, awakeAfter = -1;
-    bool doorOpen = false, mapOnTop = false, mapClosed = false, windowLit = false;
+    bool doorOpen = false, mapOnTop = false, markerOnWorkshop = false, workshopMarked = false, mapClosed = false;
+    bool windowLit = false, doorTicked = false;
     OnePlay crank, hose;
 
     Script script;
     ToTheWorkshop(game, script).Do("nobody awake", [&] { awakeBefore = GetNodeTag("quorvel_awake"); });
     // Nobody answers the first knocks: the doorstep under the lit window.
-    ThreeKnocks(script, knocks)
+    ThreeKnocks(script, knocks, &cardText)
         .Until("nobody answers", [] { return LineShown() != ""; }, 2 * kSteps)
-        .Do("what is said", [&] { unanswered = LineShown(); })
+        .Do("what is said", [&] {
+            unanswered = LineShown();
+            unansweredText = gDialogue->currentRow->text;
+        })
         .Click(kFree.x, kFree.y)
         .Until("the doorstep", SettledIn("node7_7b"), 2 * kSteps)
         // The map of node 2 opens over the door's group and closes again, by
@@ -350,9 +369,16 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
         .Until("the map over the doorstep", SettledIn("node7_node2_map"), kSteps)
         .Do("look at the map", [&] {
             const CScene* below = gLoader->GetActiveScene();
-            CGameObject* marker = Object("7b_red");
+            CGameObject* marker = SceneObject("7b_red");
             mapOnTop = gCurrentScene->layer == 3 && below && below->BaseName() == "node7_7b" && marker &&
                        marker->IsVisible();
+            // The doorstep is the workshop's: the marker stands in its room.
+            const CGameObject* workshop = SceneObject("map_to_workshop");
+            if (marker && workshop) {
+                const int x = int(marker->position.x) + 16, y = int(marker->position.y) + 16;
+                const ObjectRect& room = workshop->clickRect;
+                markerOnWorkshop = x >= room.left && x < room.right && y >= room.top && y < room.bottom;
+            }
         })
         .RightClick(400, 300)
         .Until("the doorstep again", SettledIn("node7_7b"), kSteps)
@@ -366,11 +392,21 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
         .Until("he wakes", [] { return Settled() && GetNodeTag("quorvel_awake") == 1; }, kSteps)
         .Do("awake", [&] {
             awakeAfter = GetNodeTag("quorvel_awake");
-            CGameObject* spot = Object("window_spot");
-            windowLit = Shown("window_awake") && spot && !spot->IsVisible();
+            CGameObject* spot = SceneObject("window_spot");
+            windowLit = FullyShown("window_awake") && spot && !spot->IsVisible();
         })
         .Click(kBack.x, kBack.y)
-        .Until("the workshop after the doorstep", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the doorstep", SettledIn("node2_workshop"), 2 * kSteps)
+        // The workshop has its own room on the map.
+        .Click(kMap.x, kMap.y)
+        .Until("the map over the workshop", SettledIn("node2_map"), kSteps)
+        .Do("look at the map", [&] {
+            CGameObject* marker = SceneObject("workshop_red");
+            CGameObject* vault = SceneObject("vault_red");
+            workshopMarked = marker && marker->IsVisible() && vault && !vault->IsVisible();
+        })
+        .RightClick(400, 300)
+        .Until("the workshop after the map", SettledIn("node2_workshop"), kSteps);
     // Now the knocks open the door, where he says so.
     ThreeKnocks(script, knocksAgain)
         .Until("the open door",
@@ -380,7 +416,8 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
         .Until("the door's line", [] { return LineShown() != ""; }, 2 * kSteps)
         .Do("what is said", [&] { answered = LineShown(); })
         .Click(kFree.x, kFree.y)
-        .Until("the workshop after the door", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the door", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the door's tick", [&] { doorTicked = FullyShown("done_knock"); });
 
     Enter<CWiiCrank>(script, kCrank, "node2_crank");
     DismissCard<CWiiCrank>(script, "node2_crank");
@@ -394,7 +431,12 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     EXPECT_EQ(knocks[0], 1);
     EXPECT_EQ(knocks[1], 2);
     EXPECT_EQ(unanswered, "7b02");
+    // Whom the door belongs to is told before he is named as up at last.
+    EXPECT_NE(cardText.find("Quorvel"), std::string::npos) << cardText;
+    EXPECT_NE(unansweredText.find("Quorvel"), std::string::npos) << unansweredText;
     EXPECT_TRUE(mapOnTop);
+    EXPECT_TRUE(markerOnWorkshop);
+    EXPECT_TRUE(workshopMarked);
     EXPECT_TRUE(mapClosed);
     EXPECT_EQ(awakeAfter, 1);
     EXPECT_TRUE(windowLit);
@@ -402,6 +444,7 @@ TEST(WorkshopPlaythrough, TheDoorOpensOnceQuorvelIsWokenAndTheCrankAndHoseTurnOn
     EXPECT_EQ(knocksAgain[1], 2);
     EXPECT_TRUE(doorOpen);
     EXPECT_EQ(answered, "7b03");
+    EXPECT_TRUE(doorTicked);
     ExpectPlayedOnce(crank, "the crank");
     ExpectPlayedOnce(hose, "the hose");
 }
@@ -446,7 +489,7 @@ TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
                    return crank && crank->state == 99;
                },
                kSteps)
-        .Until("the lid raised", [&] { return first.shown = Shown("crank_done"); }, kSteps)
+        .Until("the lid raised", [&] { return first.shown = FullyShown("crank_done"); }, kSteps)
         .Until("the garden after the well", SettledIn("node1_garden"), 2 * kSteps);
     // A second turn: the tag is set, so no tutorial.
     Enter<CWiiCrank>(script, well, "node1_well");
@@ -467,7 +510,7 @@ TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
     EXPECT_EQ(tutorial, "Some things work with one click: the crank turns once round.");
     EXPECT_EQ(tagWithTutorial, 1);
     EXPECT_EQ(stateWithTutorial, 0);
-    ExpectPlayedOnce(first, "the well's crank");
+    ExpectPlayedOnce(first, "the well's crank", false);
     EXPECT_TRUE(noTutorialAgain);
     EXPECT_EQ(secondEnd, 99);
 }
@@ -506,7 +549,7 @@ TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
 TEST(WorkshopPlaythrough, OnlyShakingTimeCountsForTheShakerAndTheFire) {
     Game game;
     bool shakerCardUp = false, barOffWhileShaking = false, shakeSound = false, stoppedStill = false;
-    bool potFull = false, fireBar = false, fireLit = false;
+    bool potFull = false, fireBar = false, fireLit = false, shakerTicked = false, fireTicked = false;
     float firstShake = -1.0f, afterPause = -1.0f;
 
     Script script;
@@ -536,15 +579,17 @@ TEST(WorkshopPlaythrough, OnlyShakingTimeCountsForTheShakerAndTheFire) {
             stoppedStill = shaker->clip->paused != 0 && !Playing("sounds\\salt_shake_1.wav");
         })
         .Click(kFree.x, kFree.y)  // shake again until the pot is full
-        .Until("the pot full", [&] { return potFull = Shown("salt_full"); }, 2 * kSteps)
-        .Until("the workshop after the shaker", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the pot full", [&] { return potFull = FullyShown("salt_full"); }, 2 * kSteps)
+        .Until("the workshop after the shaker", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the shaker's tick", [&] { shakerTicked = FullyShown("done_shaker"); });
 
     Enter<CWiiFire>(script, kFire, "node2_fire");
     DismissCard<CWiiFire>(script, "node2_fire")
         .Do("the fire keeps the bar", [&] { fireBar = BarActive(); })
         .Click(kFree.x, kFree.y)  // fan
-        .Until("the fire lit", [&] { return fireLit = Shown("fire_lit"); }, kSteps)
-        .Until("the workshop after the fire", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the fire lit", [&] { return fireLit = FullyShown("fire_lit"); }, kSteps)
+        .Until("the workshop after the fire", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the fire's tick", [&] { fireTicked = FullyShown("done_fire"); });
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_TRUE(shakerCardUp);
@@ -557,12 +602,14 @@ TEST(WorkshopPlaythrough, OnlyShakingTimeCountsForTheShakerAndTheFire) {
     EXPECT_TRUE(potFull);
     EXPECT_TRUE(fireBar);
     EXPECT_TRUE(fireLit);
+    EXPECT_TRUE(shakerTicked);
+    EXPECT_TRUE(fireTicked);
 }
 
 TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
     Game game;
     bool activeAtStart = false, barOff = false, stillAfterClick = false, skipOffered = false;
-    bool ropeStillTied = false, ropeLoose = false;
+    bool ropeStillTied = false, ropeLoose = false, pineappleTicked = false, pineappleCut = false, ropeTicked = false;
 
     Script script;
     ToTheWorkshop(game, script);
@@ -582,15 +629,27 @@ TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
         .Until("the skip button ready",
                [&] { return skipOffered = gInterface->IsButtonEnabled(kSkipButton); }, kSteps)
         .Click(kSkip.x, kSkip.y)
-        .Until("the workshop after the pineapple", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the workshop after the pineapple", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the pineapple's tick", [&] { pineappleTicked = FullyShown("done_pineapple"); })
+        // In again: it lies cut, and nothing starts.
+        .Click(kPineapple.x, kPineapple.y)
+        .Until("the cut pineapple", [] { return SettledIn("node2_pineapple")(); }, 2 * kSteps)
+        .Frames(30)
+        .Do("look at it", [&] {
+            auto* pineapple = PuzzleIn<CWiiPineapple>("node2_pineapple");
+            pineappleCut = FullyShown("pineapple_cut") && pineapple && pineapple->active == 0;
+        })
+        .Click(kBack.x, kBack.y)
+        .Until("the workshop after the cut pineapple", SettledIn("node2_workshop"), 2 * kSteps);
 
     const Button rope{400, 342};
     Enter<CWiiRope>(script, kRope, "node2_rope");
     DismissCard<CWiiRope>(script, "node2_rope", rope)  // a click on the rope only takes the card away
-        .Do("the rope still tied", [&] { ropeStillTied = Shown("rope_tied") && Hidden("rope_loose"); })
+        .Do("the rope still tied", [&] { ropeStillTied = FullyShown("rope_tied") && Hidden("rope_loose"); })
         .Click(rope.x, rope.y)
-        .Until("the rope cut", [&] { return ropeLoose = Shown("rope_loose"); }, kSteps)
-        .Until("the workshop after the rope", SettledIn("node2_workshop"), 2 * kSteps);
+        .Until("the rope cut", [&] { return ropeLoose = FullyShown("rope_loose"); }, kSteps)
+        .Until("the workshop after the rope", SettledIn("node2_workshop"), 2 * kSteps)
+        .Do("the rope's tick", [&] { ropeTicked = FullyShown("done_rope"); });
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_TRUE(activeAtStart);
@@ -599,12 +658,15 @@ TEST(WorkshopPlaythrough, ThePineappleEndsOnlyBySkipAndTheRopeAfterItsCard) {
     EXPECT_TRUE(skipOffered);
     EXPECT_TRUE(ropeStillTied);
     EXPECT_TRUE(ropeLoose);
+    EXPECT_TRUE(pineappleTicked);
+    EXPECT_TRUE(pineappleCut);
+    EXPECT_TRUE(ropeTicked);
 }
 
 TEST(WorkshopPlaythrough, TheCraneMovesItsHookLiftsTheCrateAndIsLeft) {
     Game game;
     bool craneScreen = false, barOff = false, atSecond = false, atThird = false, lifted = false, lowered = false;
-    bool home = false, barBack = false;
+    bool home = false, barBack = false, hatchFound = false, ticked = false, liftedAgain = false;
 
     const Button left{310, 477}, right{430, 477}, hook{580, 477};
     Script script;
@@ -612,35 +674,48 @@ TEST(WorkshopPlaythrough, TheCraneMovesItsHookLiftsTheCrateAndIsLeft) {
     Enter<CCraneControl>(script, kCrane, "node2_crane")
         .Do("the crane screen", [&] {
             auto* crane = PuzzleIn<CCraneControl>("node2_crane");
-            craneScreen = crane && crane->cardState == 0 && Shown("crane_hook1") && Hidden("crane_hook2") &&
+            craneScreen = crane && crane->cardState == 0 && FullyShown("crane_hook1") && Hidden("crane_hook2") &&
                           Hidden("crane_left2");
             barOff = !BarActive();
         })
         .Click(left.x, left.y)  // nothing further left
         .Click(right.x, right.y)
         .Until("the hook in the middle",
-               [&] { return atSecond = Settled() && Shown("crane_hook2") && Hidden("crane_hook1"); }, kSteps)
+               [&] { return atSecond = Settled() && FullyShown("crane_hook2") && Hidden("crane_hook1"); }, kSteps)
         .Click(hook.x, hook.y)  // nothing to lift here
         .Click(right.x, right.y)
         .Until("the hook over the crate",
                [&] {
-                   return atThird = Settled() && Shown("crane_hook3") && Hidden("crane_hook2") &&
-                                    Shown("crane_crate_down");
+                   return atThird = Settled() && FullyShown("crane_hook3") && Hidden("crane_hook2") &&
+                                    FullyShown("crane_crate_down");
                }, kSteps)
         .Click(hook.x, hook.y)
         .Until("the crate lifted",
-               [&] { return lifted = Settled() && Shown("crane_crate_up") && Hidden("crane_crate_down"); }, kSteps)
+               [&] { return lifted = Settled() && FullyShown("crane_crate_up") && Hidden("crane_crate_down"); }, kSteps)
+        .Do("under the crate", [&] { hatchFound = FullyShown("crane_hatch") && GetNodeTag("crane_done") == 1; })
         .Click(hook.x, hook.y)
         .Until("the crate lowered",
-               [&] { return lowered = Settled() && Shown("crane_crate_down") && Shown("crane_hook3"); }, kSteps)
+               [&] { return lowered = Settled() && FullyShown("crane_crate_down") && FullyShown("crane_hook3"); }, kSteps)
         .Click(left.x, left.y)
-        .Until("the hook in the middle again", [] { return Settled() && Shown("crane_hook2"); }, kSteps)
+        .Until("the hook in the middle again", [] { return Settled() && FullyShown("crane_hook2"); }, kSteps)
         .Click(left.x, left.y)
-        .Until("the hook home", [&] { return home = Settled() && Shown("crane_hook1") && Hidden("crane_hook2"); },
+        .Until("the hook home", [&] { return home = Settled() && FullyShown("crane_hook1") && Hidden("crane_hook2"); },
                kSteps)
         .Click(kBack.x, kBack.y)
         .Until("the workshop after the crane", SettledIn("node2_workshop"), 2 * kSteps)
-        .Do("the bar is back", [&] { barBack = BarActive(); });
+        .Do("the bar is back", [&] {
+            barBack = BarActive();
+            ticked = FullyShown("done_crane");
+        })
+        // In again: the crate hangs lifted over the open hatch, ready to be lowered.
+        .Click(kCrane.x, kCrane.y)
+        .Until("the crane screen again", [] { return Settled() && PuzzleIn<CCraneControl>("node2_crane"); }, 2 * kSteps)
+        .Do("the crane as it was left", [&] {
+            CGameObject* lower = SceneObject("crane_lower3");
+            CGameObject* right1 = SceneObject("crane_right1");
+            liftedAgain = FullyShown("crane_crate_up") && FullyShown("crane_hatch") && Hidden("crane_hook1") &&
+                          Hidden("crane_crate_down") && lower && lower->IsVisible() && right1 && !right1->IsVisible();
+        });
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_TRUE(craneScreen);
@@ -651,4 +726,7 @@ TEST(WorkshopPlaythrough, TheCraneMovesItsHookLiftsTheCrateAndIsLeft) {
     EXPECT_TRUE(lowered);
     EXPECT_TRUE(home);
     EXPECT_TRUE(barBack);
+    EXPECT_TRUE(hatchFound);
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(liftedAgain);
 }

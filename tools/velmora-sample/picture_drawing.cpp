@@ -91,12 +91,16 @@ uint32_t ParseColour(const std::string& text) {
 
 PictureDrawer::PictureDrawer(std::filesystem::path fontFile)
     : fontFile_(std::move(fontFile)), fonts_(new Fonts) {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
+    if (TTF_Init() != 0) {
+        delete fonts_;
+        throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
+    }
 }
 
 PictureDrawer::~PictureDrawer() {
     for (auto& [size, font] : fonts_->bySize) TTF_CloseFont(font);
     delete fonts_;
+    // Counted: another user of SDL_ttf in the process keeps it.
     TTF_Quit();
 }
 
