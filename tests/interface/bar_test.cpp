@@ -571,6 +571,63 @@ TEST_F(BarTest, FadeQuadLiesOverTheCursorAndTakesThePauseDimmingWhenDarker) {
     EXPECT_EQ(device.draws.Vertices(calls.back())[0].argb, 192u << 24);
 }
 
+// The screen quad: the fade's alpha, raised to the pause host's dimming
+// only while the host is shown and only when that is darker; a pixel beyond
+// every edge of the screen.
+TEST_F(BarTest, TheScreenQuadTakesTheDarkerOfTheFadeAndAShownHostsDimming) {
+    const struct {
+        const char* what;
+        int16_t fadeMode;
+        float fadeAlpha;
+        bool hostShown;
+        int16_t overlay;
+        int quadAlpha;  // -1: no quad
+    } cases[] = {
+        {"no fade, no host", 0, 0.0f, false, 0, -1},
+        {"fading", 1, 100.0f, false, 0, 100},
+        {"fading under a lighter dimming", 1, 200.0f, true, 192, 200},
+        {"fading under a darker dimming", 1, 100.0f, true, 192, 192},
+        {"a dimming alone", 0, 0.0f, true, 192, 192},
+        {"a dimming left over by a host no longer shown", 0, 0.0f, false, 192, -1},
+        {"a host shown without dimming", 0, 0.0f, true, 0, -1},
+        {"held black under a dimming", 1, 255.0f, true, 192, 255},
+    };
+    const int32_t width = gScreenWidth, height = gScreenHeight;
+    gScreenWidth = 800;
+    gScreenHeight = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui->fadeMode = c.fadeMode;
+        ui->fadeAlpha = c.fadeAlpha;
+        pause->shown = c.hostShown;
+        pause->overlayAlpha = c.overlay;
+        device.draws.Clear();
+        ui->RenderFadeQuad();
+        const auto calls = device.draws.TriangleCalls();
+        if (c.quadAlpha < 0) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u);
+        const auto v = device.draws.Vertices(calls[0]);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const auto& p : v) {
+            EXPECT_EQ(p.argb, uint32_t(c.quadAlpha) << 24);
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        EXPECT_EQ(minX, -1.0f);
+        EXPECT_EQ(maxX, 801.0f);
+        EXPECT_EQ(minY, -1.0f);
+        EXPECT_EQ(maxY, 601.0f);
+    }
+    pause->shown = false;
+    gScreenWidth = width;
+    gScreenHeight = height;
+}
+
 }  // namespace
 }  // namespace iface_test
 

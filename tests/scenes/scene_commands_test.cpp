@@ -371,6 +371,71 @@ TEST_F(SceneCommandsTest, ObjectCommandsFindTheirObjects) {
     EXPECT_LT(ui.fadeAlpha, 255.0f);
 }
 
+// The screen fade's commands, run on a loop of their own: whether each
+// starts (a fade in on a clear screen and a fade out on a black one have
+// nothing to do unless a second argument is given), where it starts from,
+// how many frames of one step it takes, and that its own loop hears the end.
+TEST_F(SceneCommandsTest, EachScreenFadeCommandStartsWhereItShouldAndEndsOnItsOwnLoop) {
+    const struct {
+        const char* script;
+        bool black;        // the screen held black before
+        bool starts;
+        float startAlpha;  // right after the start
+        int steps;         // frames until "fade" is heard
+    } cases[] = {
+        {"fade in", false, false, 0.0f, 0},
+        {"fade in null", false, true, 255.0f, 32},
+        {"fade in", true, true, 255.0f, 32},
+        {"fade out", false, true, 0.0f, 32},
+        {"fade out", true, false, 255.0f, 0},
+        {"fade out null", true, true, 0.0f, 32},
+        {"fade out null 192", true, true, 192.0f, 8},
+        {"fade in null 248", false, true, 248.0f, 31},  // to exactly 0
+        {"fade out null 7", false, true, 7.0f, 31},     // to exactly 255
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + (c.black ? " on black" : " on a clear screen"));
+        ui.fadeMode = c.black ? 1 : 0;
+        ui.fadeAlpha = c.black ? 255.0f : 0.0f;
+        ui.fadeTimer = 0.0f;
+        side.Clear();
+        side.reports.clear();
+        loop.reports.clear();
+        side.RunScript(c.script, nullptr);
+        side.Update(0.016f);
+        EXPECT_EQ(side.IsBusy(), c.starts);
+        EXPECT_EQ(ui.fadeAlpha, c.startAlpha);
+        if (!c.starts) continue;
+        int frames = 0;
+        while (frames < 100 && side.reports.empty()) {
+            ui.Update(0.016f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.steps);
+        EXPECT_EQ(side.reports, std::vector<std::string>{"fade"});
+        EXPECT_TRUE(loop.reports.empty()) << "the main loop hears nothing of it";
+        side.Update(0.016f);
+        EXPECT_FALSE(side.IsBusy());
+    }
+    ui.fadeMode = 0;
+    ui.fadeAlpha = 0.0f;
+}
+
+// An object fade's third argument is its step, and "this" is the loop's
+// script object.
+TEST_F(SceneCommandsTest, AnObjectFadeTakesItsStepAndItsScriptObject) {
+    CGameObject* lamp = gCurrentScene->FindObject("lamp", 1, 0);
+    ASSERT_NE(lamp, nullptr);
+    loop.RunScript("fadea out lamp 4", nullptr);
+    Frames(1);
+    EXPECT_EQ(lamp->fadeMode, 1);
+    EXPECT_EQ(lamp->fadeStep, 4);
+    loop.RunScript("fadea in this", lamp);
+    Frames(1);
+    EXPECT_EQ(lamp->fadeMode, 2);
+    EXPECT_EQ(lamp->fadeStep, 8);
+}
+
 }  // namespace
 
 namespace {
