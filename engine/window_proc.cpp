@@ -196,12 +196,14 @@ int64_t WndProc(const platform::Message& msg) {
             return 0;
         }
         case Msg::LButtonDown:
+            gLeftButtonDown = true;
             if (PauseShown())
                 gPauseMenu->OnLButtonDown(MouseX(), MouseY());
             else if (gInterface)
                 gInterface->OnLButtonDown(MouseX(), MouseY());
             return 0;
         case Msg::LButtonUp:
+            gLeftButtonDown = false;
             if (PauseShown())
                 gPauseMenu->OnLButtonUp(MouseX(), MouseY());
             else if (gInterface)

@@ -10,6 +10,9 @@ extern float gMouseX;
 extern float gMouseY;
 // The pointer is outside the window's client area.
 extern bool gCursorOutside;
+// The left button is down, as the window's last press or release left it,
+// wherever that press or release was sent.
+extern bool gLeftButtonDown;
 extern int32_t gScreenWidth;
 extern int32_t gScreenHeight;
 extern int32_t gDesktopWidth;

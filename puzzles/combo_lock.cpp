@@ -6,6 +6,7 @@
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
+#include "engine/window_state.h"
 #include "platform/host.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
@@ -69,8 +70,12 @@ void CComboLock::Step(int16_t direction) {
 void CComboLock::OnAction(const char* word, const char* argument) {
     CPuzzle::OnAction(word, argument);
     if (state == 1) return;
+    // The action comes through the script queue, so a click shorter than a
+    // frame has been let go before it arrives.
+    const bool held = gLeftButtonDown;
     // The release must reach the puzzle wherever it happens.
-    if (platform::Host* host = platform::GetHost()) host->SetCapture();
+    platform::Host* host = platform::GetHost();
+    if (held && host != nullptr) host->SetCapture();
     const int16_t old = position;
     turning = NamesEqual(word != nullptr ? word : "", "right") ? 1 : 2;
     if (lastDirection == 0) lastDirection = turning;
@@ -90,6 +95,8 @@ void CComboLock::OnAction(const char* word, const char* argument) {
     }
     stepTimer = 0.0f;
     stepInterval = kFirstInterval;
+    // Its release was handled already: the one step, then the release test.
+    if (!held && turning != 0) ReleaseTest();
 }
 
 void CComboLock::Update(float dt) {

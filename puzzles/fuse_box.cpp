@@ -189,8 +189,10 @@ void CFuseBox::Connect(Node* a, int16_t endOfA, Node* b, int16_t endOfB) {
         } else if (a->type == 2) {
             b->next = a;
         } else {
+            // A wire's second end leads on towards its cable, whichever side
+            // of the jack it is on: a board may run either way.
             if (a->next == nullptr || endOfA == 1) a->next = b;
-            if (b->next == nullptr) b->next = a;
+            if (b->next == nullptr || endOfB == 1) b->next = a;
         }
     } else if (a->colour == 0) {
         b->next = a;

@@ -85,6 +85,8 @@ TargetBox Measure(CGameObject& target) {
 
 }  // namespace
 
+bool CScene::GetHint(std::string* script) { return FirstEnabled(hints, script); }
+
 bool CScene::GetSkip(std::string* script) { return FirstEnabled(skips, script); }
 
 void CScene::UseHint() {

@@ -352,16 +352,6 @@ void CScene::RunSceneEvent(bool entry) {
     entering = false;
 }
 
-bool CScene::GetHint(std::string* script) {
-    for (const SceneEntry& hint : hints) {
-        if (!Enabled(hint)) continue;
-        if (script != nullptr) *script = hint.value;
-        return true;
-    }
-    if (script != nullptr) script->clear();
-    return false;
-}
-
 bool CScene::TestPuzzleCondition(const char* word) { return puzzle && puzzle->TestCondition(word); }
 
 void CScene::StopMovieSubtitles() {

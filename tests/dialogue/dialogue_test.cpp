@@ -373,6 +373,57 @@ TEST_F(ConversationTest, ARowScriptThatChangesSceneRunsOnTheMainLoopAfterTheConv
     EXPECT_EQ(dialogue->privateLoop, nullptr) << "it never ran on a private loop";
 }
 
+// A row script holding the word "scene" or "event" followed by a blank, in
+// any case, runs on the main loop once the conversation is over; a script
+// holding either only inside a longer word runs at once on a private loop.
+TEST_F(ConversationTest, ARowScriptHoldingSceneOrEventAndABlankRunsOnTheMainLoopAfterTheConversation) {
+    auto leave = std::make_unique<NodeEvent>();
+    leave->name = "leave_now";
+    leave->script = "tag left 1";
+    gNodeEvents.push_back(std::move(leave));
+    AddNodeTag("left", 0);
+    AddNodeTag("a", 0);
+    AddNodeTag("scenery", 0);
+    AddNodeTag("eventful", 0);
+    const struct {
+        const char* conversation;
+        const char* script;
+        bool mainLoop;
+        const char* started;  // the command that shows where it ran
+    } cases[] = {
+        {"by_scene", "scene x_y", true, "scene x_y"},
+        {"by_event", "event leave_now", true, "tag left 1"},
+        {"by_event_caps", "tag a 1, EVENT leave_now", true, "tag left 1"},
+        {"by_scene_caps", "tag a 1, Scene x_y", true, "Scene x_y"},
+        {"scenery", "tag scenery 1", false, "tag scenery 1"},
+        {"eventful", "tag eventful 1", false, "tag eventful 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        AddRow(c.conversation, "A1", "Let us go.", c.script);
+        AddRow(c.conversation, "A2", "Now.");
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        loop->Clear();
+        loop->started.clear();
+        dialogue->privateLoop.reset();
+        loop->RunScript((std::string("conv ") + c.conversation).c_str(), nullptr);
+        UntilShown();
+        Click();
+        EXPECT_EQ(CurrentLine(), "A2") << "the script does not hold the conversation";
+        Run(1.0f);
+        EXPECT_FALSE(loop->StartedCommand(c.started)) << "nothing of it runs on the main loop meanwhile";
+        EXPECT_EQ(dialogue->privateLoop != nullptr, !c.mainLoop);
+        Click();
+        ASSERT_TRUE(RunUntil([&] { return !dialogue->shown && !loop->IsBusy(); }, 3.0f));
+        EXPECT_EQ(loop->StartedCommand(c.started), c.mainLoop);
+    }
+    EXPECT_EQ(GetNodeTag("left"), 1);
+    EXPECT_EQ(GetNodeTag("scenery"), 1);
+    EXPECT_EQ(GetNodeTag("eventful"), 1);
+}
+
 TEST_F(ConversationTest, OtherRowScriptsRunOnAPrivateLoopWhileTheConversationGoesOn) {
     AddRow("mark", "A1", "Marked.", "tag a 5");
     AddRow("mark", "A2", "Next.");

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "fake/fake_fonts.h"
 #include "interface_fixture.h"
 #include "runtime/dialogue.h"
+#include "runtime/tutorial_box.h"
 
 namespace iface_test {
 namespace {
@@ -197,6 +199,133 @@ TEST_F(BarTest, ButtonsAreEnabledByChargesSkipsAndBackScenes) {
     EXPECT_TRUE(ui->IsButtonEnabled(kBackButton));
 }
 
+// Each charge button by its own charge, just below and at its own full
+// mark (the skip's is not the hint's); the skip also by the scene's skip
+// and layer, the back button by the back scene of the scene it belongs to.
+TEST_F(BarTest, EachButtonIsEnabledByItsOwnRuleAtItsEdge) {
+    CScene* map = AddScene("node3_map", 3);
+    const struct {
+        const char* what;
+        float hint, skip;
+        const char* skipCondition;  // null: no skip entry
+        int16_t layer;              // of the harbour
+        bool onMap;                 // the map is the current scene, over the harbour
+        const char* back;
+        bool hintEnabled, skipEnabled, backEnabled;
+    } cases[] = {
+        {"hint just short", 29.9f, 60.0f, "", 1, false, "", false, true, false},
+        {"hint full", 30.0f, 0.0f, "", 1, false, "", true, false, false},
+        {"skip at the hint's mark", 30.0f, 30.0f, "", 1, false, "", true, false, false},
+        {"skip just short", 30.0f, 59.9f, "", 1, false, "", true, false, false},
+        {"skip full", 0.0f, 60.0f, "", 1, false, "", false, true, false},
+        {"skip full, its entry off", 30.0f, 60.0f, "0", 1, false, "", true, false, false},
+        {"skip full, no entry", 30.0f, 60.0f, nullptr, 1, false, "", true, false, false},
+        {"skip full, fading in on layer 2", 30.0f, 60.0f, "", 2, false, "", true, false, false},
+        {"back on the main layer", 0.0f, 0.0f, nullptr, 1, false, "node3_pier", false, false, true},
+        {"back while fading in", 0.0f, 0.0f, nullptr, 2, false, "node3_pier", false, false, false},
+        {"back beneath the map", 0.0f, 0.0f, nullptr, 1, true, "node3_pier", false, false, true},
+        {"back beneath the map, none", 0.0f, 0.0f, nullptr, 1, true, "", false, false, false},
+        {"skip beneath the map", 30.0f, 60.0f, "", 1, true, "", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui->hintCharge = c.hint;
+        ui->skipCharge = c.skip;
+        scene->skips.clear();
+        if (c.skipCondition != nullptr) scene->skips = {{c.skipCondition, "tag skipped"}};
+        map->skips = scene->skips;
+        scene->layer = c.layer;
+        scene->backScene = c.back;
+        gCurrentScene = c.onMap ? map : scene;
+        EXPECT_EQ(ui->IsButtonEnabled(kHintButton), c.hintEnabled);
+        EXPECT_EQ(ui->IsButtonEnabled(kSkipButton), c.skipEnabled);
+        EXPECT_EQ(ui->IsButtonEnabled(kBackButton), c.backEnabled);
+        EXPECT_TRUE(ui->IsButtonEnabled(kMenuButton));
+        EXPECT_TRUE(ui->IsButtonEnabled(kMapButton));
+    }
+    gCurrentScene = scene;
+}
+
+// A button's rectangle holds its left and top edges, not its right and
+// bottom ones.
+TEST_F(BarTest, AButtonIsHitFromItsLeftAndTopEdgesToBeforeItsRightAndBottom) {
+    ui->hintCharge = ui->skipCharge = 0.0f;  // hit tests do not ask whether a button is enabled
+    for (int b = 0; b < kBarButtonCount; ++b) {
+        SCOPED_TRACE(b);
+        const auto& r = ui->buttons[b];
+        EXPECT_EQ(ui->HitTestButtons(r.left, r.top), b);
+        EXPECT_EQ(ui->HitTestButtons(r.right - 1, r.bottom - 1), b);
+        EXPECT_NE(ui->HitTestButtons(r.left - 1, r.top), b);
+        EXPECT_NE(ui->HitTestButtons(r.left, r.top - 1), b);
+        EXPECT_NE(ui->HitTestButtons(r.right, r.bottom - 1), b);
+        EXPECT_NE(ui->HitTestButtons(r.right - 1, r.bottom), b);
+    }
+}
+
+// A meter shows whole seconds of charge: 29.9 of 30 is 29 / 30 x 49 = 47
+// pixels, 30.9 of 60 is 30 / 60 x 49 = 24.
+TEST_F(BarTest, AMeterShowsWholeSecondsOfCharge) {
+    ui->hintCharge = 29.9f;
+    ui->skipCharge = 30.9f;
+    ui->RenderUIBar();
+    const auto hint = DrawsClippedAt(650);
+    ASSERT_FALSE(hint.empty());
+    EXPECT_EQ(hint[0].viewport.height, 47);
+    EXPECT_EQ(hint[0].viewport.y, 59 - 47);
+    const auto skip = DrawsClippedAt(719);
+    ASSERT_FALSE(skip.empty());
+    EXPECT_EQ(skip[0].viewport.height, 24);
+}
+
+// Each charge that fills saves the profile, the hint's alone too.
+TEST_F(BarTest, EachChargeThatFillsSavesTheProfileByItself) {
+    std::snprintf(gameState->CurrentProfile().name, 32, "Ada");
+    std::filesystem::create_directories(gameState->SaveFolder());
+    const std::string slot = gameState->ProfilePath(gameState->CurrentProfileIndex());
+    for (bool hint : {true, false}) {
+        SCOPED_TRACE(hint ? "hint" : "skip");
+        scene->skips.clear();
+        if (!hint) scene->skips = {{"", "tag skipped"}};
+        ui->hintCharge = hint ? 29.5f : 30.0f;
+        ui->skipCharge = hint ? 0.0f : 59.5f;
+        std::filesystem::remove(slot);
+        ui->Update(0.25f);
+        EXPECT_FALSE(std::filesystem::exists(slot)) << "not full yet";
+        ui->Update(0.25f);
+        EXPECT_TRUE(std::filesystem::exists(slot));
+    }
+}
+
+// On the map the strip follows the puzzle of the scene beneath it as well
+// as the map's own.
+TEST_F(BarTest, OnTheMapTheStripGoesWithThePuzzleOfTheSceneBeneath) {
+    CScene* map = AddScene("node3_map", 3);
+    gCurrentScene = map;
+    EXPECT_TRUE(ui->IsInventoryBarActive());
+    auto* beneath = GivePuzzle();  // the harbour's
+    beneath->showInterface = 0;
+    EXPECT_FALSE(ui->IsInventoryBarActive());
+    beneath->showInterface = 1;
+    EXPECT_TRUE(ui->IsInventoryBarActive());
+    map->puzzle = std::make_unique<StandInPuzzle>();
+    EXPECT_FALSE(ui->IsInventoryBarActive());
+    gCurrentScene = scene;
+}
+
+// The back plate lies under the back button only while that is enabled.
+TEST_F(BarTest, TheBackPlateShowsOnlyWithTheBackButton) {
+    Picture("interface\\ui_back.png", 180, 72);
+    ui->barSprites[2] = std::make_unique<CSprite>();
+    ui->barSprites[2]->Create("interface\\ui_back.png");
+    for (const char* back : {"", "node3_pier"}) {
+        SCOPED_TRACE(back);
+        scene->backScene = back;
+        device.draws.Clear();
+        ui->RenderUIBar();
+        EXPECT_EQ(QuadNear(0, 528, 0.01f).found, *back != '\0');
+    }
+}
+
 TEST_F(BarTest, SkipButtonRunsTheSkipAndEmptiesTheCharge) {
     scene->skips = {{"0", "tag never"}, {"", "tag skipped, scene node3_end"}};
     ui->skipCharge = 60.0f;
@@ -220,6 +349,51 @@ TEST_F(BarTest, ButtonsDrawSmallerWhenNotHoveredAndFaintWhenDisabled) {
     EXPECT_EQ(hint.alpha, 128);
     EXPECT_NEAR(hint.width, 63 * 0.65f, 0.01f);
     EXPECT_EQ(loader->topPasses, 1);
+}
+
+// Hovered but disabled, a button keeps its small size and is faint.
+TEST_F(BarTest, AHoveredButtonThatIsDisabledStaysSmallAndFaint) {
+    ui->hintCharge = 0.0f;
+    MoveTo(680, 20);  // the hint button
+    ASSERT_EQ(ui->hoveredButton, kHintButton);
+    ui->Render();
+    const Quad hint = QuadNear(652 + 63 / 2 - 63 * 0.65f / 2, 3 + 63 / 2 - 63 * 0.65f / 2, 1.0f);
+    ASSERT_TRUE(hint.found);
+    EXPECT_EQ(hint.alpha, 128);
+    EXPECT_NEAR(hint.width, 63 * 0.65f, 0.01f);
+}
+
+// The hovered button's label, centred on it: under the top bar, or above
+// the back button, standing on the bar's edge.
+TEST_F(BarTest, AHoveredButtonsLabelShowsUnderTheBarOrAboveTheBackButton) {
+    fake::FakeFonts fontService;
+    platform::Services withFonts = platform::GetServices();
+    withFonts.fonts = &fontService;
+    platform::ScopedServices fontsInstalled{withFonts};
+    delete ui->fonts[6];
+    ui->fonts[6] = new CGameFont("Test Face", 12, 0);  // 16 pixels high, 8 wide a character
+    scene->backScene = "node3_pier";
+    CopyCut(ui->buttons[kMenuButton].label, sizeof ui->buttons[kMenuButton].label, "Menu");
+    CopyCut(ui->buttons[kBackButton].label, sizeof ui->buttons[kBackButton].label, "Back");
+    const struct {
+        int button, x, y;
+        int textX, textY;
+    } cases[] = {
+        // Menu: (9 - 100 + 72 + 100) / 2 - 16, from the top of 68..82.
+        {kMenuButton, 20, 20, 24, 68},
+        // Back: (57 - 100 + 120 + 100) / 2 - 16, bottom at 528.
+        {kBackButton, 80, 560, 72, 512},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        MoveTo(float(c.x), float(c.y));
+        ASSERT_EQ(ui->hoveredButton, c.button);
+        fontService.draws.clear();
+        ui->Render();
+        ASSERT_EQ(fontService.draws.size(), 1u);
+        EXPECT_EQ(fontService.draws[0].x, c.textX);
+        EXPECT_EQ(fontService.draws[0].y, c.textY);
+    }
 }
 
 struct CursorCase {
@@ -261,6 +435,54 @@ TEST_F(BarTest, CursorShowsOnlyOverAPlayableScene) {
         scene->name = "node3_harbour";
         dialogue.shown = dialogue.choice = false;
         gCurrentScene = scene;
+    }
+}
+
+// Cursor numbers 2 to 7 carry their badge at (25, 25) from the arrow; any
+// other number shows the arrow alone. A held item carries the use mark only
+// where it can be used; over the tutorial panel nothing carries a badge.
+TEST_F(BarTest, OnlyCursorNumbersTwoToSevenCarryABadge) {
+    const char* pictures[] = {"interface\\cursor_inv.png",  "interface\\cursor_look.png", "interface\\cursor_talk.png",
+                              "interface\\cursor_use.png",  "interface\\cursor_take.png", "interface\\cursor_walk.png",
+                              "interface\\cursor_zoom.png", "interface\\cursor_invuse.png"};
+    for (int i = 0; i < 8; ++i) {
+        Picture(pictures[i], 20, 20);
+        ui->cursors[i + 1] = std::make_unique<CSprite>();
+        ui->cursors[i + 1]->Create(pictures[i]);
+    }
+    MoveTo(300, 200);
+    for (int16_t number = -1; number <= 9; ++number) {
+        SCOPED_TRACE(number);
+        ui->cursorNumber = number;
+        device.draws.Clear();
+        ui->DrawCursor();
+        const bool badge = number >= 2 && number <= 7;
+        EXPECT_EQ(device.draws.TriangleCalls().size(), badge ? 2u : 1u);
+        EXPECT_EQ(QuadNear(325, 225, 0.01f).found, badge);
+    }
+    // A held item: its frame and picture, and the use mark only with useCursor.
+    AddItem("key", 1, "Key", 40);
+    inventory->heldItem = inventory->FindItem("key");
+    for (uint8_t use : {0, 1}) {
+        SCOPED_TRACE(use ? "usable here" : "not usable here");
+        ui->useCursor = use;
+        device.draws.Clear();
+        ui->DrawCursor();
+        EXPECT_EQ(device.draws.TriangleCalls().size(), use ? 4u : 3u);  // arrow, frame, item, mark
+    }
+    inventory->heldItem = nullptr;
+    // Over the tutorial panel the look badge gives way; beside it, it shows.
+    Picture("interface\\tutorial_horz.png", 300, 100);
+    ui->ShowTutorial("intro", "horz", "", "");
+    ASSERT_NE(ui->tutorialPanel, nullptr);
+    ui->cursorNumber = 2;
+    for (bool over : {true, false}) {
+        SCOPED_TRACE(over ? "over the panel" : "beside it");
+        MoveTo(over ? 400 : 40, over ? 300 : 560);
+        ASSERT_EQ(ui->tutorialPanel->HitTestPanel(int16_t(gMouseX), int16_t(gMouseY)), over);
+        device.draws.Clear();
+        ui->DrawCursor();
+        EXPECT_EQ(device.draws.TriangleCalls().size(), over ? 1u : 2u);
     }
 }
 
@@ -347,6 +569,63 @@ TEST_F(BarTest, FadeQuadLiesOverTheCursorAndTakesThePauseDimmingWhenDarker) {
     calls = device.draws.TriangleCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(device.draws.Vertices(calls.back())[0].argb, 192u << 24);
+}
+
+// The screen quad: the fade's alpha, raised to the pause host's dimming
+// only while the host is shown and only when that is darker; a pixel beyond
+// every edge of the screen.
+TEST_F(BarTest, TheScreenQuadTakesTheDarkerOfTheFadeAndAShownHostsDimming) {
+    const struct {
+        const char* what;
+        int16_t fadeMode;
+        float fadeAlpha;
+        bool hostShown;
+        int16_t overlay;
+        int quadAlpha;  // -1: no quad
+    } cases[] = {
+        {"no fade, no host", 0, 0.0f, false, 0, -1},
+        {"fading", 1, 100.0f, false, 0, 100},
+        {"fading under a lighter dimming", 1, 200.0f, true, 192, 200},
+        {"fading under a darker dimming", 1, 100.0f, true, 192, 192},
+        {"a dimming alone", 0, 0.0f, true, 192, 192},
+        {"a dimming left over by a host no longer shown", 0, 0.0f, false, 192, -1},
+        {"a host shown without dimming", 0, 0.0f, true, 0, -1},
+        {"held black under a dimming", 1, 255.0f, true, 192, 255},
+    };
+    const int32_t width = gScreenWidth, height = gScreenHeight;
+    gScreenWidth = 800;
+    gScreenHeight = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui->fadeMode = c.fadeMode;
+        ui->fadeAlpha = c.fadeAlpha;
+        pause->shown = c.hostShown;
+        pause->overlayAlpha = c.overlay;
+        device.draws.Clear();
+        ui->RenderFadeQuad();
+        const auto calls = device.draws.TriangleCalls();
+        if (c.quadAlpha < 0) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u);
+        const auto v = device.draws.Vertices(calls[0]);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const auto& p : v) {
+            EXPECT_EQ(p.argb, uint32_t(c.quadAlpha) << 24);
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        EXPECT_EQ(minX, -1.0f);
+        EXPECT_EQ(maxX, 801.0f);
+        EXPECT_EQ(minY, -1.0f);
+        EXPECT_EQ(maxY, 601.0f);
+    }
+    pause->shown = false;
+    gScreenWidth = width;
+    gScreenHeight = height;
 }
 
 }  // namespace

@@ -205,6 +205,31 @@ TEST_F(HintTest, HintButtonHasThreeOutcomes) {
     }
 }
 
+// A hint or skip script runs from a buffer of 259 characters: what lies
+// beyond is cut off.
+TEST_F(HintTest, HintAndSkipScriptsAreCutAt259Characters) {
+    std::string script;
+    for (int i = 0; i < 27; ++i) script += "sound abcd,";  // 297
+    Commands cut(23, "sound abcd");
+    cut.push_back("sound");  // 23 x 11 + "sound "
+    for (bool hint : {true, false}) {
+        SCOPED_TRACE(hint ? "hint" : "skip");
+        loop->Clear();
+        loop->started.clear();
+        scene->hints.clear();
+        scene->skips = {{"", script}};
+        if (hint) scene->hints = {{"", script}};
+        if (hint)
+            scene->UseHint();
+        else
+            scene->UseSkip();
+        EXPECT_EQ(loop->Commands(), cut);
+        std::string copy;
+        EXPECT_TRUE(hint ? scene->GetHint(&copy) : scene->GetSkip(&copy));
+        EXPECT_EQ(copy.size(), 259u);
+    }
+}
+
 TEST_F(HintTest, HintAndSkipActOnlyOnTheCurrentLayer) {
     CScene* overlay = AddScene("node3_chest", 2);
     overlay->hints = {{"", "hint lid"}};

@@ -162,6 +162,7 @@ struct InterfaceWorld {
         gCurrentScene = scene;
         gMouseX = gMouseY = 400.0f;
         gCursorOutside = false;
+        gLeftButtonDown = false;
         previousObjectServices = GetObjectServices();
         InstallObjectServices();
     }
@@ -289,6 +290,10 @@ struct InterfaceWorld {
             if (NamesEqual(playing->name.c_str(), name)) ++count;
         return count;
     }
+
+    // A press or release of the left button as the window sends it, at the
+    // pointer's place.
+    void SendLeft(bool down) { WndProc({down ? platform::Msg::LButtonDown : platform::Msg::LButtonUp, 0, 0}); }
 
     void MoveTo(float x, float y, float dt = 0.0f) {
         gMouseX = x;

@@ -29,6 +29,11 @@ TEST(ScreenFade, StartSetsDirectionStepAndWhoIsTold) {
     EXPECT_EQ(ui.fadeAlpha, 255.0f);
     EXPECT_EQ(ui.fadeStep, -8);
     EXPECT_TRUE(ui.fadeOwner.Refers(&main));
+
+    // Any mode but 1 starts from black towards clear.
+    ui.StartFade(3, nullptr, 16, 0.01f);
+    EXPECT_EQ(ui.fadeAlpha, 255.0f);
+    EXPECT_EQ(ui.fadeStep, -16);
 }
 
 TEST(ScreenFade, OwnerThatWentAwayIsNotTold) {

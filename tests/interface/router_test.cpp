@@ -1,6 +1,7 @@
 // Where a left press, a right press and a key go.
 #include <gtest/gtest.h>
 
+#include "engine/hot_spot.h"
 #include "interface_fixture.h"
 
 namespace iface_test {
@@ -75,6 +76,16 @@ TEST(Router, LeftPressTakesThePartsTurnByTurn) {
          {"sounda inv_miss", "conv gen_usewrong", "clear"}, true, 0, {}},
         {"held item on an object with a use", [](RouterWorld& t) { t.Hold("key"); },
          350, 250, {"sounda inv_use", "use key", "scene hall"}, true, 0, {}},
+        {"held item on an object whose use script has no \"use \" command",
+         [](RouterWorld& t) {
+             t.Hold("key");
+             t.AddObject("lock", {100, 400, 200, 500}, nullptr, "use key", "tag used, sound clunk");
+         },
+         150, 450, {"tag used", "sound clunk"}, true, 0, {}},
+        {"held item over nothing on the bar's last row goes back", [](RouterWorld& t) { t.Hold("key"); },
+         300, 71, {}, false, 0, {}},
+        {"held item over nothing just under the bar gets the reply", [](RouterWorld& t) { t.Hold("key"); },
+         300, 72, {"sounda inv_miss", "conv gen_wrong", "clear"}, true, 0, {}},
         {"map layer with a held item acts as a plain click",
          [](RouterWorld& t) {
              t.Hold("key");
@@ -120,6 +131,42 @@ TEST_F(RouterTest, PlainClickClearsTheQueueAndPassesTheObject) {
     Hold("key");
     ui->OnLButtonDown(350, 250);
     EXPECT_EQ(loop->GetScriptObject(), nullptr);
+}
+
+// A hot spot with a script plays its click sound before the script runs; an
+// object without one only hears the click, which goes on to the puzzle.
+TEST_F(RouterTest, AHotSpotClickedPlaysItsSoundAndRunsItsScript) {
+    auto* spot = new CHotSpot();
+    CopyCut(spot->name, sizeof spot->name, "bell_spot");
+    spot->clickRect = {100, 400, 200, 500};
+    spot->visible = 1;
+    spot->clickSound = "sounds\\ui_click.wav";
+    spot->eventScript = "conv bell";
+    scene->factory->objects.push_back(spot);
+    ui->OnLButtonDown(150, 450);
+    EXPECT_EQ(Plays("sounds\\ui_click.wav"), 1);
+    EXPECT_EQ(loop->Commands(), Commands{"conv bell"});
+    loop->Clear();
+    loop->started.clear();
+    spot->eventScript.clear();
+    auto* puzzle = GivePuzzle();
+    ui->OnLButtonDown(150, 450);
+    EXPECT_EQ(Plays("sounds\\ui_click.wav"), 2) << "no script: the click is the spot's alone";
+    EXPECT_TRUE(loop->Commands().empty());
+    EXPECT_EQ(puzzle->clicks.size(), 1u);
+}
+
+// While a script runs, a press still reaches the main loop's click hook,
+// which ends a 'wait ... click' on the next frame.
+TEST_F(RouterTest, APressDuringAScriptEndsAWaitForAClick) {
+    loop->realWords = {"wait"};
+    loop->RunScript("wait 0 click, conv after", nullptr);
+    for (int i = 0; i < 10; ++i) loop->Update(0.016f);
+    ASSERT_TRUE(loop->started.empty()) << "'wait 0' alone never ends";
+    ui->OnLButtonDown(350, 250);
+    loop->Update(0.016f);
+    loop->Update(0.016f);
+    EXPECT_EQ(loop->started, Commands{"conv after"}) << "the wait is over and the next command started";
 }
 
 TEST_F(RouterTest, ALeftPressClearsTheHint) {

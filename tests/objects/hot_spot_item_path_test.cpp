@@ -125,12 +125,47 @@ TEST_F(HotSpotTest, HoverNeedsAnEventAnActiveInterfaceAndAVisibleSpot) {
 }
 
 TEST_F(HotSpotTest, ParticlesNamesNoObjectButTheSoundStillPlays) {
-    services.objects["particles"] = &glow;
-    spot.mouseOverObject = "Particles";
+    // Even where the scene has an object of that name, in any case.
+    for (const char* name : {"particles", "Particles"}) {
+        SCOPED_TRACE(name);
+        services.objects[name] = &glow;
+        spot.mouseOverObject = name;
+        glow.Hide();
+        const int before = Plays();
+        PointAt(150, 150);
+        EXPECT_EQ(spot.pointerOver, 1);
+        EXPECT_FALSE(glow.IsVisible());
+        EXPECT_EQ(Plays() - before, 1);
+        PointAt(250, 150);
+    }
+}
+
+// The pointer is taken in whole pixels cut towards zero: the right and
+// bottom edges of the area are out, a pixel short of them in.
+TEST_F(HotSpotTest, ThePointerCountsInWholePixelsCutDown) {
+    const struct {
+        float x, y;
+        bool over;
+    } points[] = {{99.9f, 150.0f, false}, {100.0f, 150.0f, true}, {199.9f, 150.0f, true},
+                  {200.0f, 150.0f, false}, {150.0f, 199.9f, true}, {150.0f, 99.5f, false}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
+        PointAt(400, 400);
+        PointAt(p.x, p.y);
+        EXPECT_EQ(spot.pointerOver != 0, p.over);
+    }
+}
+
+// Taking the highlights away when a box opens touches only a hot spot the
+// pointer is over: another one's object, shown by the scene, stays.
+TEST_F(HotSpotTest, HidingTheHighlightLeavesAnObjectTheSpotDidNotShow) {
+    glow.Show();
+    spot.HideMouseOver();
+    EXPECT_TRUE(glow.IsVisible());
     PointAt(150, 150);
-    EXPECT_EQ(spot.pointerOver, 1);
+    spot.HideMouseOver();
     EXPECT_FALSE(glow.IsVisible());
-    EXPECT_EQ(Plays(), 1);
+    EXPECT_EQ(spot.pointerOver, 0);
 }
 
 TEST_F(HotSpotTest, MapClickPlaysOnlyWhereTheScriptChangesScene) {
@@ -143,6 +178,8 @@ TEST_F(HotSpotTest, MapClickPlaysOnlyWhereTheScriptChangesScene) {
         {"sounds\\map_click.wav", "scene hall 1", true},
         {"sounds\\MAP_CLICK.wav", "tag door 1,text hi", false},
         {"sounds\\map_click.wav", "", false},
+        {"sounds\\map_click.wav", "tag scenery 1", false},  // "scene" only inside a word
+        {"sounds\\map_click.wav", "fade out, scene hall", true},
         {"sounds\\click.wav", "tag door 1", true},
     };
     for (const Case& c : cases) {

@@ -36,9 +36,18 @@ protected:
         for (int i = 0; i < 4; ++i) lock->Update(0.25f);
         ASSERT_EQ(lock->cardState, 0);
     }
+    // A turn control's action with the button still down, and its release.
+    void Hold(const char* word, CComboLock* which = nullptr) {
+        gLeftButtonDown = true;
+        (which != nullptr ? which : lock)->OnAction(word, "");
+    }
+    void LetGo(CComboLock* which = nullptr) {
+        gLeftButtonDown = false;
+        (which != nullptr ? which : lock)->OnLButtonUp(0, 0);
+    }
     // Holds a turn control until the dial shows `target` (at most 300 steps).
     void TurnTo(const char* word, int target) {
-        lock->OnAction(word, "");
+        Hold(word);
         for (int i = 0; i < 30000 && lock->turning != 0 && lock->position != target; ++i) lock->Update(0.01f);
     }
     CGameObject* dial = nullptr;
@@ -104,32 +113,32 @@ TEST_F(ComboLockTest, WithoutItsCombinationTheLockNeverOpens) {
     for (int16_t number : {0, 62, 17, 99}) {
         SCOPED_TRACE(number);
         TurnTo("right", number);
-        shut->OnLButtonUp(0, 0);
+        LetGo(shut);
         loop->Clear();
         loop->started.clear();
-        shut->OnAction("left", "");
+        Hold("left", shut);
         EXPECT_EQ(shut->stage, 0);
         EXPECT_EQ(loop->Commands(), (std::vector<std::string>{"conv 5c08", "wait .5"}));
-        shut->OnLButtonUp(0, 0);
+        LetGo(shut);
     }
     EXPECT_EQ(shut->state, 0);
 }
 
 TEST_F(ComboLockTest, StepsWrapRoundTheHundredNumbersAndClick) {
     DismissCard();
-    lock->OnAction("right", "");
+    Hold("right");
     EXPECT_EQ(lock->position, 99);
     EXPECT_NEAR(dial->rotation.roll, 0.06283185f, 1e-6);
     EXPECT_EQ(Plays("sounds\\1safeclick.wav"), 1);
     EXPECT_TRUE(host.captured);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     EXPECT_FALSE(host.captured);
     EXPECT_EQ(lock->turning, 0);
-    lock->OnAction("right", "");  // same direction: no reversal
+    Hold("right");  // same direction: no reversal
     EXPECT_EQ(lock->position, 98);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     // A reversal at a wrong number: the step is made, then the remark.
-    lock->OnAction("left", "");
+    Hold("left");
     EXPECT_EQ(lock->position, 99);
     EXPECT_NEAR(dial->rotation.roll, 0.06283185f, 1e-6);
     TurnTo("left", 1);  // a fresh run after the reset
@@ -139,21 +148,21 @@ TEST_F(ComboLockTest, StepsWrapRoundTheHundredNumbersAndClick) {
 TEST_F(ComboLockTest, TurnedToEachNumberReversedAndReleasedOnTheThirdItOpens) {
     DismissCard();
     TurnTo("right", code[0]);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     EXPECT_EQ(lock->stage, 0);
     EXPECT_EQ(lock->lastDirection, 1);
     TurnTo("left", code[1]);
     EXPECT_EQ(lock->stage, 1);
     EXPECT_EQ(lock->lastDirection, 2);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     TurnTo("right", code[2]);
     EXPECT_EQ(lock->stage, 2);
     EXPECT_TRUE(loop->Commands().empty());
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     EXPECT_EQ(lock->state, 1);
     EXPECT_EQ(loop->Commands(), (std::vector<std::string>{"tag safe_open 1", "scene node5_safe"}));
     // Open, it no longer turns.
-    lock->OnAction("left", "");
+    Hold("left");
     lock->Update(1.0f);
     EXPECT_EQ(lock->position, code[2]);
     EXPECT_FALSE(host.captured);
@@ -164,8 +173,8 @@ TEST_F(ComboLockTest, AWrongReversalStopsTheDialRemarksAndStartsAgain) {
     TurnTo("right", code[0]);
     TurnTo("left", (code[1] + 1) % 100);
     EXPECT_EQ(lock->stage, 1);
-    lock->OnLButtonUp(0, 0);
-    lock->OnAction("right", "");
+    LetGo();
+    Hold("right");
     EXPECT_EQ(loop->Commands(), (std::vector<std::string>{"conv 5c08", "wait .5"}));
     EXPECT_EQ(lock->turning, 0);
     EXPECT_EQ(lock->stage, 0);
@@ -180,12 +189,12 @@ TEST_F(ComboLockTest, OneNumberOffTheThirdStaysShutTurningOnOntoItOpens) {
     TurnTo("right", code[0]);
     TurnTo("left", code[1]);
     TurnTo("right", (code[2] + 1) % 100);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     EXPECT_EQ(lock->state, 0);
     EXPECT_EQ(lock->stage, 2);
-    lock->OnAction("right", "");
+    Hold("right");
     EXPECT_EQ(lock->position, code[2]);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     EXPECT_EQ(lock->state, 1);
 }
 
@@ -195,14 +204,14 @@ TEST_F(ComboLockTest, TheThirdNumberWithoutBothReversalsStaysShut) {
     DismissCard();
     TurnTo("right", code[2]);
     EXPECT_EQ(lock->position, code[2]);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     EXPECT_EQ(lock->state, 0);
     TurnTo("right", code[0]);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     TurnTo("left", code[2]);  // one reversal, at the first number
     ASSERT_EQ(lock->stage, 1);
     EXPECT_EQ(lock->position, code[2]);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     EXPECT_EQ(lock->state, 0);
     EXPECT_TRUE(loop->Commands().empty());
 }
@@ -214,14 +223,14 @@ TEST_F(ComboLockTest, AThirdReversalIsWrong) {
     TurnTo("right", code[0]);
     TurnTo("left", code[1]);
     TurnTo("right", code[2]);
-    lock->OnAction("left", "");
+    Hold("left");
     EXPECT_EQ(lock->stage, 0);
     EXPECT_EQ(loop->Commands(), (std::vector<std::string>{"conv 5c08", "wait .5"}));
 }
 
 TEST_F(ComboLockTest, HeldLongTheDialStepsAboutTenAndAHalfNumbersASecond) {
     DismissCard();
-    lock->OnAction("left", "");
+    Hold("left");
     std::vector<float> intervals{lock->stepInterval};
     int steps = 0;
     int16_t last = lock->position;
@@ -242,12 +251,12 @@ TEST_F(ComboLockTest, HeldLongTheDialStepsAboutTenAndAHalfNumbersASecond) {
 }
 
 TEST_F(ComboLockTest, TheDialStandsStillUnderTheCardABoxOrAnotherScene) {
-    lock->OnAction("left", "");  // the card is still up
+    Hold("left");  // the card is still up
     lock->Update(1.0f);
     EXPECT_EQ(lock->position, 1);
-    lock->OnLButtonUp(0, 0);
+    LetGo();
     DismissCard();
-    lock->OnAction("left", "");
+    Hold("left");
     pause->shown = 1;
     lock->Update(1.0f);
     EXPECT_EQ(lock->position, 2);
@@ -278,15 +287,65 @@ TEST_F(ComboLockTest, ATurnControlTurnsTheDialUntilTheButtonIsLetGo) {
     loop->realWords = {"action"};
     AddObject("turn_right", {600, 250, 680, 330}, "action right");
     MoveTo(640, 290);
-    ui->OnLButtonDown(640, 290);
+    SendLeft(true);
     loop->Update(0.01f);
     EXPECT_EQ(lock->turning, 1);
     EXPECT_EQ(lock->position, 99);
+    EXPECT_TRUE(host.captured);
     for (int i = 0; i < 30; ++i) lock->Update(0.01f);
     EXPECT_EQ(lock->position, 98);
-    ui->OnLButtonUp(10, 590);
+    MoveTo(10, 590);
+    SendLeft(false);
     EXPECT_EQ(lock->turning, 0);
     EXPECT_FALSE(host.captured);
+}
+
+// A click shorter than a frame (a touchpad tap) is let go before its action
+// comes through the script queue: the dial makes its one step, the release
+// test runs at once, and nothing turns on.
+TEST_F(ComboLockTest, AClickLetGoBeforeItsActionTurnsOneNumberAndIsTheRelease) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, int>> heldRuns;  // turned and let go first
+        const char* control;
+        int16_t position, stage, state;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {"right from the start", {}, "turn_right", 99, 0, 0, {}},
+        {"left from the start", {}, "turn_left", 1, 0, 0, {}},
+        {"a reversal at the first number", {{"right", 62}}, "turn_left", 63, 1, 0, {}},
+        {"a reversal at a wrong number", {{"right", 61}}, "turn_left", 62, 0, 0, {"conv 5c08", "wait .5"}},
+        {"onto the third number", {{"right", 62}, {"left", 17}, {"right", 46}}, "turn_right", 45, 2, 1,
+         {"tag safe_open 1", "scene node5_safe"}},
+        {"one short of the third number", {{"right", 62}, {"left", 17}, {"right", 47}}, "turn_right", 46, 2, 0, {}},
+    };
+    AddObject("turn_right", {600, 250, 680, 330}, "action right");
+    AddObject("turn_left", {100, 250, 180, 330}, "action left");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lock = Give(new CComboLock(), "fsp_lock");
+        DismissCard();
+        for (auto [word, target] : c.heldRuns) {
+            TurnTo(word, target);
+            LetGo();
+        }
+        loop->Clear();
+        loop->started.clear();
+        loop->realWords = {"action"};
+        MoveTo(NamesEqual(c.control, "turn_right") ? 640.0f : 140.0f, 290.0f);
+        SendLeft(true);
+        SendLeft(false);
+        loop->Update(0.01f);
+        EXPECT_EQ(lock->position, c.position);
+        EXPECT_EQ(lock->turning, 0);
+        EXPECT_EQ(lock->stage, c.stage);
+        EXPECT_EQ(lock->state, c.state);
+        EXPECT_EQ(loop->Commands(), c.commands);
+        EXPECT_FALSE(host.captured);
+        for (int i = 0; i < 100; ++i) lock->Update(0.05f);
+        EXPECT_EQ(lock->position, c.position);
+        loop->realWords.clear();
+    }
 }
 
 TEST_F(ComboLockTest, WithoutItsDialTheLockStillCounts) {

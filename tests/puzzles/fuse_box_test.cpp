@@ -211,6 +211,156 @@ TEST_F(FuseBoxTest, AChainThatEndsInAWireOrTheWrongCableDoesNotSolve) {
     }
 }
 
+// Each feed joined straight to a cable end, the other two to their own: the
+// board solves only when every feed has its own end, whichever feed is
+// joined to a wrong one.
+TEST_F(FuseBoxTest, EachFeedSolvesOnlyOnItsOwnCableEnd) {
+    const struct {
+        const char* feed;
+        int16_t colour;
+        const char* own;
+        int y;
+    } rows[] = {{"red", 1, "cable_5", 111}, {"green", 2, "cable_3", 153}, {"blue", 3, "cable_4", 195}};
+    for (const auto& changed : rows) {
+        for (const char* end : {"cable_3", "cable_4", "cable_5", "cable_1"}) {
+            SCOPED_TRACE(std::string(changed.feed) + " to " + end);
+            scene->factory = std::make_unique<CObjectFactory>();
+            for (const auto& row : rows) {
+                AddPath("path_feed", 1, row.feed, {{150, row.y}, {216, row.y}});
+                AddPath("path_end", 2, &row == &changed ? end : row.own, {{235, row.y}, {300, row.y}});
+            }
+            loop->Clear();
+            CFuseBox* board = Board();
+            for (const auto& row : rows) Press(*board, {225, row.y});
+            ASSERT_EQ(board->jacks.size(), 3u);
+            for (size_t n = 0; n < 6; n += 2) EXPECT_EQ(board->nodes[n + 1]->colour, board->nodes[n]->colour);
+            const bool own = std::string(end) == changed.own;
+            EXPECT_EQ(loop->Commands(), own ? std::vector<std::string>{"tag fusebox_done 1"} : std::vector<std::string>{});
+        }
+    }
+}
+
+// A jack goes where a free end lies less than 8 whole pixels from each of
+// two points 10 pixels either side of the press, across or down.
+TEST_F(FuseBoxTest, AJackReachesEndsUpToSevenWholePixelsFromTenEachSide) {
+    AddPath("path_a", 0, "wire_a", {{200, 300}, {300, 300}});
+    AddPath("path_b", 0, "wire_b", {{320, 300}, {420, 300}});
+    AddPath("path_c", 0, "wire_c", {{500, 200}, {500, 300}});
+    AddPath("path_d", 0, "wire_d", {{500, 320}, {500, 420}});
+    const struct {
+        int x, y;
+        bool possible;
+    } presses[] = {
+        {310, 300, true},  {317, 300, true},  {318, 300, false}, {303, 300, true},  {302, 300, false},
+        {310, 307, true},  {310, 308, false}, {310, 293, true},  {310, 292, false}, {315, 306, true},
+        {316, 306, false}, {500, 310, true},  {507, 310, true},  {508, 310, false}, {500, 317, true},
+        {500, 318, false}, {493, 310, true},  {492, 310, false},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        loop->Clear();  // a board without feeds is solved by any jack
+        CFuseBox* board = Board();
+        EXPECT_EQ(board->JackPossible(p.x, p.y), p.possible);
+        Press(*board, {p.x, p.y});
+        EXPECT_EQ(board->jacks.size(), p.possible ? 1u : 0u);
+    }
+}
+
+// A jack is pulled out by a press in the 20-by-20 box round the midpoint of
+// its lattice positions, left and top edges in, right and bottom out.
+TEST_F(FuseBoxTest, AJackIsPulledOutByAPressInsideItsBoxOnly) {
+    AddPath("path_a", 0, "wire_a", {{200, 300}, {300, 300}});
+    AddPath("path_b", 0, "wire_b", {{320, 300}, {420, 300}});
+    // The ends snap to 292 and 311 across and 300 down: the midpoint is (301, 300).
+    const struct {
+        int x, y;
+        bool pulled;
+    } presses[] = {{301, 300, true}, {291, 300, true},  {290, 300, false}, {310, 300, true},
+                   {311, 300, false}, {301, 290, true}, {301, 289, false}, {301, 309, true},
+                   {301, 310, false}, {291, 290, true}, {310, 309, true},  {311, 310, false}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        loop->Clear();  // a board without feeds is solved by any jack
+        CFuseBox* board = Board();
+        Press(*board, {310, 300});
+        ASSERT_EQ(board->jacks.size(), 1u);
+        ASSERT_EQ(board->jacks[0]->x1 + (board->jacks[0]->x2 - board->jacks[0]->x1) / 2, 301);
+        loop->Clear();
+        Press(*board, {p.x, p.y});
+        EXPECT_EQ(board->jacks.size(), p.pulled ? 0u : 1u);
+    }
+}
+
+// A row of three wires between the red feed and its cable, across or down
+// the board and fed from either end, each wire's first point on the feed's
+// side. Every run of six presses on the row's four jack places (each puts a
+// jack in or pulls it out): after each press what the jacks in place join
+// to the feed is red and the rest white, and a jack that completes the row
+// solves it.
+TEST_F(FuseBoxTest, AnyRowOfWiresColoursAsFarAsItsJacksReachWhateverWasPlacedAndPulledBefore) {
+    // Places along the row; slot i runs from kFrom[i] to kTo[i], jack j
+    // joins slots j and j + 1.
+    const int kFrom[5] = {150, 235, 311, 387, 463}, kTo[5] = {216, 292, 368, 444, 520};
+    const int kJack[4] = {225, 301, 377, 453};
+    constexpr int kPresses = 6;
+    const struct {
+        const char* what;
+        bool down, fromStart;
+    } layouts[] = {{"across, fed from the left", false, true},
+                   {"across, fed from the right", false, false},
+                   {"down, fed from the top", true, true},
+                   {"down, fed from the bottom", true, false}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        auto at = [&](int along) { return layout.down ? std::pair{300, along} : std::pair{along, 111}; };
+        // The slot's two places, the feed's side first.
+        auto slot = [&](int i) {
+            return layout.fromStart ? std::vector{at(kFrom[i]), at(kTo[i])} : std::vector{at(kTo[i]), at(kFrom[i])};
+        };
+        scene->factory = std::make_unique<CObjectFactory>();
+        const int feedSlot = layout.fromStart ? 0 : 4, cableSlot = 4 - feedSlot;
+        for (int i = 0; i < 5; ++i) {
+            if (i == feedSlot)
+                AddPath("path_red", 1, "red", slot(i));
+            else if (i == cableSlot)
+                AddPath("path_c5", 2, "cable_5", slot(i));  // its end, the first point, faces the row
+            else
+                AddPath("path_w", 0, "wire", slot(i));
+        }
+        // Red where the jacks in place join a slot to the feed.
+        auto reached = [&](const std::array<bool, 4>& placed) {
+            std::vector<int16_t> want(5, 0);
+            want[size_t(feedSlot)] = 1;
+            const int step = layout.fromStart ? 1 : -1;
+            for (int i = feedSlot; i + step >= 0 && i + step <= 4 && placed[size_t(std::min(i, i + step))]; i += step)
+                want[size_t(i + step)] = 1;
+            return want;
+        };
+        int failures = 0;
+        for (int run = 0; run < (1 << (2 * kPresses)) && failures < 3; ++run) {
+            loop->Clear();
+            CFuseBox* board = Board();
+            std::array<bool, 4> placed{};
+            std::string presses;
+            for (int k = 0; k < kPresses; ++k) {
+                const int j = (run >> (2 * k)) & 3;
+                presses += std::to_string(j);
+                Press(*board, at(kJack[j]));
+                placed[size_t(j)] = !placed[size_t(j)];
+                std::vector<int16_t> colours;
+                for (const auto& node : board->nodes) colours.push_back(node->colour);
+                const bool solves = placed[0] && placed[1] && placed[2] && placed[3] && placed[size_t(j)];
+                if (colours != reached(placed) || loop->Commands().size() != (solves ? 1u : 0u)) {
+                    ADD_FAILURE() << "after presses " << presses;
+                    ++failures;
+                    break;
+                }
+                loop->Clear();  // the win's script has run
+            }
+        }
+    }
+}
+
 TEST_F(FuseBoxTest, PullingAJackWhitensTheRunDownstreamAndPuttingItBackSolvesAgain) {
     RedRow();
     OtherRows();

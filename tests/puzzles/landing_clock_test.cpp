@@ -245,6 +245,23 @@ TEST_F(LandingClockTest, SuspendingADragReleasesTheHandWhereItIs) {
     EXPECT_EQ(Plays("sounds\\card_drop.wav"), 1);
 }
 
+// A press on a hand let go within the same frame, through the window: the
+// hand is dropped where it was, and the pointer moved afterwards leaves it.
+TEST_F(LandingClockTest, APressLetGoInTheSameFrameDropsTheHandAtOnce) {
+    Make(30, 90);
+    const auto [x, y] = At(30.0f);
+    MoveTo(x, y);
+    SendLeft(true);
+    SendLeft(false);
+    EXPECT_EQ(clock->dragging, 0);
+    EXPECT_EQ(Plays("sounds\\card_click.wav"), 1);
+    EXPECT_EQ(Plays("sounds\\card_drop.wav"), 1);
+    EXPECT_FALSE(host.captured);
+    EXPECT_EQ(minuteTag->value, 15);
+    DragTo(120.0f);
+    EXPECT_NEAR(minute->rotation.roll, 30 * kPi / 180, 1e-4);
+}
+
 TEST_F(LandingClockTest, AMissingHandCannotBeGrabbed) {
     scene->factory->objects.erase(scene->factory->objects.begin());  // the minute hand
     delete minute;

@@ -188,6 +188,19 @@ TEST_F(LockBoxTest, PathsDraggedBetweenBothEndpointsOfEveryNumberOpenTheBox) {
     EXPECT_EQ(loop->Commands(), std::vector<std::string>{"tag box_open"});
 }
 
+// A press let go within the same frame, through the window: the path
+// starts and ends at once, and the pointer moved afterwards lays nothing.
+TEST_F(LockBoxTest, APressLetGoInTheSameFrameEndsThePathAtOnce) {
+    Over(0, Cell(2, 2));  // endpoint 1 on the front
+    SendLeft(true);
+    SendLeft(false);
+    EXPECT_EQ(box->drawingNumber, 0);
+    EXPECT_EQ(Plays("sounds\\square_start.wav"), 1);
+    EXPECT_EQ(Plays("sounds\\square_end.wav"), 1);
+    DragTo(0, Cell(2, 1));
+    EXPECT_EQ(box->cells[0][Cell(2, 1)].value, 0);
+}
+
 TEST_F(LockBoxTest, PressesOutsideEndpointsOrWhileAScriptRunsDoNothing) {
     Press(0, Cell(0, 0));  // an empty cell
     EXPECT_EQ(box->drawingNumber, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/player_message.h"
 #include "engine/shell.h"
 #include "runtime/loader.h"
+#include "runtime/puzzle.h"
 #include "scene_fixture.h"
 #include "support/scoped_env.h"
 #include "tools/lib/pcm_wav.h"
@@ -45,6 +47,8 @@ protected:
             File("scenes\\n1\\n1_map.vlm", map),
             File("scenes\\menu\\menu.vlm", SceneNamed("scenes\\menu\\menu.vlm")),
             File("scenes\\n2\\n2_pier.vlm", SceneNamed("scenes\\n2\\n2_pier.vlm", 0)),
+            // Beside it a file that is no scene file: it counts towards no loading screen.
+            {"scenes\\n2\\n2_pier.txt", "notes"},
             // Cut off in its first object.
             {"scenes\\n3\\n3_broken.vlm", SceneNamed("scenes\\n3\\n3_broken.vlm").Text().substr(0, 300)},
         });
@@ -323,6 +327,96 @@ TEST_F(LoaderTest, ShownScenesDecideTheInterfaceBar) {
     EXPECT_EQ(loader.FindScene("attic"), nullptr);
 }
 
+// A scene's group is its name up to the first underscore.
+TEST_F(LoaderTest, AGroupIsTheNameUpToItsFirstUnderscore) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"n1_deck", "n1"}, {"n1_deck_top", "n1"}, {"menu", "menu"}, {"_deck", ""}, {"N12_a_b_c", "N12"}};
+    for (auto [name, group] : cases) {
+        char out[32];
+        SceneGroupOf(name, out, sizeof out);
+        EXPECT_STREQ(out, group) << name;
+    }
+}
+
+// A loaded scene whose name holds the wanted text is shown before the text's
+// own group is looked at: part of a name switches within the loaded group.
+TEST_F(LoaderTest, APartOfALoadedScenesNameShowsItWithoutChangingGroup) {
+    StartOnDeck();
+    CScene* hold = loader.FindScene("n1_hold");
+    ASSERT_NE(hold, nullptr);
+    loader.SwitchScene("HOLD", 1);
+    EXPECT_EQ(gCurrentScene, hold);
+    EXPECT_STREQ(loader.group, "n1");
+    EXPECT_EQ(loader.loadState, 0);
+    EXPECT_EQ(Loaded(), (Strings{"n1_deck", "n1_hold", "n1_map"}));
+}
+
+// Scenes marked for deletion go one an update in load order, even when they
+// are not next to each other.
+TEST_F(LoaderTest, DiscardedScenesApartStillGoOnePerUpdate) {
+    for (const char* name : {"a", "b", "c"}) {
+        auto* scene = new CScene();
+        scene->name = name;
+        scene->discard = std::string(name) != "b";
+        loader.scenes.push_back(scene);
+    }
+    Run(1);
+    EXPECT_EQ(Loaded(), (Strings{"b", "c"}));
+    Run(1);
+    EXPECT_EQ(Loaded(), Strings{"b"});
+}
+
+// Only scenes on a layer are updated: a scene on layer 0 keeps its fade
+// where it stood.
+TEST_F(LoaderTest, AHiddenSceneIsNotUpdated) {
+    for (int16_t layer : {0, 1}) {
+        auto* scene = new CScene();
+        scene->name = layer == 0 ? "hidden" : "shown";
+        scene->layer = layer;
+        scene->fadingIn = true;
+        scene->fadeSpeed = 500.0f;
+        loader.scenes.push_back(scene);
+    }
+    Run(1);
+    EXPECT_EQ(loader.scenes[0]->fadeAlpha, 0.0f);
+    EXPECT_EQ(loader.scenes[1]->fadeAlpha, 62.5f);
+}
+
+// The loading picture stands in the middle of the screen by whole-pixel
+// halves of what is left around it, and fades in and out with its screen.
+TEST_F(LoaderTest, TheLoadingPictureIsCentredAndFadesWithTheLoadingScreen) {
+    WritePicture("interface/loading.png", 201, 101, true, 0xFFFFFFFFu);
+    const int32_t width = gScreenWidth, height = gScreenHeight;
+    gScreenWidth = 800;
+    gScreenHeight = 600;
+    loader.SwitchScene("n1_deck", 1);
+    TakeDraws();
+    std::vector<int> alphas;
+    for (int i = 0; i < 9; ++i) {
+        loader.RenderLoadScreen();
+        const auto calls = TakeDraws();
+        if (loader.loadState == 0) {
+            EXPECT_TRUE(calls.empty());
+            break;
+        }
+        ASSERT_EQ(calls.size(), 1u) << i;
+        const auto v = VerticesOf(calls[0]);
+        float minX = 1e9f, minY = 1e9f;
+        for (const auto& p : v) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+        }
+        EXPECT_EQ(minX, 299.0f);  // (800 - 201) / 2
+        EXPECT_EQ(minY, 249.0f);  // (600 - 101) / 2
+        alphas.push_back(int(v[0].argb >> 24));
+        loader.Update(0.125f);
+    }
+    // The fade times 255, cut to whole numbers.
+    EXPECT_EQ(alphas, (std::vector<int>{0, 63, 127, 191, 255, 255, 191, 127, 63}));
+    gScreenWidth = width;
+    gScreenHeight = height;
+}
+
 }  // namespace
 
 namespace {
@@ -337,6 +431,17 @@ public:
     int reset = 0;
 };
 
+// Notes its puzzle's top pass.
+class TopPassProbe : public CPuzzle {
+public:
+    TopPassProbe(int number, Strings* log) : number_(number), log_(log) {}
+    void RenderTop() override { log_->push_back("s" + std::to_string(number_)); }
+
+private:
+    int number_;
+    Strings* log_;
+};
+
 TEST_F(LoaderTest, ScenesDrawByLayerThenLoadOrder) {
     Strings drawn;
     const int16_t layers[] = {3, 1, 0, 2, 1};
@@ -349,6 +454,15 @@ TEST_F(LoaderTest, ScenesDrawByLayerThenLoadOrder) {
     }
     loader.RenderScenes();
     EXPECT_EQ(drawn, (Strings{"s1@255", "s4@255", "s3@255", "s0@255"}));
+    EXPECT_EQ(loader.GetActiveScene(), loader.scenes[1]);
+    // The puzzles' top pass after the bar, in the same order.
+    Strings tops;
+    for (int i = 0; i < 5; ++i) loader.scenes[size_t(i)]->puzzle = std::make_unique<TopPassProbe>(i, &tops);
+    loader.RenderSceneObjects();
+    EXPECT_EQ(tops, (Strings{"s1", "s4", "s3", "s0"}));
+    // A scene fading in is active too, ahead of a later one on layer 1.
+    loader.scenes[1]->layer = 2;
+    loader.scenes[0]->layer = 0;
     EXPECT_EQ(loader.GetActiveScene(), loader.scenes[1]);
     // Device loss reaches every loaded scene, shown or not.
     loader.OnLostDevice();

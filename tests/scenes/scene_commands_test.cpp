@@ -68,7 +68,8 @@ protected:
                      File("scenes\\n3\\n3_pier.vlm", Room("scenes\\n3\\n3_pier.vlm"))});
         PcmSound tone{1, 22050, std::vector<int16_t>(4410, 1000)};  // 0.2 s
         const std::vector<uint8_t> wav = EncodePcmWav(tone);
-        WriteArchive("sounds", {{"sounds\\bell.wav", std::string(wav.begin(), wav.end())}});
+        WriteArchive("sounds", {{"sounds\\bell.wav", std::string(wav.begin(), wav.end())},
+                                {"sounds\\chime.mp3", std::string(wav.begin(), wav.end())}});
         dir.Write("sounds/music/theme.mp3", "stream");
         StartSound();
         // Through the group's loading screen: about 64 frames.
@@ -369,6 +370,163 @@ TEST_F(SceneCommandsTest, ObjectCommandsFindTheirObjects) {
     EXPECT_EQ(ui.fadeMode, 1);
     EXPECT_GT(ui.fadeAlpha, 191.0f);
     EXPECT_LT(ui.fadeAlpha, 255.0f);
+}
+
+// The screen fade's commands, run on a loop of their own: whether each
+// starts (a fade in on a clear screen and a fade out on a black one have
+// nothing to do unless a second argument is given), where it starts from,
+// how many frames of one step it takes, and that its own loop hears the end.
+TEST_F(SceneCommandsTest, EachScreenFadeCommandStartsWhereItShouldAndEndsOnItsOwnLoop) {
+    const struct {
+        const char* script;
+        bool black;        // the screen held black before
+        bool starts;
+        float startAlpha;  // right after the start
+        int steps;         // frames until "fade" is heard
+    } cases[] = {
+        {"fade in", false, false, 0.0f, 0},
+        {"fade in null", false, true, 255.0f, 32},
+        {"fade in", true, true, 255.0f, 32},
+        {"fade out", false, true, 0.0f, 32},
+        {"fade out", true, false, 255.0f, 0},
+        {"fade out null", true, true, 0.0f, 32},
+        {"fade out null 192", true, true, 192.0f, 8},
+        {"fade in null 248", false, true, 248.0f, 31},  // to exactly 0
+        {"fade out null 7", false, true, 7.0f, 31},     // to exactly 255
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + (c.black ? " on black" : " on a clear screen"));
+        ui.fadeMode = c.black ? 1 : 0;
+        ui.fadeAlpha = c.black ? 255.0f : 0.0f;
+        ui.fadeTimer = 0.0f;
+        side.Clear();
+        side.reports.clear();
+        loop.reports.clear();
+        side.RunScript(c.script, nullptr);
+        side.Update(0.016f);
+        EXPECT_EQ(side.IsBusy(), c.starts);
+        EXPECT_EQ(ui.fadeAlpha, c.startAlpha);
+        if (!c.starts) continue;
+        int frames = 0;
+        while (frames < 100 && side.reports.empty()) {
+            ui.Update(0.016f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.steps);
+        EXPECT_EQ(side.reports, std::vector<std::string>{"fade"});
+        EXPECT_TRUE(loop.reports.empty()) << "the main loop hears nothing of it";
+        side.Update(0.016f);
+        EXPECT_FALSE(side.IsBusy());
+    }
+    ui.fadeMode = 0;
+    ui.fadeAlpha = 0.0f;
+}
+
+// The sample commands: ".wav" is added unless the name already holds ".wav"
+// or ".mp3"; "loop" loops it; a sample that does not play leaves nothing to
+// wait for.
+TEST_F(SceneCommandsTest, SampleCommandsFindTheirFileLoopWhenToldAndNeverWaitForNothing) {
+    const struct {
+        const char* script;
+        const char* playing;  // after half a second; null: nothing
+        bool waits;
+    } cases[] = {
+        {"sounda bell", nullptr, false},
+        {"sounda bell loop", "sounds\\bell.wav", false},
+        {"sounda chime.mp3 loop", "sounds\\chime.mp3", false},
+        {"sounda BELL.WAV loop", "sounds\\BELL.WAV", false},
+        {"sound bell", nullptr, true},
+        {"sound nothing_here", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        side.Clear();
+        side.RunScript(c.script, nullptr);
+        side.Update(0.016f);
+        EXPECT_EQ(side.IsBusy(), c.waits);
+        Frames(30);
+        if (c.playing != nullptr) {
+            EXPECT_TRUE(sound->IsPlaying(c.playing));
+            sound->Stop(c.playing);
+        }
+        EXPECT_FALSE(sound->IsPlaying("sounds\\bell.wav"));
+        EXPECT_FALSE(side.IsBusy()) << "a waited-for sample has ended";
+    }
+}
+
+// 'node set n' moves the profile without loading the node and clears its
+// progress; 'node' alone goes on with the saved node at its last place.
+TEST_F(SceneCommandsTest, NodeSetClearsTheProgressAndNodeAloneContinuesTheSavedGame) {
+    ProfileRecord& profile = gameState.CurrentProfile();
+    profile.node = 1;
+    profile.tags[0] = 5;
+    gameState.SetLastLocation("n1_hold");
+    loop.RunScript("node", nullptr);
+    Frames(3);
+    EXPECT_EQ(profile.node, 1);
+    EXPECT_EQ(profile.tags[0], 5);
+    char last[32];
+    gameState.GetLastLocation(last, sizeof last);
+    EXPECT_STREQ(last, "n1_hold");
+    Frames(120);
+    ASSERT_NE(gCurrentScene, nullptr);
+    EXPECT_EQ(gCurrentScene->BaseName(), "n1_hold");
+
+    loop.Clear();
+    loop.RunScript("node set 3", nullptr);
+    Frames(2);
+    EXPECT_EQ(profile.node, 3);
+    EXPECT_EQ(profile.tags[0], 0);
+    gameState.GetLastLocation(last, sizeof last);
+    EXPECT_STREQ(last, "");
+    EXPECT_EQ(gCurrentScene->BaseName(), "n1_hold") << "nothing is loaded";
+}
+
+// "hide" and "show" take the n-th match; "play" alone plays the script
+// object when it is an animation; a zoom other than "in" shrinks.
+TEST_F(SceneCommandsTest, ObjectCommandsTakeTheNthMatchTheScriptObjectAndAnyOtherZoomShrinks) {
+    CGameObject* lamp = gCurrentScene->FindObject("lamp", 1, 0);
+    auto* second = new CGameObject();
+    CopyCut(second->name, sizeof second->name, "lamp_two");
+    second->visible = 1;
+    gCurrentScene->factory->objects.push_back(second);
+    loop.RunScript("hide lamp 2", nullptr);
+    Frames(2);
+    EXPECT_TRUE(lamp->IsVisible());
+    EXPECT_FALSE(second->IsVisible());
+    loop.RunScript("hide lamp, show lamp 2", nullptr);
+    Frames(3);
+    EXPECT_FALSE(lamp->IsVisible());
+    EXPECT_TRUE(second->IsVisible());
+
+    auto* door = static_cast<CAnim*>(gCurrentScene->FindObject("door_anim", 1, 0));
+    door->state = 0;
+    loop.RunScript("playa", door);
+    Frames(2);
+    EXPECT_EQ(door->GetState(), 3) << "started, and with no frames over at once";
+    door->state = 0;
+    loop.RunScript("playa", lamp);  // not an animation
+    Frames(2);
+    EXPECT_EQ(door->GetState(), 0);
+
+    loop.RunScript("zooma away lamp", nullptr);
+    Frames(1);
+    EXPECT_EQ(lamp->zoomMode, 1);
+}
+
+// An object fade's third argument is its step, and "this" is the loop's
+// script object.
+TEST_F(SceneCommandsTest, AnObjectFadeTakesItsStepAndItsScriptObject) {
+    CGameObject* lamp = gCurrentScene->FindObject("lamp", 1, 0);
+    ASSERT_NE(lamp, nullptr);
+    loop.RunScript("fadea out lamp 4", nullptr);
+    Frames(1);
+    EXPECT_EQ(lamp->fadeMode, 1);
+    EXPECT_EQ(lamp->fadeStep, 4);
+    loop.RunScript("fadea in this", lamp);
+    Frames(1);
+    EXPECT_EQ(lamp->fadeMode, 2);
+    EXPECT_EQ(lamp->fadeStep, 8);
 }
 
 }  // namespace

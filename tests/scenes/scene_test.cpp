@@ -258,6 +258,41 @@ TEST_F(SceneLifeTest, RefreshGivesTheFlareToTheFirstParticleHotSpot) {
     EXPECT_FALSE(scene.flare->emitting);
 }
 
+// A flare already burning stays where it was started, whatever a later
+// refresh finds; it starts warm, half a second of particles already out.
+TEST_F(SceneLifeTest, AStartedFlareStartsWarmAndStaysWhereItWasStarted) {
+    const auto particle = fake::EncodeFakeImage(8, 8, true, 0xFFFFFFFFu);
+    WriteScenes({{"scenes\\particles\\flare_yellow.png", std::string(particle.begin(), particle.end())}});
+    CScene lit;  // its flare made with its picture
+    gCurrentScene = &lit;
+    auto* spot = Put(lit, new CHotSpot());
+    spot->mouseOverObject = "particles";
+    spot->clickRect = {100, 200, 150, 300};
+    lit.RefreshObjects();
+    ASSERT_TRUE(lit.flare->emitting);
+    EXPECT_GT(lit.flare->LiveCount(), 0);
+    const float x = lit.flare->posX, y = lit.flare->posY;
+    spot->clickRect = {500, 400, 520, 420};
+    lit.RefreshObjects();
+    EXPECT_EQ(lit.flare->posX, x);
+    EXPECT_EQ(lit.flare->posY, y);
+    EXPECT_EQ(lit.flare->halfExtents.x, 25.0f);
+    gCurrentScene = &scene;
+}
+
+// A box opening takes away the highlight of the hot spot the pointer is over.
+TEST_F(SceneLifeTest, ABoxOpeningTakesAwayTheHotSpotsHighlight) {
+    Probe* glow = Put(scene, new Probe("glow", 0, nullptr));
+    services.objects["glow"] = glow;
+    auto* spot = Put(scene, new CHotSpot());
+    spot->mouseOverObject = "glow";
+    spot->pointerOver = 1;
+    glow->Show();
+    scene.ClearHotSpotHighlights();
+    EXPECT_EQ(spot->pointerOver, 0);
+    EXPECT_FALSE(glow->IsVisible());
+}
+
 // Rectangles from a scene file may reach the ends of the 32-bit range; the
 // flare's halves and centre are still the true ones.
 TEST_F(SceneLifeTest, TheFlareOverExtremeRectanglesKeepsItsTrueHalvesAndCentre) {

@@ -59,6 +59,25 @@ TEST_F(ScreenFadeTest, ALongIntervalWaitsAndTheGivenLoopHears) {
     EXPECT_TRUE(loop.reports.empty());
 }
 
+// A step falls due as soon as its interval has passed, not a frame later
+// and not before: frames of an eighth of a second, a step every half second.
+TEST_F(ScreenFadeTest, AStepFallsDueTheFrameItsIntervalHasPassed) {
+    ui.StartFade(1, nullptr, 128, 0.5f);
+    std::vector<float> alphas;
+    for (int i = 0; i < 8; ++i) {
+        ui.Update(0.125f);
+        alphas.push_back(ui.fadeAlpha);
+    }
+    EXPECT_EQ(alphas, (std::vector<float>{0, 0, 0, 128, 128, 128, 128, 255}));
+    EXPECT_EQ(loop.reports, std::vector<std::string>{"fade"});
+    // Half a millisecond short of the interval is not yet due.
+    ui.StartFade(1, nullptr, 128, 0.5f);
+    ui.Update(0.4995f);
+    EXPECT_EQ(ui.fadeAlpha, 0.0f);
+    ui.Update(0.001f);
+    EXPECT_EQ(ui.fadeAlpha, 128.0f);
+}
+
 TEST_F(ScreenFadeTest, TheQuadCoversTheScreenInBlack) {
     const int32_t width = gScreenWidth, height = gScreenHeight;
     gScreenWidth = 800;

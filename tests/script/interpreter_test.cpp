@@ -37,6 +37,7 @@ TEST_F(ParserTest, QueuesItemsAsTheTableSays) {
         {"(tag a), sound x, (1), sound y", 0, false, {"sound y"}},
         {"(tag a), sound x, (1), sound y", 1, false, {"sound x", "sound y"}},
         {"(0), sound x, (!tag a), sound y", 0, false, {"sound y"}},
+        {"(0), sound x, (1, 1), sound y", 0, false, {"sound y"}},  // one over two items too
         // An unclosed condition swallows the rest and changes nothing.
         {"sound z, (tag a, sound x, sound y", 0, false, {"sound z"}},
         {"(0), sound z, (tag a, sound x", 1, false, {}},

@@ -131,6 +131,26 @@ TEST_F(WindowProcTest, ButtonsRouteByThePauseHostAndUseTheLastMovePosition) {
                                                 "Interface.RDown 30,40", "Interface.RUp 30,40"));
 }
 
+// Whether the left button is down follows every press and release, to the
+// interface or to the pause host, and no other button.
+TEST_F(WindowProcTest, TheLeftButtonIsDownFromItsPressToItsRelease) {
+    const struct {
+        bool pauseShown;
+        Msg message;
+        bool down;
+    } steps[] = {
+        {false, Msg::LButtonDown, true}, {false, Msg::RButtonUp, true},   {false, Msg::LButtonUp, false},
+        {false, Msg::RButtonDown, false}, {false, Msg::MButtonDown, false}, {true, Msg::LButtonDown, true},
+        {false, Msg::LButtonUp, false},  {false, Msg::LButtonDown, true},  {true, Msg::LButtonUp, false},
+    };
+    gLeftButtonDown = false;
+    for (const auto& step : steps) {
+        pause->shown = step.pauseShown;
+        Send(step.message);
+        EXPECT_EQ(gLeftButtonDown, step.down) << int(step.message) << " pause " << step.pauseShown;
+    }
+}
+
 TEST_F(WindowProcTest, CapturedPointerOutsideTheScreenIsClampedForHandlers) {
     host.windowPos = {100, 100};
     host.cursorScreen = {20, 1000};  // left of and below the client area
