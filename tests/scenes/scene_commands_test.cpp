@@ -457,6 +457,8 @@ TEST_F(SceneCommandsTest, SampleCommandsFindTheirFileLoopWhenToldAndNeverWaitFor
 // 'node set n' moves the profile without loading the node and clears its
 // progress; 'node' alone goes on with the saved node at its last place.
 TEST_F(SceneCommandsTest, NodeSetClearsTheProgressAndNodeAloneContinuesTheSavedGame) {
+    // Only a node whose file can start it is started.
+    WriteArchive("text", {{"text\\node1.txt", "Node 1\nevents\nstart\tscene n1_deck\n"}});
     ProfileRecord& profile = gameState.CurrentProfile();
     profile.node = 1;
     profile.tags[0] = 5;
