@@ -93,6 +93,21 @@ void TileSet::Release() {
     tileCount = 0;
 }
 
+int TileTextureSide(int part, int tileSize) {
+    if (part <= 0 || part >= tileSize) return tileSize;
+    int side = 1;
+    while (side <= part) side *= 2;
+    return std::min(side, tileSize);
+}
+
+int TileSet::TextureWidth(int column) const {
+    return TileTextureSide(pictureWidth > 0 ? pictureWidth - column * tileSize : tileSize, tileSize);
+}
+
+int TileSet::TextureHeight(int row) const {
+    return TileTextureSide(pictureHeight > 0 ? pictureHeight - row * tileSize : tileSize, tileSize);
+}
+
 int16_t ChooseTileSize(int width, int height, int maxWidth, int maxHeight) {
     int tile = 32;
     while ((tile < width || tile < height) && tile < maxWidth && tile < maxHeight) {
@@ -200,7 +215,8 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     set.tiles.reserve(size_t(columns) * size_t(rows));
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const platform::TextureId texture = gDevice->CreateTexture(tile, tile, platform::TexturePool::Managed);
+            const platform::TextureId texture =
+                gDevice->CreateTexture(set.TextureWidth(column), set.TextureHeight(row), platform::TexturePool::Managed);
             if (!texture) return false;
             const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
             const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;
@@ -214,14 +230,15 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     return true;
 }
 
-void CSprite::DrawTile(platform::TextureId texture, const float (&turn)[3][3], float side, float x, float y,
-                       uint32_t colour, platform::BlendMode blend, float partWidth, float partHeight) {
+void CSprite::DrawTile(platform::TextureId texture, const float (&turn)[3][3], float textureWidth,
+                       float textureHeight, float x, float y, uint32_t colour, platform::BlendMode blend,
+                       float partWidth, float partHeight) {
     // Scaling, then rotation about the rotation centre, then the tile's place.
     Rotation3 r;
     std::memcpy(r.m, turn, sizeof r.m);
     // Only the part of the tile that holds picture: the rest is transparent,
     // so leaving it out changes no pixel and saves filling it.
-    const float u = partWidth / side, v = partHeight / side;
+    const float u = partWidth / textureWidth, v = partHeight / textureHeight;
     const float corners[4][2] = {{0, 0}, {partWidth, 0}, {0, partHeight}, {partWidth, partHeight}};
     const float uv[4][2] = {{0, 0}, {u, 0}, {0, v}, {u, v}};
     platform::Vertex quad[4];
@@ -270,9 +287,12 @@ void CSprite::Draw() {
             const float y = origin.y + float(row) * side;
             const float partWidth = PartOfTile(tileSet->pictureWidth, column, tileSet->tileSize);
             const float partHeight = PartOfTile(tileSet->pictureHeight, row, tileSet->tileSize);
-            DrawTile(texture, turn.m, side, x, y, colour, blend, partWidth, partHeight);
+            const float textureWidth = float(tileSet->TextureWidth(column));
+            const float textureHeight = float(tileSet->TextureHeight(row));
+            DrawTile(texture, turn.m, textureWidth, textureHeight, x, y, colour, blend, partWidth, partHeight);
             if (scrollMode != 0)
-                DrawTile(texture, turn.m, side, x + wrapX, y + wrapY, colour, blend, partWidth, partHeight);
+                DrawTile(texture, turn.m, textureWidth, textureHeight, x + wrapX, y + wrapY, colour, blend, partWidth,
+                         partHeight);
         }
     }
 }

@@ -49,9 +49,9 @@ protected:
     bool LoadSpriteChunk(ObjectRecord& record);
 
 private:
-    // Draws the top-left part (partWidth x partHeight) of a tile of `side`.
-    void DrawTile(platform::TextureId texture, const float (&turn)[3][3], float side, float x, float y,
-                  uint32_t colour, platform::BlendMode blend, float partWidth, float partHeight);
+    // Draws the top-left part (partWidth x partHeight) of a tile's texture.
+    void DrawTile(platform::TextureId texture, const float (&turn)[3][3], float textureWidth, float textureHeight,
+                  float x, float y, uint32_t colour, platform::BlendMode blend, float partWidth, float partHeight);
 
     std::unique_ptr<TileSet> ownTiles_;
 };

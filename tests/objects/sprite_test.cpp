@@ -71,6 +71,15 @@ TEST_F(SpriteTest, TileTableAgainstTheDeviceMaximum) {
     EXPECT_EQ(ChooseTileSize(1000, 1000, 2048, 256), 256);
 }
 
+TEST(TileTextureSide, ThePowerOfTwoAboveThePartOrTheWholeTile) {
+    struct Case { int part, tile, side; };
+    const Case cases[] = {{1, 32, 2},     {6, 64, 8},      {31, 64, 32},   {32, 64, 64},     {36, 64, 64},
+                          {63, 64, 64},   {64, 64, 64},    {456, 1024, 512}, {512, 1024, 1024}, {800, 1024, 1024},
+                          {100, 2048, 128}, {0, 256, 256}, {300, 256, 256}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TileTextureSide(c.part, c.tile), c.side) << c.part << " in " << c.tile;
+}
+
 TEST_F(SpriteTest, LastColumnAndRowHoldTheRemainderAndTransparency) {
     SetMaxTexture(64);
     std::vector<uint32_t> pixels(size_t(100) * 70);
@@ -132,19 +141,28 @@ TEST_F(SpriteTest, EdgeTilesDrawOnlyThePictureTheyHold) {
     ASSERT_EQ(calls.size(), 4u);
     struct Part {
         float left, top, width, height;
+        int textureWidth, textureHeight;  // the power of two above the part, or the tile
     };
     // Origin shifted by 50 - 25 and 35 - 17.5; tiles keep their unscaled spacing.
-    const Part parts[4] = {{35, 37.5f, 64, 64}, {99, 37.5f, 36, 64}, {35, 101.5f, 64, 6}, {99, 101.5f, 36, 6}};
+    const Part parts[4] = {{35, 37.5f, 64, 64, 64, 64},
+                           {99, 37.5f, 36, 64, 64, 64},
+                           {35, 101.5f, 64, 6, 64, 8},
+                           {99, 101.5f, 36, 6, 64, 8}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(calls[i].texture, sprite.tileSet->tiles[i]);
+        std::vector<uint32_t> texels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gDevice->ReadTexture(calls[i].texture, texels, w, h));
+        EXPECT_EQ(w, parts[i].textureWidth);
+        EXPECT_EQ(h, parts[i].textureHeight);
         const Quad q = QuadOf(calls[i]);
         ExpectAt(q.topLeft, parts[i].left, parts[i].top);
         ExpectAt(q.bottomRight, parts[i].left + parts[i].width * 0.5f, parts[i].top + parts[i].height * 0.5f);
         EXPECT_EQ(q.topLeft.u, 0.0f);
         EXPECT_EQ(q.topLeft.v, 0.0f);
-        EXPECT_FLOAT_EQ(q.bottomRight.u, parts[i].width / 64);
-        EXPECT_FLOAT_EQ(q.bottomRight.v, parts[i].height / 64);
+        EXPECT_FLOAT_EQ(q.bottomRight.u, parts[i].width / float(parts[i].textureWidth));
+        EXPECT_FLOAT_EQ(q.bottomRight.v, parts[i].height / float(parts[i].textureHeight));
     }
 }
 
