@@ -66,14 +66,11 @@ uint8_t ToByte(float unit) {
     return uint8_t(std::clamp(TruncToInt(unit * 255.0f), 0, 255));
 }
 
-void MaxTextureSide(int& maxWidth, int& maxHeight) {
+void MaxTextureSide(const platform::DeviceCaps& caps, int& maxWidth, int& maxHeight) {
     maxWidth = gMaxTextureWidth;
     maxHeight = gMaxTextureHeight;
-    if (gDevice) {
-        const platform::DeviceCaps caps = gDevice->GetCaps();
-        if (caps.maxTextureWidth > 0) maxWidth = std::min(maxWidth, caps.maxTextureWidth);
-        if (caps.maxTextureHeight > 0) maxHeight = std::min(maxHeight, caps.maxTextureHeight);
-    }
+    if (caps.maxTextureWidth > 0) maxWidth = std::min(maxWidth, caps.maxTextureWidth);
+    if (caps.maxTextureHeight > 0) maxHeight = std::min(maxHeight, caps.maxTextureHeight);
 }
 
 // The side of the picture's part in tile `at` of a row or column: the whole
@@ -168,6 +165,11 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
             if (image.pixels.capacity() > kKeptDecodeTexels) image.pixels = {};
         }
     } trim;
+    // Decoded in the order the device keeps textures in, so that it takes
+    // them as they are.
+    const platform::DeviceCaps caps = gDevice->GetCaps();
+    const platform::TexelOrder order = caps.texelOrder;
+    image.order = order;
     CPicturePrefetch* prefetch = gPicturePrefetch;
     bool decoded = false;
     if (prefetch != nullptr && !prefetch->Gathering()) {
@@ -187,6 +189,7 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
         }
         // One decode gives the size too; asking for the size first would
         // decode some formats twice.
+        image.order = order;
         if (!decoder->Decode(bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), image)) return false;
     }
     const platform::ImageInfo& info = image.info;
@@ -198,7 +201,7 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     imageHeight = height = int16_t(info.height);
     sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
     int maxWidth = 0, maxHeight = 0;
-    MaxTextureSide(maxWidth, maxHeight);
+    MaxTextureSide(caps, maxWidth, maxHeight);
     tileSize = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
 
     const int tile = tileSize;
@@ -221,7 +224,7 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
             const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
             const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;
             const uint32_t* source = image.pixels.data() + size_t(row) * size_t(tile) * size_t(w) + size_t(column) * size_t(tile);
-            if (!gDevice->UpdateTexture(texture, 0, 0, copyWidth, copyHeight, source, w))
+            if (!gDevice->UpdateTexture(texture, 0, 0, copyWidth, copyHeight, source, w, image.order))
                 DebugLog("surface to surface failed");
             set.tiles.push_back(texture);
             set.tileCount = int16_t(set.tiles.size());

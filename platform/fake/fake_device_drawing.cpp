@@ -54,7 +54,7 @@ uint32_t* FakeTextures::Lock(platform::TextureId id, int width, int height, int&
 }
 
 bool FakeTextures::Update(platform::TextureId id, int x, int y, int width, int height, const uint32_t* pixels,
-                          int pitch) {
+                          int pitch, platform::TexelOrder order) {
     if (!Usable(id)) {
         ++misuse;
         return false;
@@ -63,10 +63,14 @@ bool FakeTextures::Update(platform::TextureId id, int x, int y, int width, int h
     if (!pixels || x < 0 || y < 0 || width < 0 || height < 0 || x + width > t.width || y + height > t.height ||
         pitch < width)
         return false;
+    // Kept in the game's own order whatever the upload's.
+    const bool swap = order == platform::TexelOrder::Rgba;
     for (int row = 0; row < height; ++row)
-        for (int col = 0; col < width; ++col)
+        for (int col = 0; col < width; ++col) {
+            const uint32_t p = pixels[size_t(row) * size_t(pitch) + size_t(col)];
             t.pixels[size_t(y + row) * size_t(t.width) + size_t(x + col)] =
-                pixels[size_t(row) * size_t(pitch) + size_t(col)];
+                swap ? platform::InOtherOrder(p) : p;
+        }
     return true;
 }
 
@@ -124,8 +128,8 @@ platform::TextureId FakeDevice::CreateTexture(int width, int height, platform::T
 }
 
 bool FakeDevice::UpdateTexture(platform::TextureId texture, int x, int y, int width, int height,
-                               const uint32_t* pixels, int pitch) {
-    return textures.Update(texture, x, y, width, height, pixels, pitch);
+                               const uint32_t* pixels, int pitch, platform::TexelOrder order) {
+    return textures.Update(texture, x, y, width, height, pixels, pitch, order);
 }
 
 bool FakeDevice::ReadTexture(platform::TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {

@@ -52,8 +52,8 @@ public:
     bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) override;
     // Textures and drawing live in sdl_device_drawing.cpp.
     TextureId CreateTexture(int width, int height, TexturePool pool) override;
-    bool UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
-                       int pitch) override;
+    bool UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                       TexelOrder order = TexelOrder::Bgra) override;
     bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
     void DestroyTexture(TextureId texture) override;
     bool LockTexture(TextureId texture, int width, int height, TextureLock& lock) override;
@@ -106,8 +106,9 @@ private:
     };
 
     // One texture of the game. A Managed one keeps a copy of its pixels, to
-    // rebuild itself after a reset and for ReadTexture; a Default one (lost
-    // at a reset anyway) is a streaming texture without a copy.
+    // rebuild itself after a reset and for ReadTexture, in the SDL texture's
+    // own order, so that it is sent as it stands; a Default one (lost at a
+    // reset anyway) is a streaming texture without a copy.
     struct TextureSlot {
         SDL_Texture* texture = nullptr;
         int width = 0;
@@ -142,12 +143,18 @@ private:
     TextureSlot* Find(TextureId id);
     // Makes the slot's SDL texture; `send` sends the copy to it at once.
     bool MakeSdlTexture(TextureSlot& slot, bool send = true);
-    // Sends the texel rectangle of the slot's copy to its SDL texture.
-    bool Upload(TextureSlot& slot, int x, int y, int width, int height);
-    // Sends pixels (rows of pitch) to the rectangle in upload form.
-    bool SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+    // Sends the texel rectangle of the slot's copy to its SDL texture;
+    // `clean` when texels of alpha 0 in it may carry colour.
+    bool Upload(TextureSlot& slot, int x, int y, int width, int height, bool clean);
+    // Sends pixels (rows of pitch) to the rectangle in upload form, red and
+    // blue swapped on the way when asked.
+    bool SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                       bool swapRedBlue);
     // A Default texture: no copy, straight to SDL.
-    bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+    bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                        TexelOrder order);
+    // The order of the SDL textures and of the Managed copies.
+    TexelOrder KeptOrder() const { return swapRedBlue_ ? TexelOrder::Rgba : TexelOrder::Bgra; }
     // Every texel of a new streaming texture to 0.
     bool ClearStreaming(TextureSlot& slot);
     void ProbeBlendModes();

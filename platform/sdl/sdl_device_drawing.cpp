@@ -31,9 +31,11 @@ TextureId MakeId(size_t index, uint16_t generation) {
 // (Written as a mask so the loops over whole rows vectorise.)
 inline uint32_t ForUpload(uint32_t argb) { return argb & (0u - uint32_t((argb >> 24) != 0)); }
 
-// A row of new texels over old ones: the change in texels of alpha 0, and
-// whether a new one of them carries colour (which the upload would drop).
-// One pass, in sums and masks, so it vectorises.
+// A row of new texels over old ones, red and blue swapped on the way when
+// asked: the change in texels of alpha 0, and whether a new one of them
+// carries colour (which the upload would drop). One pass, in sums and masks,
+// so it vectorises.
+template <bool Swap>
 void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool& coloured) {
     uint32_t cleared = 0, wasClear = 0, colour = 0;
     for (int i = 0; i < count; ++i) {
@@ -42,7 +44,7 @@ void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool
         cleared += inClear;
         wasClear += uint32_t((dst[i] >> 24) == 0);
         colour |= in & (0u - inClear);
-        dst[i] = in;
+        dst[i] = Swap ? InOtherOrder(in) : in;
     }
     clear += int64_t(cleared) - int64_t(wasClear);
     coloured = coloured || colour != 0;
@@ -59,10 +61,7 @@ bool HasColouredClear(const uint32_t* row, int count) {
 // red and blue swapped for a texture in R, G, B, A byte order.
 void ToUploadForm(uint32_t* out, const uint32_t* in, int count, bool swapRedBlue) {
     if (swapRedBlue) {
-        for (int i = 0; i < count; ++i) {
-            const uint32_t p = ForUpload(in[i]);
-            out[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        }
+        for (int i = 0; i < count; ++i) out[i] = InOtherOrder(ForUpload(in[i]));
     } else {
         for (int i = 0; i < count; ++i) out[i] = ForUpload(in[i]);
     }
@@ -259,7 +258,7 @@ bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
     slot.modulation = 0;
     slot.unsent = true;
     if (streaming) return ClearStreaming(slot);
-    return !send || Upload(slot, 0, 0, slot.width, slot.height);
+    return !send || Upload(slot, 0, 0, slot.width, slot.height, slot.colouredClear);
 }
 
 bool SdlDevice::ClearStreaming(TextureSlot& slot) {
@@ -273,26 +272,24 @@ bool SdlDevice::ClearStreaming(TextureSlot& slot) {
     return true;
 }
 
-bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height) {
+bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height, bool clean) {
     if (!slot.texture || width <= 0 || height <= 0) return slot.texture != nullptr;
     const bool whole = x == 0 && y == 0 && width == slot.width && height == slot.height;
-    if (whole && !slot.colouredClear && !swapRedBlue_) {
-        // The copy is its own upload form: sent as it stands.
-        const SDL_Rect rect{0, 0, width, height};
-        if (SDL_UpdateTexture(slot.texture, &rect, slot.pixels.data(), width * int(sizeof(uint32_t))) != 0)
-            return false;
-        slot.unsent = false;
-        return true;
-    }
-    if (!SendConverted(slot, x, y, width, height, slot.pixels.data() + size_t(y) * size_t(slot.width) + size_t(x),
-                       slot.width))
+    // The copy is in the texture's own order: it goes as it stands, unless
+    // some texel of alpha 0 in it carries colour.
+    const uint32_t* from = slot.pixels.data() + size_t(y) * size_t(slot.width) + size_t(x);
+    if (!clean) {
+        const SDL_Rect rect{x, y, width, height};
+        if (SDL_UpdateTexture(slot.texture, &rect, from, slot.width * int(sizeof(uint32_t))) != 0) return false;
+    } else if (!SendConverted(slot, x, y, width, height, from, slot.width, false)) {
         return false;
+    }
     if (whole) slot.unsent = false;
     return true;
 }
 
 bool SdlDevice::SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
-                              int pitch) {
+                              int pitch, bool swapRedBlue) {
     // In strips of rows through a small scratch: a large picture needs no
     // second buffer of its size.
     const int rows = std::clamp(int(kScratchTexels / size_t(width)), 1, height);
@@ -301,7 +298,7 @@ bool SdlDevice::SendConverted(TextureSlot& slot, int x, int y, int width, int he
         const int strip = std::min(rows, height - top);
         uint32_t* out = uploadScratch_.data();
         for (int row = 0; row < strip; ++row, out += width)
-            ToUploadForm(out, pixels + size_t(top + row) * size_t(pitch), width, swapRedBlue_);
+            ToUploadForm(out, pixels + size_t(top + row) * size_t(pitch), width, swapRedBlue);
         const SDL_Rect rect{x, y + top, width, strip};
         if (SDL_UpdateTexture(slot.texture, &rect, uploadScratch_.data(), width * int(sizeof(uint32_t))) != 0)
             return false;
@@ -345,48 +342,45 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
 }
 
 bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
-                              int pitch) {
+                              int pitch, TexelOrder order) {
     TextureSlot* slot = Find(texture);
     if (!slot || slot->lost || !pixels || x < 0 || y < 0 || width < 0 || height < 0 || pitch < width ||
         width > slot->width - x || height > slot->height - y)
         return false;
     // Draws already batched with this texture must see its old texels.
     if (texture == batchTexture_) Flush();
-    if (slot->pool == TexturePool::Default) return UpdateUncopied(*slot, x, y, width, height, pixels, pitch);
-    // The kept copy first. A lost device only keeps the copy; the reset
-    // sends it. A texture not sent yet goes whole, once.
+    if (slot->pool == TexturePool::Default) return UpdateUncopied(*slot, x, y, width, height, pixels, pitch, order);
+    // The kept copy first, in the texture's own order. A lost device only
+    // keeps the copy; the reset sends it. A texture not sent yet goes whole, once.
     int64_t clear = slot->clearTexels;
     bool coloured = false;
     for (int row = 0; row < height; ++row) {
         uint32_t* dst = slot->pixels.data() + size_t(y + row) * size_t(slot->width) + size_t(x);
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        CopyRow(dst, src, width, clear, coloured);
+        if (order != KeptOrder()) CopyRow<true>(dst, src, width, clear, coloured);
+        else CopyRow<false>(dst, src, width, clear, coloured);
     }
     slot->clearTexels = clear;
     // Kept once set: the texels that set it may still be there.
     slot->colouredClear = slot->colouredClear || coloured;
     const bool send = !lost_ && slot->texture && width > 0 && height > 0;
     if (!send) return lost_ || (width == 0 || height == 0);
-    if (slot->unsent) return Upload(*slot, 0, 0, slot->width, slot->height);
-    if (!coloured && !swapRedBlue_ && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
-        // Already in upload form: straight from the caller's rows.
-        const SDL_Rect rect{x, y, width, height};
-        return SDL_UpdateTexture(slot->texture, &rect, pixels, pitch * int(sizeof(uint32_t))) == 0;
-    }
-    return SendConverted(*slot, x, y, width, height, pixels, pitch);
+    if (slot->unsent) return Upload(*slot, 0, 0, slot->width, slot->height, slot->colouredClear);
+    return Upload(*slot, x, y, width, height, coloured);
 }
 
 bool SdlDevice::UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
-                               int pitch) {
+                               int pitch, TexelOrder order) {
     if (lost_ || !slot.texture) return false;
     if (width == 0 || height == 0) return true;
     bool coloured = false;
     for (int row = 0; row < height && !coloured; ++row) coloured = HasColouredClear(pixels + size_t(row) * size_t(pitch), width);
-    if (!coloured && !swapRedBlue_ && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
+    const bool swap = order != KeptOrder();
+    if (!coloured && !swap && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
         const SDL_Rect rect{x, y, width, height};
         return SDL_UpdateTexture(slot.texture, &rect, pixels, pitch * int(sizeof(uint32_t))) == 0;
     }
-    return SendConverted(slot, x, y, width, height, pixels, pitch);
+    return SendConverted(slot, x, y, width, height, pixels, pitch, swap);
 }
 
 bool SdlDevice::LockTexture(TextureId texture, int width, int height, TextureLock& lock) {
@@ -414,6 +408,8 @@ bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, in
     TextureSlot* slot = Find(texture);
     if (!slot || slot->lost || slot->pool != TexturePool::Managed) return false;
     pixels.assign(slot->pixels.data(), slot->pixels.data() + slot->pixels.size());
+    if (swapRedBlue_)
+        for (uint32_t& p : pixels) p = InOtherOrder(p);
     width = slot->width;
     height = slot->height;
     return true;
@@ -568,7 +564,7 @@ void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int cou
     if (texture != 0) {
         TextureSlot* slot = Find(texture);
         if (!slot || slot->lost || !slot->texture) return;
-        if (slot->unsent && !Upload(*slot, 0, 0, slot->width, slot->height)) return;
+        if (slot->unsent && !Upload(*slot, 0, 0, slot->width, slot->height, slot->colouredClear)) return;
     }
     if (texture == 0) sampling = Sampling::Nearest;
     if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_ || sampling != batchSampling_)) Flush();

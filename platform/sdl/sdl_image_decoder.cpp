@@ -180,21 +180,23 @@ public:
         const int w = loaded->w, h = loaded->h;
         image.pixels.resize(size_t(w) * size_t(h));
         const int pitch = w * int(sizeof(uint32_t));
+        // SDL's ABGR8888 is 0xAABBGGRR in a uint32_t, as the device's Rgba order.
+        const Uint32 wanted = image.order == TexelOrder::Rgba ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
         // Straight into the caller's pixels where a plain conversion will do;
         // palettes and colour keys go through a converted surface.
         bool ok;
         if (!loaded->format->palette && !SDL_HasColorKey(loaded.get())) {
             const bool locked = SDL_MUSTLOCK(loaded.get()) != 0;
             if (locked && SDL_LockSurface(loaded.get()) != 0) return false;
-            ok = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
-                                   SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), pitch) == 0;
+            ok = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch, wanted,
+                                   image.pixels.data(), pitch) == 0;
             if (locked) SDL_UnlockSurface(loaded.get());
         } else {
-            SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), wanted, 0));
             ok = argb && SDL_LockSurface(argb.get()) == 0;
             if (ok) {
-                ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
-                                       SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), pitch) == 0;
+                ok = SDL_ConvertPixels(w, h, wanted, argb->pixels, argb->pitch, wanted, image.pixels.data(), pitch) ==
+                     0;
                 SDL_UnlockSurface(argb.get());
             }
         }

@@ -712,6 +712,67 @@ TEST_F(SdlDrawingTest, UpdatesReplaceTexelsAndReadBack) {
     EXPECT_FALSE(device->UpdateTexture(t, 0, 0, 1, 1, blue, 1));
 }
 
+// Uploads name the order of their texels: the device's own goes as it
+// stands, the other is turned round on the way. Either way the texture
+// holds the same picture, read back and drawn, in both pools, whole and in
+// part, texels of alpha 0 with colour among them.
+TEST_F(SdlDrawingTest, UploadsInEitherOrderHoldTheSamePicture) {
+    const int side = 8;
+    std::vector<uint32_t> picture(size_t(side) * side);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = i % 7 == 3 ? 0x00FF8040u : 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    std::vector<uint32_t> other(picture.size());
+    for (size_t i = 0; i < picture.size(); ++i) other[i] = platform::InOtherOrder(picture[i]);
+    const struct { const char* name; platform::TexelOrder own; } renderers[] = {
+        {"opengl", platform::TexelOrder::Rgba}, {"software", platform::TexelOrder::Bgra}};
+    for (const auto& r : renderers) {
+        SCOPED_TRACE(r.name);
+        if (!MakeDeviceOn(r.name)) continue;
+        EXPECT_EQ(device->GetCaps().texelOrder, r.own);
+        for (TexturePool pool : {TexturePool::Managed, TexturePool::Default}) {
+            SCOPED_TRACE(pool == TexturePool::Managed ? "managed" : "default");
+            const TextureId bgra = device->CreateTexture(side, side, pool);
+            const TextureId rgba = device->CreateTexture(side, side, pool);
+            ASSERT_TRUE(device->UpdateTexture(bgra, 0, 0, side, side, picture.data(), side));
+            ASSERT_TRUE(device->UpdateTexture(rgba, 0, 0, side, side, other.data(), side, platform::TexelOrder::Rgba));
+            // And a part written again, in each order, once sent.
+            auto draw = [&](TextureId t) {
+                device->Clear(0xFF000000u);
+                Vertex q[6];
+                Rect(q, 0, 0, 80, 80, 0xFFFFFFFFu);
+                device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+                return PresentAndRead();
+            };
+            draw(bgra);
+            draw(rgba);
+            ASSERT_TRUE(device->UpdateTexture(bgra, 2, 1, 3, 4, picture.data() + 9, side));
+            ASSERT_TRUE(device->UpdateTexture(rgba, 2, 1, 3, 4, other.data() + 9, side, platform::TexelOrder::Rgba));
+            std::vector<uint32_t> written = picture;
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 3; ++x) written[size_t(1 + y) * side + size_t(2 + x)] = picture[9 + size_t(y) * side + size_t(x)];
+            if (pool == TexturePool::Managed) {
+                std::vector<uint32_t> a, b;
+                int w = 0, h = 0;
+                ASSERT_TRUE(device->ReadTexture(bgra, a, w, h));
+                ASSERT_TRUE(device->ReadTexture(rgba, b, w, h));
+                EXPECT_EQ(a, written);
+                EXPECT_EQ(b, written);
+            }
+            const auto fromBgra = draw(bgra), fromRgba = draw(rgba);
+            ASSERT_EQ(fromBgra.size(), 800u * 600u);
+            EXPECT_EQ(fromBgra, fromRgba);
+            // Each texel drawn 10 x 10: (4, 5) in its own colours, (5, 5) of
+            // alpha 0 not at all.
+            EXPECT_TRUE(Near(At(fromBgra, 45, 55), written[5 * side + 4]));
+            EXPECT_EQ(written[5 * side + 5] >> 24, 0u);
+            EXPECT_EQ(At(fromBgra, 55, 55), 0xFF000000u);
+            device->DestroyTexture(bgra);
+            device->DestroyTexture(rgba);
+        }
+        device.reset();
+    }
+}
+
 TEST_F(SdlDrawingTest, ManagedTexturesSurviveADeviceResetAndDefaultOnesAreLost) {
     MakeDevice();
     const TextureId managed = Solid(4, 4, 0xFFFF0000u);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/image.h"
@@ -252,6 +253,52 @@ TEST_F(SdlImageDecoderTest, PngCutOffAfterAChunkFailsInsteadOfHanging) {
         const std::vector<uint8_t> truncated(png.begin(), png.begin() + long(end));
         Image image;
         EXPECT_FALSE(Images().Decode(truncated.data(), truncated.size(), ImageType::Png, image)) << end;
+    }
+}
+
+// Asked for the other order, every kind of picture comes out with red and
+// blue changed round and nothing else changed.
+TEST_F(SdlImageDecoderTest, EveryKindDecodesInEitherOrder) {
+    auto alpha = Surface(5, 3, true), opaque = Surface(5, 3, false);
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 10, 20, 30));
+    // A 2 x 1 palette picture: a colour, then the clear one.
+    std::vector<uint8_t> indexed = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(indexed, "IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 3, 0, 0, 0});
+    PutChunk(indexed, "PLTE", {200, 10, 30, 0, 0, 0});
+    PutChunk(indexed, "tRNS", {255, 0});
+    // Filter 0, indices 0 and 1, in a stored deflate block.
+    PutChunk(indexed, "IDAT", {0x78, 0x01, 0x01, 0x03, 0x00, 0xFC, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x04, 0x00, 0x02});
+    PutChunk(indexed, "IEND", {});
+    auto png = [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); };
+    auto jpg = [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 0, 90); };
+    struct Kind {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ImageType type;
+    };
+    const Kind kinds[] = {{"png with alpha", Saved(alpha.get(), png), ImageType::Png},
+                          {"png without", Saved(rgb, png), ImageType::Png},
+                          {"palette png", indexed, ImageType::Png},
+                          {"jpeg", Saved(opaque.get(), jpg), ImageType::Jpeg},
+                          {"tga", Tga(5, 3, 32, true), ImageType::Tga}};
+    SDL_FreeSurface(rgb);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        Image bgra, rgba;
+        rgba.order = platform::TexelOrder::Rgba;
+        ASSERT_TRUE(Images().Decode(k.bytes.data(), k.bytes.size(), k.type, bgra));
+        ASSERT_TRUE(Images().Decode(k.bytes.data(), k.bytes.size(), k.type, rgba));
+        EXPECT_EQ(rgba.order, platform::TexelOrder::Rgba);
+        EXPECT_EQ(rgba.info.hasAlpha, bgra.info.hasAlpha);
+        ASSERT_EQ(rgba.pixels.size(), bgra.pixels.size());
+        for (size_t i = 0; i < bgra.pixels.size(); ++i)
+            EXPECT_EQ(rgba.pixels[i], platform::InOtherOrder(bgra.pixels[i])) << i;
+        if (std::string(k.what) == "palette png") {
+            EXPECT_TRUE(bgra.info.hasAlpha);
+            EXPECT_EQ(bgra.pixels[0], 0xFFC80A1Eu);
+            EXPECT_EQ(bgra.pixels[1] >> 24, 0u);
+        }
     }
 }
 

@@ -103,6 +103,28 @@ TEST_F(SpriteTest, LastColumnAndRowHoldTheRemainderAndTransparency) {
     EXPECT_EQ(device.textures.LiveCount(), 0);
 }
 
+// Pictures are decoded in the order the device keeps its textures in and
+// handed over saying so: whatever that order, the texture holds the picture.
+TEST_F(SpriteTest, PicturesAreDecodedAndUploadedInTheDevicesOwnOrder) {
+    const std::vector<uint32_t> pixels = {0xFFFF0000u, 0x800000FFu, 0x00000000u, 0xFF123456u};
+    WritePicture("rb.png", 2, 2, true, pixels);
+    for (platform::TexelOrder order : {platform::TexelOrder::Bgra, platform::TexelOrder::Rgba}) {
+        SCOPED_TRACE(int(order));
+        device.SetTexelOrder(order);
+        CSprite sprite;
+        ASSERT_TRUE(sprite.Create("rb.png"));
+        EXPECT_EQ(decoder.lastOrder, order);
+        std::vector<uint32_t> texels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(device.ReadTexture(sprite.tileSet->tiles[0], texels, w, h));
+        ASSERT_GE(w, 2);
+        EXPECT_EQ(texels[0], pixels[0]);
+        EXPECT_EQ(texels[1], pixels[1]);
+        EXPECT_EQ(texels[size_t(w)], pixels[2]);
+        EXPECT_EQ(texels[size_t(w) + 1], pixels[3]);
+    }
+}
+
 TEST_F(SpriteTest, PlainDrawPlacesTheTileAtThePosition) {
     WritePicture("a.png", 64, 64, true, 0xFFFFFFFFu);
     CSprite sprite;

@@ -1,5 +1,5 @@
 // Picture decoding: PNG, JPEG and TGA files held in memory (nothing else),
-// decoded into 32-bit 0xAARRGGBB pixels. PNG and JPEG are known by their
+// decoded into 32-bit pixels in the order the image asks for. PNG and JPEG are known by their
 // bytes whatever the type says; TGA has no signature, so it is decoded only
 // when the caller names the type (from the file's name).
 #pragma once
@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/texel_order.h"
 
 namespace platform {
 
@@ -21,6 +23,8 @@ struct ImageInfo {
 
 struct Image {
     ImageInfo info;
+    // The order of `pixels`: set before decoding, the decoder writes them in it.
+    TexelOrder order = TexelOrder::Bgra;
     std::vector<uint32_t> pixels;  // width x height, row-major, top row first
 };
 
