@@ -63,11 +63,13 @@ public:
         return inner_->ReadInfo(data, size, type, info);
     }
     bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override {
-        if (recording_.load()) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            pictures_.emplace_back(reinterpret_cast<const char*>(data), size);
-        }
+        Note(data, size);
         return inner_->Decode(data, size, type, image);
+    }
+    bool DecodeInto(const uint8_t* data, size_t size, platform::ImageType type, platform::TexelOrder order,
+                    const platform::RowsFor& rowsFor, platform::ImageInfo& info) override {
+        Note(data, size);
+        return inner_->DecodeInto(data, size, type, order, rowsFor, info);
     }
     bool DecodesOnAnyThread() const override { return inner_->DecodesOnAnyThread(); }
 
@@ -78,6 +80,12 @@ public:
     }
 
 private:
+    void Note(const uint8_t* data, size_t size) {
+        if (!recording_.load()) return;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pictures_.emplace_back(reinterpret_cast<const char*>(data), size);
+    }
+
     std::unique_ptr<platform::ImageDecoder> inner_;
     std::atomic<bool> recording_{false};
     std::mutex mutex_;
