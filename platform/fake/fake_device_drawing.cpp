@@ -47,8 +47,7 @@ uint32_t* FakeTextures::Lock(platform::TextureId id, int width, int height, int&
         return nullptr;
     }
     FakeTexture& t = slots_[id - 1];
-    if (t.pool != platform::TexturePool::Default || width <= 0 || height <= 0 || width > t.width || height > t.height)
-        return nullptr;
+    if (width <= 0 || height <= 0 || width > t.width || height > t.height) return nullptr;
     pitch = t.width;
     return t.pixels.data();
 }
@@ -142,7 +141,7 @@ bool FakeDevice::LockTexture(platform::TextureId texture, int width, int height,
     int pitch = 0;
     uint32_t* pixels = textures.Lock(texture, width, height, pitch);
     if (!pixels) return false;
-    lock = platform::TextureLock{pixels, pitch, platform::TexelOrder::Bgra};
+    lock = platform::TextureLock{pixels, pitch, platform::TexelOrder::Bgra, {}};
     ++textures.locks;
     return true;
 }

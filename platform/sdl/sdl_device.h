@@ -84,14 +84,15 @@ private:
     bool CaptureFrame();
     void ApplyWindowMode(bool windowed);
 
-    // A Managed texture's copy of its texels, zeroed by calloc: a large block
-    // then stays untouched until written, so the part of a tile the picture
-    // does not fill never becomes resident.
+    // A Managed texture's copy of its texels, not cleared when made: the
+    // slot says which part holds texels (the rest is clear until written),
+    // so the part of a tile the picture does not fill is neither cleared nor
+    // made resident unless something reads it.
     class TexelCopy {
     public:
         TexelCopy() = default;
         explicit TexelCopy(size_t count)
-            : data_(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)))), size_(data_ ? count : 0) {}
+            : data_(static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)))), size_(data_ ? count : 0) {}
         uint32_t* data() { return data_.get(); }
         const uint32_t* data() const { return data_.get(); }
         size_t size() const { return size_; }
@@ -130,6 +131,21 @@ private:
         // Some texel of alpha 0 in the copy may carry colour: the copy has
         // to be cleaned on its way to SDL.
         bool colouredClear = false;
+        // The rectangle of the copy open for writing (0: none); of its rows,
+        // those counted and those sent, whether the rows counted since the
+        // last sending hold coloured texels of alpha 0, and whether rows are
+        // sent as they come.
+        int lockedWidth = 0;
+        int lockedHeight = 0;
+        int lockRows = 0;
+        int lockSentRows = 0;
+        bool lockColoured = false;
+        bool lockSends = false;
+        // Until restZeroed, only the copy's rectangle (0, 0, writtenWidth,
+        // writtenHeight) holds texels; the rest is clear but not yet written.
+        int writtenWidth = 0;
+        int writtenHeight = 0;
+        bool restZeroed = true;
         TexelCopy pixels;
     };
     // The SDL blend mode each of the game's modes maps to on this renderer.
@@ -155,6 +171,20 @@ private:
                         TexelOrder order);
     // The order of the SDL textures and of the Managed copies.
     TexelOrder KeptOrder() const { return swapRedBlue_ ? TexelOrder::Rgba : TexelOrder::Bgra; }
+    // Sends a rectangle of the slot's copy as it stands (`clean`: through
+    // the conversion that drops the colour of texels of alpha 0).
+    bool SendCopy(TextureSlot& slot, int x, int y, int width, int height, bool clean);
+    // Writes the clear rest of a copy that only holds its written part.
+    void ZeroRest(TextureSlot& slot);
+    // Sends clear texels to what lies beyond the written part of the copy.
+    bool SendRest(TextureSlot& slot);
+    // Sends clear texels to a rectangle of the slot's SDL texture.
+    bool SendZeros(TextureSlot& slot, int x, int y, int width, int height);
+    // Opens a Managed texture's kept copy for writing.
+    bool LockCopy(TextureSlot& slot, TextureId texture, int width, int height, TextureLock& lock);
+    // Takes the locked rows written so far, up to `rows`: counts them and,
+    // when a strip is ready (or at the `last`), sends them.
+    void TakeRows(TextureSlot& slot, int rows, bool last);
     // Every texel of a new streaming texture to 0.
     bool ClearStreaming(TextureSlot& slot);
     void ProbeBlendModes();
@@ -179,6 +209,7 @@ private:
     std::vector<TextureSlot> textures_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> uploadScratch_;
+    std::vector<uint32_t> zeros_;  // clear texels to send
     // Textures given back, kept for the next ones of their size: a scene
     // group's tiles go just before the next group's are made, and making a
     // texture costs far more than filling one again. Oldest first.

@@ -19,6 +19,10 @@ constexpr uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
 constexpr size_t kSpareBytes = size_t(16) << 20;
 // Texels of the scratch that converts uploads (64 rows of the widest tile).
 constexpr size_t kScratchTexels = size_t(64) * 2048;
+// Texels counted before they are sent, at most: they are still in the cache.
+constexpr size_t kCountedTexels = size_t(32) * 1024;
+// Clear texels kept to send (8 rows of the widest tile).
+constexpr size_t kZeroTexels = size_t(8) * 2048;
 
 size_t TextureBytes(int width, int height) { return size_t(width) * size_t(height) * sizeof(uint32_t); }
 
@@ -35,26 +39,32 @@ inline uint32_t ForUpload(uint32_t argb) { return argb & (0u - uint32_t((argb >>
 // asked: the change in texels of alpha 0, and whether a new one of them
 // carries colour (which the upload would drop). One pass, in sums and masks,
 // so it vectorises.
-template <bool Swap>
+// `Fresh`: the row held nothing yet (all clear, not even written).
+template <bool Swap, bool Fresh>
 void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool& coloured) {
     uint32_t cleared = 0, wasClear = 0, colour = 0;
     for (int i = 0; i < count; ++i) {
         const uint32_t in = src[i];
         const uint32_t inClear = uint32_t((in >> 24) == 0);
         cleared += inClear;
-        wasClear += uint32_t((dst[i] >> 24) == 0);
+        if (!Fresh) wasClear += uint32_t((dst[i] >> 24) == 0);
         colour |= in & (0u - inClear);
         dst[i] = Swap ? InOtherOrder(in) : in;
     }
-    clear += int64_t(cleared) - int64_t(wasClear);
+    clear += int64_t(cleared) - (Fresh ? int64_t(count) : int64_t(wasClear));
     coloured = coloured || colour != 0;
 }
 
-// Whether some texel of alpha 0 in the row carries colour.
-bool HasColouredClear(const uint32_t* row, int count) {
-    uint32_t colour = 0;
-    for (int i = 0; i < count; ++i) colour |= row[i] & (0u - uint32_t((row[i] >> 24) == 0));
-    return colour != 0;
+// The texels of alpha 0 in a row, and whether one of them carries colour.
+void CountRow(const uint32_t* row, int count, int64_t& clear, bool& coloured) {
+    uint32_t cleared = 0, colour = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t isClear = uint32_t((row[i] >> 24) == 0);
+        cleared += isClear;
+        colour |= row[i] & (0u - isClear);
+    }
+    clear += cleared;
+    coloured = coloured || colour != 0;
 }
 
 // Texels in the form the SDL texture takes: colour of alpha 0 dropped, and
@@ -272,20 +282,56 @@ bool SdlDevice::ClearStreaming(TextureSlot& slot) {
     return true;
 }
 
+void SdlDevice::ZeroRest(TextureSlot& slot) {
+    if (slot.restZeroed) return;
+    uint32_t* texels = slot.pixels.data();
+    const size_t w = size_t(slot.width);
+    for (size_t row = 0; row < size_t(slot.height); ++row) {
+        const size_t from = row < size_t(slot.writtenHeight) ? size_t(slot.writtenWidth) : 0;
+        std::fill(texels + row * w + from, texels + (row + 1) * w, 0u);
+    }
+    slot.restZeroed = true;
+}
+
+bool SdlDevice::SendRest(TextureSlot& slot) {
+    const int w = slot.writtenWidth, h = slot.writtenHeight;
+    return SendZeros(slot, w, 0, slot.width - w, h) && SendZeros(slot, 0, h, slot.width, slot.height - h);
+}
+
+bool SdlDevice::SendZeros(TextureSlot& slot, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return true;
+    // Cleared once, never written.
+    if (zeros_.empty()) zeros_.assign(kZeroTexels, 0u);
+    const int rows = std::clamp(int(kZeroTexels / size_t(width)), 1, height);
+    for (int top = 0; top < height; top += rows) {
+        const SDL_Rect rect{x, y + top, width, std::min(rows, height - top)};
+        if (SDL_UpdateTexture(slot.texture, &rect, zeros_.data(), width * int(sizeof(uint32_t))) != 0) return false;
+    }
+    return true;
+}
+
 bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height, bool clean) {
     if (!slot.texture || width <= 0 || height <= 0) return slot.texture != nullptr;
     const bool whole = x == 0 && y == 0 && width == slot.width && height == slot.height;
-    // The copy is in the texture's own order: it goes as it stands, unless
-    // some texel of alpha 0 in it carries colour.
-    const uint32_t* from = slot.pixels.data() + size_t(y) * size_t(slot.width) + size_t(x);
-    if (!clean) {
-        const SDL_Rect rect{x, y, width, height};
-        if (SDL_UpdateTexture(slot.texture, &rect, from, slot.width * int(sizeof(uint32_t))) != 0) return false;
-    } else if (!SendConverted(slot, x, y, width, height, from, slot.width, false)) {
+    if (whole && !slot.restZeroed) {
+        // Only the written part of the copy holds texels; the clear rest
+        // goes from zeros.
+        if (!SendCopy(slot, 0, 0, slot.writtenWidth, slot.writtenHeight, clean) || !SendRest(slot)) return false;
+    } else if (!SendCopy(slot, x, y, width, height, clean)) {
         return false;
     }
     if (whole) slot.unsent = false;
     return true;
+}
+
+bool SdlDevice::SendCopy(TextureSlot& slot, int x, int y, int width, int height, bool clean) {
+    if (width <= 0 || height <= 0) return true;
+    // The copy is in the texture's own order: it goes as it stands, unless
+    // some texel of alpha 0 in it carries colour.
+    const uint32_t* from = slot.pixels.data() + size_t(y) * size_t(slot.width) + size_t(x);
+    if (clean) return SendConverted(slot, x, y, width, height, from, slot.width, false);
+    const SDL_Rect rect{x, y, width, height};
+    return SDL_UpdateTexture(slot.texture, &rect, from, slot.width * int(sizeof(uint32_t))) == 0;
 }
 
 bool SdlDevice::SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
@@ -329,6 +375,9 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
     if (pool == TexturePool::Managed) slot.pixels = TexelCopy(size_t(width) * size_t(height));
     else slot.pixels = {};
     slot.colouredClear = false;
+    slot.lockedWidth = slot.lockedHeight = 0;
+    slot.writtenWidth = slot.writtenHeight = 0;
+    slot.restZeroed = false;
     slot.clearTexels = int64_t(width) * height;
     if ((pool == TexturePool::Managed && slot.pixels.empty()) || !MakeSdlTexture(slot, false)) {
         if (slot.texture) SDL_DestroyTexture(slot.texture);
@@ -352,13 +401,23 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
     if (slot->pool == TexturePool::Default) return UpdateUncopied(*slot, x, y, width, height, pixels, pitch, order);
     // The kept copy first, in the texture's own order. A lost device only
     // keeps the copy; the reset sends it. A texture not sent yet goes whole, once.
+    // The first update from the corner writes a copy that held nothing; any
+    // other needs the copy's clear rest in place first.
+    const bool fresh = !slot->restZeroed && slot->writtenWidth == 0 && x == 0 && y == 0;
+    if (fresh) {
+        slot->writtenWidth = width;
+        slot->writtenHeight = height;
+    } else {
+        ZeroRest(*slot);
+    }
     int64_t clear = slot->clearTexels;
     bool coloured = false;
+    const bool swap = order != KeptOrder();
     for (int row = 0; row < height; ++row) {
         uint32_t* dst = slot->pixels.data() + size_t(y + row) * size_t(slot->width) + size_t(x);
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        if (order != KeptOrder()) CopyRow<true>(dst, src, width, clear, coloured);
-        else CopyRow<false>(dst, src, width, clear, coloured);
+        if (fresh) swap ? CopyRow<true, true>(dst, src, width, clear, coloured) : CopyRow<false, true>(dst, src, width, clear, coloured);
+        else swap ? CopyRow<true, false>(dst, src, width, clear, coloured) : CopyRow<false, false>(dst, src, width, clear, coloured);
     }
     slot->clearTexels = clear;
     // Kept once set: the texels that set it may still be there.
@@ -374,7 +433,8 @@ bool SdlDevice::UpdateUncopied(TextureSlot& slot, int x, int y, int width, int h
     if (lost_ || !slot.texture) return false;
     if (width == 0 || height == 0) return true;
     bool coloured = false;
-    for (int row = 0; row < height && !coloured; ++row) coloured = HasColouredClear(pixels + size_t(row) * size_t(pitch), width);
+    int64_t clear = 0;
+    for (int row = 0; row < height && !coloured; ++row) CountRow(pixels + size_t(row) * size_t(pitch), width, clear, coloured);
     const bool swap = order != KeptOrder();
     if (!coloured && !swap && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
         const SDL_Rect rect{x, y, width, height};
@@ -385,9 +445,10 @@ bool SdlDevice::UpdateUncopied(TextureSlot& slot, int x, int y, int width, int h
 
 bool SdlDevice::LockTexture(TextureId texture, int width, int height, TextureLock& lock) {
     TextureSlot* slot = Find(texture);
-    if (!slot || slot->lost || !slot->texture || lost_ || slot->pool != TexturePool::Default || width <= 0 ||
-        height <= 0 || width > slot->width || height > slot->height)
+    if (!slot || slot->lost || width <= 0 || height <= 0 || width > slot->width || height > slot->height)
         return false;
+    if (slot->pool == TexturePool::Managed) return LockCopy(*slot, texture, width, height, lock);
+    if (!slot->texture || lost_) return false;
     if (texture == batchTexture_) Flush();
     const SDL_Rect rect{0, 0, width, height};
     void* pixels = nullptr;
@@ -395,18 +456,91 @@ bool SdlDevice::LockTexture(TextureId texture, int width, int height, TextureLoc
     if (SDL_LockTexture(slot->texture, &rect, &pixels, &pitch) != 0) return false;
     lock.pixels = static_cast<uint32_t*>(pixels);
     lock.pitch = pitch / int(sizeof(uint32_t));
-    lock.order = swapRedBlue_ ? TexelOrder::Rgba : TexelOrder::Bgra;
+    lock.order = KeptOrder();
     return true;
+}
+
+bool SdlDevice::LockCopy(TextureSlot& slot, TextureId texture, int width, int height, TextureLock& lock) {
+    if (slot.pixels.empty() || slot.lockedWidth > 0) return false;
+    // Draws already batched with this texture must see its old texels.
+    if (texture == batchTexture_) Flush();
+    // The rectangle's texels are counted again as they are written. Those
+    // of a copy that held nothing are all clear, and its rest stays unwritten.
+    const bool fresh = !slot.restZeroed && slot.writtenWidth == 0;
+    if (fresh) {
+        slot.writtenWidth = width;
+        slot.writtenHeight = height;
+        slot.clearTexels -= int64_t(width) * height;
+    } else {
+        ZeroRest(slot);
+        int64_t clear = 0;
+        bool coloured = false;
+        for (int row = 0; row < height; ++row)
+            CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured);
+        slot.clearTexels -= clear;
+    }
+    slot.lockedWidth = width;
+    slot.lockedHeight = height;
+    slot.lockRows = slot.lockSentRows = 0;
+    slot.lockColoured = false;
+    // Rows are sent as they come when the rectangle is all the texture will
+    // hold or it was sent before; else the unlock sends it whole.
+    slot.lockSends = !lost_ && slot.texture && (!slot.unsent || fresh);
+    lock.pixels = slot.pixels.data();
+    lock.pitch = slot.width;
+    lock.order = KeptOrder();
+    lock.rowsWritten = [this, texture](int rows) {
+        if (TextureSlot* locked = Find(texture)) TakeRows(*locked, rows, false);
+    };
+    return true;
+}
+
+void SdlDevice::TakeRows(TextureSlot& slot, int rows, bool last) {
+    rows = std::min(rows, slot.lockedHeight);
+    const int width = slot.lockedWidth;
+    if (rows > slot.lockRows) {
+        // Counted while they are still in the cache.
+        int64_t clear = 0;
+        bool coloured = false;
+        for (int row = slot.lockRows; row < rows; ++row)
+            CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured);
+        slot.clearTexels += clear;
+        slot.lockColoured = slot.lockColoured || coloured;
+        slot.colouredClear = slot.colouredClear || coloured;
+        slot.lockRows = rows;
+    }
+    // Sent a strip at a time: fewer, larger uploads, still from the cache.
+    const int pending = slot.lockRows - slot.lockSentRows;
+    if (!slot.lockSends || pending <= 0 || (!last && size_t(pending) * size_t(width) < kCountedTexels)) return;
+    SendCopy(slot, 0, slot.lockSentRows, width, pending, slot.lockColoured);
+    slot.lockSentRows = slot.lockRows;
+    slot.lockColoured = false;
 }
 
 void SdlDevice::UnlockTexture(TextureId texture) {
     TextureSlot* slot = Find(texture);
-    if (slot && slot->texture && slot->pool == TexturePool::Default) SDL_UnlockTexture(slot->texture);
+    if (!slot) return;
+    if (slot->pool == TexturePool::Default) {
+        if (slot->texture) SDL_UnlockTexture(slot->texture);
+        return;
+    }
+    if (slot->lockedWidth <= 0) return;
+    TakeRows(*slot, slot->lockedHeight, true);
+    const bool sent = slot->lockSends;
+    slot->lockedWidth = slot->lockedHeight = 0;
+    // The reset sends the copy of a lost device.
+    if (lost_ || !slot->texture || !slot->unsent) return;
+    if (!sent) {
+        Upload(*slot, 0, 0, slot->width, slot->height, slot->colouredClear);
+    } else if (SendRest(*slot)) {
+        slot->unsent = false;
+    }
 }
 
 bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
     TextureSlot* slot = Find(texture);
     if (!slot || slot->lost || slot->pool != TexturePool::Managed) return false;
+    ZeroRest(*slot);
     pixels.assign(slot->pixels.data(), slot->pixels.data() + slot->pixels.size());
     if (swapRedBlue_)
         for (uint32_t& p : pixels) p = InOtherOrder(p);

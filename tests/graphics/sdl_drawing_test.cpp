@@ -549,7 +549,6 @@ TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
         if (!MakeDeviceOn(renderer)) continue;
         const TextureId kept = Solid(16, 16, 0xFF00FF00u);
         platform::TextureLock lock;
-        EXPECT_FALSE(device->LockTexture(kept, 8, 8, lock)) << "Managed textures are updated, not locked";
         auto drawn = [&](TextureId t) {
             device->Clear(0xFF102030u);
             Vertex q[6];
@@ -579,6 +578,100 @@ TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
             device->DestroyTexture(video);
         }
         device->DestroyTexture(kept);
+        device.reset();
+    }
+}
+
+// A Managed texture opened in place is written in its kept copy: what the
+// writer puts there, told row by row or not at all, is what the texture
+// holds and shows after the unlock, the rest of it clear, also in a texture
+// that takes over an old one's place, after a second lock and after a reset.
+TEST_F(SdlDrawingTest, ManagedTexturesAreWrittenInTheirCopyAndSentAtTheUnlock) {
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        if (!MakeDeviceOn(renderer)) continue;
+        const int side = 16, w = 10, h = 12;
+        // Opaque texels, a clear one with colour at (3, 2), a clear column at x 9.
+        auto texel = [](int x, int y) -> uint32_t {
+            if (x == 3 && y == 2) return 0x00FFFFFFu;
+            if (x == 9) return 0u;
+            return 0xFF000000u | uint32_t((x * 20) << 16 | (y * 20) << 8 | 0x40);
+        };
+        auto draw = [&](TextureId t, BlendMode blend) {
+            device->Clear(0xFF204060u);
+            Vertex q[6];
+            Rect(q, 0, 0, 160, 160, 0xFFFFFFFFu);
+            device->DrawTriangles(t, q, 6, blend);
+            return PresentAndRead();
+        };
+        auto write = [&](TextureId t, bool toldByRow) {
+            platform::TextureLock lock;
+            EXPECT_FALSE(device->LockTexture(t, side + 1, h, lock));
+            if (!device->LockTexture(t, w, h, lock)) return false;
+            EXPECT_GE(lock.pitch, w);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = texel(x, y);
+                    lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] =
+                        lock.order == platform::TexelOrder::Bgra ? p : platform::InOtherOrder(p);
+                }
+                if (toldByRow && lock.rowsWritten && y % 5 == 4) lock.rowsWritten(y + 1);
+            }
+            device->UnlockTexture(t);
+            return true;
+        };
+        // `beyond`: the texel outside the written part (0: clear).
+        auto check = [&](TextureId t, uint32_t beyond) {
+            std::vector<uint32_t> px;
+            int tw = 0, th = 0;
+            ASSERT_TRUE(device->ReadTexture(t, px, tw, th));
+            ASSERT_EQ(tw, side);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    ASSERT_EQ(px[size_t(y) * side + size_t(x)], x < w && y < h ? texel(x, y) : beyond) << x << "," << y;
+            const uint32_t shownBeyond = beyond != 0 ? beyond : 0xFF204060u;
+            const auto alpha = draw(t, BlendMode::Alpha);
+            EXPECT_TRUE(Near(At(alpha, 15, 15), texel(1, 1)));
+            EXPECT_TRUE(Near(At(alpha, 35, 25), 0xFF204060u)) << "a clear texel shows nothing";
+            EXPECT_TRUE(Near(At(alpha, 95, 15), 0xFF204060u));
+            EXPECT_TRUE(Near(At(alpha, 120, 150), shownBeyond)) << "beyond the written part";
+            // Additive adds nothing for a clear texel, whatever colour it was written with.
+            EXPECT_TRUE(Near(At(draw(t, BlendMode::Additive), 35, 25), 0xFF204060u));
+            // Drawn opaque, the clear texels still leave the target.
+            const auto opaque = draw(t, BlendMode::Opaque);
+            EXPECT_TRUE(Near(At(opaque, 35, 25), 0xFF204060u));
+            EXPECT_TRUE(Near(At(opaque, 120, 150), shownBeyond));
+        };
+        for (bool toldByRow : {true, false}) {
+            SCOPED_TRACE(toldByRow ? "told by row" : "told at the unlock");
+            // An old texture of the same size given back first, holding red.
+            const TextureId old = Solid(side, side, 0xFFFF0000u);
+            draw(old, BlendMode::Alpha);
+            device->DestroyTexture(old);
+            const TextureId t = device->CreateTexture(side, side, TexturePool::Managed);
+            ASSERT_TRUE(write(t, toldByRow));
+            check(t, 0u);
+            // Locked again, all of it written opaque: no clear texel is left,
+            // so opaque drawing covers everything.
+            platform::TextureLock lock;
+            ASSERT_TRUE(device->LockTexture(t, side, side, lock));
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] = 0xFF00FF00u;
+            device->UnlockTexture(t);
+            EXPECT_TRUE(Near(At(draw(t, BlendMode::Opaque), 120, 150), 0xFF00FF00u));
+            ASSERT_TRUE(write(t, toldByRow));
+            check(t, 0xFF00FF00u);
+            device->DestroyTexture(t);
+        }
+        // Written in place and never read back: a reset sends it again as it is.
+        const TextureId kept = device->CreateTexture(side, side, TexturePool::Managed);
+        ASSERT_TRUE(write(kept, true));
+        SDL_Event e{};
+        e.type = SDL_RENDER_DEVICE_RESET;
+        Push(e);
+        Drain(*host);
+        ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
+        check(kept, 0u);
         device.reset();
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,11 +111,15 @@ enum class Sampling : uint8_t {
 };
 
 // Where a locked texture's texels are written: width x height texels in rows
-// of pitch texels, in the given order.
+// of pitch texels, in the given order. `rowsWritten`, when the device sets
+// it, may be told as the rows are written, from the top: the first `rows`
+// rows are final, so the device can take them while they are still in the
+// processor's cache. The unlock takes whatever it was not told of.
 struct TextureLock {
     uint32_t* pixels = nullptr;
     int pitch = 0;
     TexelOrder order = TexelOrder::Bgra;
+    std::function<void(int rows)> rowsWritten;
 };
 
 // One vertex in absolute screen pixels of the 800 x 600 logical screen;
@@ -162,12 +167,14 @@ public:
     // order; for hit tests and tests. False for a lost or unknown texture.
     virtual bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) = 0;
     virtual void DestroyTexture(TextureId texture) = 0;
-    // Opens the rectangle (0, 0, width, height) of a Default texture for
-    // writing in place, for pictures rewritten whole every frame (videos):
-    // every texel of it must be written, texels of alpha 0 with colour 0.
-    // False (nothing locked) for a Managed, lost or unknown texture or a
-    // rectangle outside it; the caller then uses UpdateTexture. A Default
-    // texture may keep no copy of its texels: ReadTexture may be false.
+    // Opens the rectangle (0, 0, width, height) of a texture for writing in
+    // place, in lock.order; every texel of it must be written before the
+    // unlock. A Default texture is written straight, for pictures rewritten
+    // whole every frame (videos), texels of alpha 0 with colour 0; it may
+    // keep no copy of its texels: ReadTexture may be false. A Managed one is
+    // written in its kept copy, which the unlock sends, so a picture can be
+    // decoded into it. False (nothing locked) for a lost or unknown texture
+    // or a rectangle outside it; the caller then uses UpdateTexture.
     virtual bool LockTexture(TextureId texture, int width, int height, TextureLock& lock) = 0;
     virtual void UnlockTexture(TextureId texture) = 0;
 
