@@ -151,14 +151,50 @@ void CSprite::ReleaseImage() {
     ownTiles_.reset();
 }
 
+namespace {
+
+// How a picture is cut into tiles on this device.
+struct TileLayout {
+    int16_t tile = 0;
+    int columns = 0;
+    int rows = 0;
+};
+
+// False for pictures the tile set cannot hold: sizes are 16-bit everywhere
+// the picture is laid out.
+bool LayOut(const platform::ImageInfo& info, const platform::DeviceCaps& caps, TileLayout& out) {
+    if (info.width <= 0 || info.height <= 0 || info.width > INT16_MAX || info.height > INT16_MAX) return false;
+    int maxWidth = 0, maxHeight = 0;
+    MaxTextureSide(caps, maxWidth, maxHeight);
+    out.tile = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
+    if (out.tile <= 0) return false;
+    out.columns = info.width / out.tile + (info.width % out.tile ? 1 : 0);
+    out.rows = info.height / out.tile + (info.height % out.tile ? 1 : 0);
+    return int64_t(out.columns) * out.rows <= kMaxTiles;
+}
+
+}  // namespace
+
+void CSprite::TakeLayout(TileSet& set, const platform::ImageInfo& info, int16_t tile, int columns, int rows) {
+    imageWidth = width = int16_t(info.width);
+    imageHeight = height = int16_t(info.height);
+    sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
+    tileSize = tile;
+    set.columns = int16_t(columns);
+    set.rows = int16_t(rows);
+    set.tileSize = tile;
+    set.pictureWidth = int16_t(info.width);
+    set.pictureHeight = int16_t(info.height);
+}
+
 bool CSprite::LoadTiles(TileSet& set, const char* path) {
     char buffer[kObjectNameSize];
     std::snprintf(buffer, sizeof buffer, "%s", path ? path : "");
     platform::ImageDecoder* decoder = platform::GetServices().images;
     if (!decoder || !gDevice || buffer[0] == '\0') return false;
 
-    // Kept from picture to picture: a buffer of the right size is not
-    // cleared again before the decoder overwrites it.
+    // Kept from picture to picture, for pictures of several tiles and those
+    // decoded ahead.
     static thread_local platform::Image image;
     struct Trim {
         ~Trim() {
@@ -169,10 +205,10 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     // them as they are.
     const platform::DeviceCaps caps = gDevice->GetCaps();
     const platform::TexelOrder order = caps.texelOrder;
-    image.order = order;
     CPicturePrefetch* prefetch = gPicturePrefetch;
     bool decoded = false;
     if (prefetch != nullptr && !prefetch->Gathering()) {
+        image.order = order;
         const CPicturePrefetch::Taken taken = prefetch->Take(buffer, image);
         if (taken == CPicturePrefetch::Taken::Failed) return false;
         decoded = taken == CPicturePrefetch::Taken::Decoded;
@@ -188,33 +224,59 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
             return true;
         }
         // One decode gives the size too; asking for the size first would
-        // decode some formats twice.
-        image.order = order;
-        if (!decoder->Decode(bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), image)) return false;
+        // decode some formats twice. A picture of one tile is decoded
+        // straight into its texture, a larger one into the kept buffer.
+        TileLayout layout;
+        platform::ImageInfo seen;
+        platform::TextureId texture = 0;
+        bool laidOut = false, inTexture = false;
+        const bool ok = decoder->DecodeInto(
+            bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), order,
+            [&](const platform::ImageInfo& picture) -> platform::PixelRows {
+                if (!LayOut(picture, caps, layout)) return {};
+                laidOut = true;
+                seen = picture;
+                if (layout.columns == 1 && layout.rows == 1) {
+                    texture = gDevice->CreateTexture(TileTextureSide(picture.width, layout.tile),
+                                                     TileTextureSide(picture.height, layout.tile),
+                                                     platform::TexturePool::Managed);
+                    if (texture == 0) return {};
+                    platform::TextureLock lock;
+                    if (gDevice->LockTexture(texture, picture.width, picture.height, lock)) {
+                        if (lock.order == order) {
+                            inTexture = true;
+                            return {lock.pixels, lock.pitch, lock.rowsWritten};
+                        }
+                        gDevice->UnlockTexture(texture);
+                    }
+                    gDevice->DestroyTexture(texture);
+                    texture = 0;
+                }
+                image.order = order;
+                image.pixels.resize(size_t(picture.width) * size_t(picture.height));
+                return {image.pixels.data(), picture.width, {}};
+            },
+            image.info);
+        if (inTexture) gDevice->UnlockTexture(texture);
+        if (!ok) {
+            // Laid out but without a texture to hold it: the picture's size stays.
+            const bool noTexture = laidOut && texture == 0 && layout.columns == 1 && layout.rows == 1;
+            if (texture != 0) gDevice->DestroyTexture(texture);
+            if (noTexture) TakeLayout(set, seen, layout.tile, layout.columns, layout.rows);
+            return false;
+        }
+        if (inTexture) {
+            TakeLayout(set, image.info, layout.tile, layout.columns, layout.rows);
+            set.tiles.push_back(texture);
+            set.tileCount = 1;
+            return true;
+        }
     }
     const platform::ImageInfo& info = image.info;
-    // Sizes are 16-bit everywhere the picture is laid out.
-    if (info.width <= 0 || info.height <= 0 || info.width > INT16_MAX || info.height > INT16_MAX ||
-        image.pixels.size() != size_t(info.width) * size_t(info.height))
-        return false;
-    imageWidth = width = int16_t(info.width);
-    imageHeight = height = int16_t(info.height);
-    sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
-    int maxWidth = 0, maxHeight = 0;
-    MaxTextureSide(caps, maxWidth, maxHeight);
-    tileSize = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
-
-    const int tile = tileSize;
-    if (tile <= 0) return false;
-    const int w = image.info.width, h = image.info.height;
-    const int columns = w / tile + (w % tile ? 1 : 0);
-    const int rows = h / tile + (h % tile ? 1 : 0);
-    if (int64_t(columns) * rows > kMaxTiles) return false;
-    set.columns = int16_t(columns);
-    set.rows = int16_t(rows);
-    set.tileSize = int16_t(tile);
-    set.pictureWidth = int16_t(w);
-    set.pictureHeight = int16_t(h);
+    TileLayout layout;
+    if (!LayOut(info, caps, layout) || image.pixels.size() != size_t(info.width) * size_t(info.height)) return false;
+    TakeLayout(set, info, layout.tile, layout.columns, layout.rows);
+    const int tile = layout.tile, w = info.width, h = info.height, columns = layout.columns, rows = layout.rows;
     set.tiles.reserve(size_t(columns) * size_t(rows));
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {

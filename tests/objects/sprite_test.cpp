@@ -406,6 +406,87 @@ TEST_F(SpriteTest, MissingOrBrokenPictureFailsAndDrawsNothing) {
     EXPECT_EQ(TakeDraws().size(), 2u);
 }
 
+// Decodes into the rows it is given, then fails: a picture damaged past its
+// header.
+class FailingOnceDecoded : public fake::FakeImageDecoder {
+public:
+    bool DecodeInto(const uint8_t* data, size_t size, platform::ImageType type, platform::TexelOrder order,
+                    const platform::RowsFor& rowsFor, platform::ImageInfo& info) override {
+        platform::ImageInfo picture;
+        if (!ReadInfo(data, size, type, picture)) return false;
+        (void)order;
+        (void)info;
+        const platform::PixelRows rows = rowsFor(picture);
+        if (rows.pixels != nullptr) rows.pixels[0] = 0xFF123456u;
+        return false;
+    }
+};
+
+// A picture of one tile is decoded straight into its texture's kept copy;
+// one of several tiles into a buffer and copied into each.
+TEST_F(SpriteTest, OneTilePicturesAreDecodedStraightIntoTheirTexture) {
+    std::vector<uint32_t> pixels(size_t(40) * 20);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    WritePicture("p.png", 40, 20, true, pixels);
+    auto holds = [&](const CSprite& sprite) {
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        for (int row = 0; row < sprite.tileSet->rows; ++row)
+            for (int column = 0; column < sprite.tileSet->columns; ++column) {
+                std::vector<uint32_t> texels;
+                int w = 0, h = 0;
+                if (!device.ReadTexture(sprite.tileSet->tiles[size_t(row * sprite.tileSet->columns + column)], texels, w,
+                                        h))
+                    return ::testing::AssertionFailure() << "no texture";
+                const int tile = sprite.tileSize;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int px = column * tile + x, py = row * tile + y;
+                        const uint32_t want = x < tile && y < tile && px < 40 && py < 20 ? pixels[size_t(py * 40 + px)] : 0u;
+                        if (texels[size_t(y * w + x)] != want)
+                            return ::testing::AssertionFailure() << "texel " << px << "," << py;
+                    }
+            }
+        return result;
+    };
+    {
+        const int locks = device.textures.locks, made = device.textures.created;
+        CSprite sprite;
+        ASSERT_TRUE(sprite.Create("p.png"));
+        EXPECT_EQ(device.textures.locks, locks + 1);
+        EXPECT_EQ(device.textures.created, made + 1);
+        EXPECT_TRUE(holds(sprite));
+    }
+    {
+        SetMaxTexture(32);
+        const int locks = device.textures.locks;
+        CSprite sprite;
+        ASSERT_TRUE(sprite.Create("p.png"));
+        EXPECT_EQ(sprite.tileSet->tileCount, 2);
+        EXPECT_EQ(device.textures.locks, locks);
+        EXPECT_TRUE(holds(sprite));
+        SetMaxTexture(1024);
+    }
+    EXPECT_EQ(device.textures.LiveCount(), 0);
+
+    // Damaged past its header: the texture made for it goes, the size stays unknown.
+    FailingOnceDecoded failing;
+    {
+        const platform::ScopedServices withFailing{platform::InstalledServicesWith(&failing)};
+        CSprite sprite;
+        EXPECT_FALSE(sprite.Create("p.png"));
+        EXPECT_EQ(sprite.imageWidth, 0);
+        EXPECT_EQ(device.textures.LiveCount(), 0);
+    }
+    // No texture to be had: the picture's size is known, nothing is drawn.
+    device.textures.createBudget = 0;
+    CSprite sprite;
+    EXPECT_FALSE(sprite.Create("p.png"));
+    EXPECT_EQ(sprite.imageWidth, 40);
+    EXPECT_EQ(sprite.imageHeight, 20);
+    EXPECT_EQ(device.textures.LiveCount(), 0);
+    device.textures.createBudget = -1;
+}
+
 TEST_F(SpriteTest, LoosePicturesNeverComeFromOutsideTheContentFolder) {
     WritePicture("outside.png", 8, 8, true, 0xFFFFFFFFu);
     dir.MakeFolder("content");
