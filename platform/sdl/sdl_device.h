@@ -71,6 +71,8 @@ public:
     void ReleaseRenderer();
 
     SDL_Renderer* Renderer() const { return renderer_; }
+    // The texel bytes of the textures kept for reuse (for tests).
+    size_t SpareBytes() const { return spareBytes_; }
 
 private:
     explicit SdlDevice(std::shared_ptr<SdlContext> context);
@@ -205,6 +207,8 @@ private:
     // Keeps a destroyed texture for reuse, within the spare limit.
     void KeepSpare(SDL_Texture* texture, int width, int height, bool streaming);
     void DropSpares();
+    // Drops the spares kept longer than a while.
+    void DropStaleSpares();
 
     std::vector<TextureSlot> textures_;
     std::vector<uint32_t> freeSlots_;
@@ -212,12 +216,14 @@ private:
     std::vector<uint32_t> zeros_;  // clear texels to send
     // Textures given back, kept for the next ones of their size: a scene
     // group's tiles go just before the next group's are made, and making a
-    // texture costs far more than filling one again. Oldest first.
+    // texture costs far more than filling one again. Oldest first; each is
+    // kept for a while only.
     struct SpareTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         bool streaming = false;
+        Uint64 keptAt = 0;  // SDL's clock, milliseconds
     };
     std::vector<SpareTexture> spares_;
     size_t spareBytes_ = 0;

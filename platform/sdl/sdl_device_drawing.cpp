@@ -17,6 +17,10 @@ constexpr uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
 // game's playthroughs, the spares never passed 21 MB, and 16 MB keeps 98%
 // of the reuses (and of the bytes reused) that an unlimited pool gets.
 constexpr size_t kSpareBytes = size_t(16) << 20;
+// How long a spare is kept: a group's textures are made in the frame its
+// old one goes, text is drawn again within frames; after the switch the
+// rest would only hold memory.
+constexpr Uint64 kSpareMilliseconds = 2000;
 // Texels of the scratch that converts uploads (64 rows of the widest tile).
 constexpr size_t kScratchTexels = size_t(64) * 2048;
 // Texels counted before they are sent, at most: they are still in the cache.
@@ -585,7 +589,7 @@ void SdlDevice::KeepSpare(SDL_Texture* texture, int width, int height, bool stre
         ++oldest;
     }
     spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(oldest));
-    spares_.push_back({texture, width, height, streaming});
+    spares_.push_back({texture, width, height, streaming, SDL_GetTicks64()});
     spareBytes_ += bytes;
 }
 
@@ -715,7 +719,21 @@ void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int cou
     }
 }
 
+void SdlDevice::DropStaleSpares() {
+    // Oldest first: those kept longer than a while are not waited for.
+    const Uint64 now = SDL_GetTicks64();
+    size_t stale = 0;
+    while (stale < spares_.size() && now - spares_[stale].keptAt > kSpareMilliseconds) {
+        SDL_DestroyTexture(spares_[stale].texture);
+        spareBytes_ -= TextureBytes(spares_[stale].width, spares_[stale].height);
+        ++stale;
+    }
+    spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(stale));
+}
+
 void SdlDevice::Flush() {
+    // Each frame ends here, so the spares are looked at every frame.
+    if (!spares_.empty()) DropStaleSpares();
     if (batch_.empty()) return;
     if (renderer_ && !lost_) {
         TextureSlot* slot = batchTexture_ != 0 ? Find(batchTexture_) : nullptr;

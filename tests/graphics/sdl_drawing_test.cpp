@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "sdl/sdl_device.h"
 #include "platform/sdl_platform.h"
 #include "sdl_test_support.h"
 
@@ -674,6 +675,29 @@ TEST_F(SdlDrawingTest, ManagedTexturesAreWrittenInTheirCopyAndSentAtTheUnlock) {
         check(kept, 0u);
         device.reset();
     }
+}
+
+// A texture given back is kept to be used again by the next of its size,
+// but only for a while: after a scene switch the spares left over do not
+// hold their memory for good.
+TEST_F(SdlDrawingTest, TexturesGivenBackAreKeptForAWhileOnly) {
+    MakeDevice();
+    auto* sdl = dynamic_cast<platform::sdl::SdlDevice*>(device.get());
+    ASSERT_NE(sdl, nullptr);
+    auto frame = [&] {
+        device->Clear(0xFF000000u);
+        PresentAndRead();
+    };
+    device->DestroyTexture(Solid(64, 64, 0xFFFF0000u));
+    EXPECT_EQ(sdl->SpareBytes(), 64u * 64u * 4u);
+    frame();
+    EXPECT_EQ(sdl->SpareBytes(), 64u * 64u * 4u) << "kept over a frame";
+    const TextureId again = Solid(64, 64, 0xFF00FF00u);
+    EXPECT_EQ(sdl->SpareBytes(), 0u) << "taken by the next of its size";
+    device->DestroyTexture(again);
+    SDL_Delay(2100);
+    frame();
+    EXPECT_EQ(sdl->SpareBytes(), 0u) << "dropped after a while";
 }
 
 TEST_F(SdlDrawingTest, TallUploadsArriveWholeRowByRow) {
