@@ -71,7 +71,7 @@ public:
     void ReleaseRenderer();
 
     SDL_Renderer* Renderer() const { return renderer_; }
-    // The texel bytes of the textures kept for reuse (for tests).
+    // The texel bytes of the textures kept for reuse, with their copies (for tests).
     size_t SpareBytes() const { return spareBytes_; }
 
 private:
@@ -148,6 +148,10 @@ private:
         int writtenWidth = 0;
         int writtenHeight = 0;
         bool restZeroed = true;
+        // Only the SDL texture's rectangle (0, 0, dirtyWidth, dirtyHeight)
+        // may hold texels other than clear.
+        int dirtyWidth = 0;
+        int dirtyHeight = 0;
         TexelCopy pixels;
     };
     // The SDL blend mode each of the game's modes maps to on this renderer.
@@ -202,10 +206,11 @@ private:
     void Modulate(TextureSlot& slot, uint32_t argb);
     void ReleaseTextures();
     void RestoreTextures(bool rebuildManaged);
-    // A spare SDL texture of this size, or null.
-    SDL_Texture* TakeSpare(int width, int height, bool streaming);
-    // Keeps a destroyed texture for reuse, within the spare limit.
-    void KeepSpare(SDL_Texture* texture, int width, int height, bool streaming);
+    // Gives the slot a spare SDL texture of its size (and, when it has none,
+    // the spare's copy); false when there is none.
+    bool TakeSpare(TextureSlot& slot, bool streaming);
+    // Keeps a destroyed texture (and its copy) for reuse, within the spare limit.
+    void KeepSpare(TextureSlot& slot);
     void DropSpares();
     // Drops the spares kept longer than a while.
     void DropStaleSpares();
@@ -224,6 +229,11 @@ private:
         int height = 0;
         bool streaming = false;
         Uint64 keptAt = 0;  // SDL's clock, milliseconds
+        // A Managed texture's kept copy goes with it, its texels forgotten,
+        // and so does how much of the SDL texture may hold other than clear.
+        TexelCopy copy;
+        int dirtyWidth = 0;
+        int dirtyHeight = 0;
     };
     std::vector<SpareTexture> spares_;
     size_t spareBytes_ = 0;

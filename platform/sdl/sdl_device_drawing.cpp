@@ -13,10 +13,11 @@ namespace {
 constexpr uint32_t kSlotBits = 20;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
-// Texel bytes of spare textures kept, at most. Measured over the sample
-// game's playthroughs, the spares never passed 21 MB, and 16 MB keeps 98%
-// of the reuses (and of the bytes reused) that an unlimited pool gets.
-constexpr size_t kSpareBytes = size_t(16) << 20;
+// Texel bytes of spare textures kept, at most, with their copies. Measured
+// over the sample game's playthroughs, the textures alone never passed 21 MB,
+// and 16 MB kept 98% of the reuses (and of the bytes reused) that an
+// unlimited pool gets; with the copies that is twice as much.
+constexpr size_t kSpareBytes = size_t(32) << 20;
 // How long a spare is kept: a group's textures are made in the frame its
 // old one goes, text is drawn again within frames; after the switch the
 // rest would only hold memory.
@@ -259,11 +260,14 @@ bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
     // A spare's old texels are all overwritten: an unsent texture goes whole.
     // Default textures are rewritten in place (videos): streaming ones.
     const bool streaming = slot.pool == TexturePool::Default;
-    slot.texture = TakeSpare(slot.width, slot.height, streaming);
-    if (!slot.texture)
+    if (!TakeSpare(slot, streaming)) {
         slot.texture = SDL_CreateTexture(renderer_, textureFormat_,
                                          streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                          slot.width, slot.height);
+        // What a new texture holds is not known.
+        slot.dirtyWidth = slot.width;
+        slot.dirtyHeight = slot.height;
+    }
     if (!slot.texture) return false;
     // The game's pictures are drawn texel for texel.
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
@@ -298,8 +302,12 @@ void SdlDevice::ZeroRest(TextureSlot& slot) {
 }
 
 bool SdlDevice::SendRest(TextureSlot& slot) {
-    const int w = slot.writtenWidth, h = slot.writtenHeight;
-    return SendZeros(slot, w, 0, slot.width - w, h) && SendZeros(slot, 0, h, slot.width, slot.height - h);
+    // Only where the SDL texture may hold something else.
+    const int w = slot.writtenWidth, h = slot.writtenHeight, dw = slot.dirtyWidth, dh = slot.dirtyHeight;
+    if (!SendZeros(slot, w, 0, dw - w, std::min(h, dh)) || !SendZeros(slot, 0, h, dw, dh - h)) return false;
+    slot.dirtyWidth = std::min(dw, w);
+    slot.dirtyHeight = std::min(dh, h);
+    return true;
 }
 
 bool SdlDevice::SendZeros(TextureSlot& slot, int x, int y, int width, int height) {
@@ -330,6 +338,8 @@ bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height, b
 
 bool SdlDevice::SendCopy(TextureSlot& slot, int x, int y, int width, int height, bool clean) {
     if (width <= 0 || height <= 0) return true;
+    slot.dirtyWidth = std::max(slot.dirtyWidth, x + width);
+    slot.dirtyHeight = std::max(slot.dirtyHeight, y + height);
     // The copy is in the texture's own order: it goes as it stands, unless
     // some texel of alpha 0 in it carries colour.
     const uint32_t* from = slot.pixels.data() + size_t(y) * size_t(slot.width) + size_t(x);
@@ -376,14 +386,18 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
     // Only Managed textures need their texels again after a loss; Default
     // ones are remade by their owners. Texels of alpha 0 in a texture
     // without a copy are not counted: opaque drawing of it always blends.
-    if (pool == TexturePool::Managed) slot.pixels = TexelCopy(size_t(width) * size_t(height));
-    else slot.pixels = {};
+    // A spare's copy comes with its texture; else the copy is made new.
+    slot.pixels = {};
     slot.colouredClear = false;
     slot.lockedWidth = slot.lockedHeight = 0;
     slot.writtenWidth = slot.writtenHeight = 0;
     slot.restZeroed = false;
     slot.clearTexels = int64_t(width) * height;
-    if ((pool == TexturePool::Managed && slot.pixels.empty()) || !MakeSdlTexture(slot, false)) {
+    const bool made = MakeSdlTexture(slot, false);
+    if (made && pool == TexturePool::Managed && slot.pixels.empty())
+        slot.pixels = TexelCopy(size_t(width) * size_t(height));
+    if (pool != TexturePool::Managed) slot.pixels = {};
+    if (!made || (pool == TexturePool::Managed && slot.pixels.empty())) {
         if (slot.texture) SDL_DestroyTexture(slot.texture);
         slot.texture = nullptr;
         slot.pixels = {};
@@ -557,7 +571,7 @@ void SdlDevice::DestroyTexture(TextureId texture) {
     TextureSlot* slot = Find(texture);
     if (!slot) return;
     if (texture == batchTexture_) Flush();
-    if (slot->texture) KeepSpare(slot->texture, slot->width, slot->height, slot->pool == TexturePool::Default);
+    if (slot->texture) KeepSpare(*slot);
     slot->texture = nullptr;
     slot->pixels = {};
     slot->used = false;
@@ -565,31 +579,44 @@ void SdlDevice::DestroyTexture(TextureId texture) {
     freeSlots_.push_back(uint32_t(slot - textures_.data()));
 }
 
-SDL_Texture* SdlDevice::TakeSpare(int width, int height, bool streaming) {
+namespace {
+
+// The bytes a spare holds: its texture's, and as many again for a copy.
+size_t SpareSize(int width, int height, bool withCopy) { return TextureBytes(width, height) * (withCopy ? 2 : 1); }
+
+}  // namespace
+
+bool SdlDevice::TakeSpare(TextureSlot& slot, bool streaming) {
     for (size_t i = spares_.size(); i-- > 0;) {
-        if (spares_[i].width != width || spares_[i].height != height || spares_[i].streaming != streaming) continue;
-        SDL_Texture* texture = spares_[i].texture;
-        spareBytes_ -= TextureBytes(width, height);
+        SpareTexture& spare = spares_[i];
+        if (spare.width != slot.width || spare.height != slot.height || spare.streaming != streaming) continue;
+        spareBytes_ -= SpareSize(spare.width, spare.height, !spare.copy.empty());
+        slot.texture = spare.texture;
+        slot.dirtyWidth = spare.dirtyWidth;
+        slot.dirtyHeight = spare.dirtyHeight;
+        if (slot.pixels.empty() && !streaming) slot.pixels = std::move(spare.copy);
         spares_.erase(spares_.begin() + std::ptrdiff_t(i));
-        return texture;
+        return true;
     }
-    return nullptr;
+    return false;
 }
 
-void SdlDevice::KeepSpare(SDL_Texture* texture, int width, int height, bool streaming) {
-    const size_t bytes = TextureBytes(width, height);
+void SdlDevice::KeepSpare(TextureSlot& slot) {
+    const bool streaming = slot.pool == TexturePool::Default;
+    const size_t bytes = SpareSize(slot.width, slot.height, !slot.pixels.empty());
     if (lost_ || bytes > kSpareBytes) {
-        SDL_DestroyTexture(texture);
+        SDL_DestroyTexture(slot.texture);
         return;
     }
     size_t oldest = 0;
     while (spareBytes_ + bytes > kSpareBytes && oldest < spares_.size()) {
         SDL_DestroyTexture(spares_[oldest].texture);
-        spareBytes_ -= TextureBytes(spares_[oldest].width, spares_[oldest].height);
+        spareBytes_ -= SpareSize(spares_[oldest].width, spares_[oldest].height, !spares_[oldest].copy.empty());
         ++oldest;
     }
     spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(oldest));
-    spares_.push_back({texture, width, height, streaming, SDL_GetTicks64()});
+    spares_.push_back({slot.texture, slot.width, slot.height, streaming, SDL_GetTicks64(), std::move(slot.pixels),
+                       slot.dirtyWidth, slot.dirtyHeight});
     spareBytes_ += bytes;
 }
 
@@ -725,7 +752,7 @@ void SdlDevice::DropStaleSpares() {
     size_t stale = 0;
     while (stale < spares_.size() && now - spares_[stale].keptAt > kSpareMilliseconds) {
         SDL_DestroyTexture(spares_[stale].texture);
-        spareBytes_ -= TextureBytes(spares_[stale].width, spares_[stale].height);
+        spareBytes_ -= SpareSize(spares_[stale].width, spares_[stale].height, !spares_[stale].copy.empty());
         ++stale;
     }
     spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(stale));

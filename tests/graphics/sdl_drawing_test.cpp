@@ -688,10 +688,12 @@ TEST_F(SdlDrawingTest, TexturesGivenBackAreKeptForAWhileOnly) {
         device->Clear(0xFF000000u);
         PresentAndRead();
     };
+    // The texture and its kept copy.
+    const size_t kept = 2u * 64u * 64u * 4u;
     device->DestroyTexture(Solid(64, 64, 0xFFFF0000u));
-    EXPECT_EQ(sdl->SpareBytes(), 64u * 64u * 4u);
+    EXPECT_EQ(sdl->SpareBytes(), kept);
     frame();
-    EXPECT_EQ(sdl->SpareBytes(), 64u * 64u * 4u) << "kept over a frame";
+    EXPECT_EQ(sdl->SpareBytes(), kept) << "kept over a frame";
     const TextureId again = Solid(64, 64, 0xFF00FF00u);
     EXPECT_EQ(sdl->SpareBytes(), 0u) << "taken by the next of its size";
     device->DestroyTexture(again);
