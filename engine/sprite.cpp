@@ -280,8 +280,8 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     set.tiles.reserve(size_t(columns) * size_t(rows));
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const platform::TextureId texture =
-                gDevice->CreateTexture(set.TextureWidth(column), set.TextureHeight(row), platform::TexturePool::Managed);
+            const platform::TextureId texture = gDevice->CreateTexture(
+                set.TextureWidth(column), set.TextureHeight(row), platform::TexturePool::Managed);
             if (!texture) return false;
             const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
             const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;

@@ -79,7 +79,9 @@ DirectPng DecodePngDirect(const uint8_t* data, size_t size, int maxSide, int64_t
     struct Free {
         png_structp& png;
         png_infop& info;
-        ~Free() { png_destroy_read_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr, nullptr); }
+        ~Free() {
+            png_destroy_read_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr, nullptr);
+        }
     } free{png, pngInfo};
     if (pngInfo == nullptr) return DirectPng::NotHandled;
     Source source{data, size, 0};

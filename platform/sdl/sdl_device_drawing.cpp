@@ -434,8 +434,10 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
     for (int row = 0; row < height; ++row) {
         uint32_t* dst = slot->pixels.data() + size_t(y + row) * size_t(slot->width) + size_t(x);
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        if (fresh) swap ? CopyRow<true, true>(dst, src, width, clear, coloured) : CopyRow<false, true>(dst, src, width, clear, coloured);
-        else swap ? CopyRow<true, false>(dst, src, width, clear, coloured) : CopyRow<false, false>(dst, src, width, clear, coloured);
+        if (fresh && swap) CopyRow<true, true>(dst, src, width, clear, coloured);
+        else if (fresh) CopyRow<false, true>(dst, src, width, clear, coloured);
+        else if (swap) CopyRow<true, false>(dst, src, width, clear, coloured);
+        else CopyRow<false, false>(dst, src, width, clear, coloured);
     }
     slot->clearTexels = clear;
     // Kept once set: the texels that set it may still be there.
@@ -452,7 +454,8 @@ bool SdlDevice::UpdateUncopied(TextureSlot& slot, int x, int y, int width, int h
     if (width == 0 || height == 0) return true;
     bool coloured = false;
     int64_t clear = 0;
-    for (int row = 0; row < height && !coloured; ++row) CountRow(pixels + size_t(row) * size_t(pitch), width, clear, coloured);
+    for (int row = 0; row < height && !coloured; ++row)
+        CountRow(pixels + size_t(row) * size_t(pitch), width, clear, coloured);
     const bool swap = order != KeptOrder();
     if (!coloured && !swap && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
         const SDL_Rect rect{x, y, width, height};
