@@ -80,8 +80,10 @@ void CBinkObject::ReleaseImage() {
     CSprite::ReleaseImage();
 }
 
-platform::TextureId CBinkObject::MakeTileTexture(platform::TexturePool pool) {
-    return gDevice ? gDevice->CreateTexture(tiles_->tileSize, tiles_->tileSize, pool) : 0;
+platform::TextureId CBinkObject::MakeTileTexture(size_t index, platform::TexturePool pool) {
+    if (!gDevice || tiles_->columns <= 0) return 0;
+    const int column = int(index % size_t(tiles_->columns)), row = int(index / size_t(tiles_->columns));
+    return gDevice->CreateTexture(tiles_->TextureWidth(column), tiles_->TextureHeight(row), pool);
 }
 
 bool CBinkObject::CreateTextures() {
@@ -93,6 +95,8 @@ bool CBinkObject::CreateTextures() {
     tileSize = ChooseTileSize(imageWidth, imageHeight, maxWidth, maxHeight);
     if (tileSize <= 0) return false;
     tiles_->tileSize = tileSize;
+    tiles_->pictureWidth = imageWidth;
+    tiles_->pictureHeight = imageHeight;
     tiles_->columns = int16_t(imageWidth / tileSize + (imageWidth % tileSize ? 1 : 0));
     tiles_->rows = int16_t(imageHeight / tileSize + (imageHeight % tileSize ? 1 : 0));
     sourceFormat = alphaFlag ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
@@ -100,10 +104,10 @@ bool CBinkObject::CreateTextures() {
     const int count = tiles_->columns * tiles_->rows;
     for (int i = 0; i < count; ++i) {
         // New textures are clear (every texel 0).
-        platform::TextureId texture = MakeTileTexture(platform::TexturePool::Default);
+        platform::TextureId texture = MakeTileTexture(size_t(i), platform::TexturePool::Default);
         if (!texture) {
             dynamicTextures = 0;
-            texture = MakeTileTexture(platform::TexturePool::Managed);
+            texture = MakeTileTexture(size_t(i), platform::TexturePool::Managed);
             if (!texture) return false;
         }
         tiles_->tiles.push_back(texture);
@@ -197,12 +201,13 @@ void CBinkObject::OnLostDevice() {
 void CBinkObject::OnResetDevice() {
     CSprite::OnResetDevice();
     if (!dynamicTextures || !tiles_) return;
-    for (platform::TextureId& texture : tiles_->tiles) {
+    for (size_t i = 0; i < tiles_->tiles.size(); ++i) {
+        platform::TextureId& texture = tiles_->tiles[i];
         if (texture) continue;
         // Should the default pool refuse now, a managed tile still shows
         // the video (and comes back by itself after later resets).
-        texture = MakeTileTexture(platform::TexturePool::Default);
-        if (!texture) texture = MakeTileTexture(platform::TexturePool::Managed);
+        texture = MakeTileTexture(i, platform::TexturePool::Default);
+        if (!texture) texture = MakeTileTexture(i, platform::TexturePool::Managed);
     }
 }
 

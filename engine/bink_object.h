@@ -50,7 +50,8 @@ public:
     uint8_t firstFrameCopied = 0;
 
 private:
-    platform::TextureId MakeTileTexture(platform::TexturePool pool);
+    // The texture of tile `index` (row-major).
+    platform::TextureId MakeTileTexture(size_t index, platform::TexturePool pool);
 
     std::unique_ptr<platform::Video> video_;
     uint8_t* preloaded_ = nullptr;  // the whole file from the file cache

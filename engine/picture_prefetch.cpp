@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/display_device.h"
 #include "engine/names.h"
 #include "platform/cores.h"
 #include "platform/services.h"
@@ -25,7 +26,8 @@ platform::ImageDecoder* SharedDecoder() {
 
 }  // namespace
 
-CPicturePrefetch::CPicturePrefetch(Limits limits) : limits_(limits), decoder_(SharedDecoder()) {
+CPicturePrefetch::CPicturePrefetch(Limits limits)
+    : limits_(limits), decoder_(SharedDecoder()), order_(gDevice ? gDevice->GetCaps().texelOrder : platform::TexelOrder::Bgra) {
     limits_.threads = ThreadsFor(limits.threads);
     if (gPicturePrefetch == nullptr) gPicturePrefetch = this;
 }
@@ -75,6 +77,7 @@ void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     // The entry's bytes are this thread's alone while it decodes.
     platform::Image image;
+    image.order = order_;
     const bool ok = decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image);
     lock.lock();
     queuedBytes_ -= entry.bytes.Size();

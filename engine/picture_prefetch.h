@@ -88,6 +88,7 @@ private:
 
     Limits limits_;
     platform::ImageDecoder* decoder_ = nullptr;
+    platform::TexelOrder order_;  // the device's, decoded in
     bool gathering_ = false;
 
     std::mutex mutex_;

@@ -66,14 +66,11 @@ uint8_t ToByte(float unit) {
     return uint8_t(std::clamp(TruncToInt(unit * 255.0f), 0, 255));
 }
 
-void MaxTextureSide(int& maxWidth, int& maxHeight) {
+void MaxTextureSide(const platform::DeviceCaps& caps, int& maxWidth, int& maxHeight) {
     maxWidth = gMaxTextureWidth;
     maxHeight = gMaxTextureHeight;
-    if (gDevice) {
-        const platform::DeviceCaps caps = gDevice->GetCaps();
-        if (caps.maxTextureWidth > 0) maxWidth = std::min(maxWidth, caps.maxTextureWidth);
-        if (caps.maxTextureHeight > 0) maxHeight = std::min(maxHeight, caps.maxTextureHeight);
-    }
+    if (caps.maxTextureWidth > 0) maxWidth = std::min(maxWidth, caps.maxTextureWidth);
+    if (caps.maxTextureHeight > 0) maxHeight = std::min(maxHeight, caps.maxTextureHeight);
 }
 
 // The side of the picture's part in tile `at` of a row or column: the whole
@@ -91,6 +88,21 @@ void TileSet::Release() {
             if (texture) gDevice->DestroyTexture(texture);
     tiles.clear();
     tileCount = 0;
+}
+
+int TileTextureSide(int part, int tileSize) {
+    if (part <= 0 || part >= tileSize) return tileSize;
+    int side = 1;
+    while (side <= part) side *= 2;
+    return std::min(side, tileSize);
+}
+
+int TileSet::TextureWidth(int column) const {
+    return TileTextureSide(pictureWidth > 0 ? pictureWidth - column * tileSize : tileSize, tileSize);
+}
+
+int TileSet::TextureHeight(int row) const {
+    return TileTextureSide(pictureHeight > 0 ? pictureHeight - row * tileSize : tileSize, tileSize);
 }
 
 int16_t ChooseTileSize(int width, int height, int maxWidth, int maxHeight) {
@@ -139,23 +151,64 @@ void CSprite::ReleaseImage() {
     ownTiles_.reset();
 }
 
+namespace {
+
+// How a picture is cut into tiles on this device.
+struct TileLayout {
+    int16_t tile = 0;
+    int columns = 0;
+    int rows = 0;
+};
+
+// False for pictures the tile set cannot hold: sizes are 16-bit everywhere
+// the picture is laid out.
+bool LayOut(const platform::ImageInfo& info, const platform::DeviceCaps& caps, TileLayout& out) {
+    if (info.width <= 0 || info.height <= 0 || info.width > INT16_MAX || info.height > INT16_MAX) return false;
+    int maxWidth = 0, maxHeight = 0;
+    MaxTextureSide(caps, maxWidth, maxHeight);
+    out.tile = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
+    if (out.tile <= 0) return false;
+    out.columns = info.width / out.tile + (info.width % out.tile ? 1 : 0);
+    out.rows = info.height / out.tile + (info.height % out.tile ? 1 : 0);
+    return int64_t(out.columns) * out.rows <= kMaxTiles;
+}
+
+}  // namespace
+
+void CSprite::TakeLayout(TileSet& set, const platform::ImageInfo& info, int16_t tile, int columns, int rows) {
+    imageWidth = width = int16_t(info.width);
+    imageHeight = height = int16_t(info.height);
+    sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
+    tileSize = tile;
+    set.columns = int16_t(columns);
+    set.rows = int16_t(rows);
+    set.tileSize = tile;
+    set.pictureWidth = int16_t(info.width);
+    set.pictureHeight = int16_t(info.height);
+}
+
 bool CSprite::LoadTiles(TileSet& set, const char* path) {
     char buffer[kObjectNameSize];
     std::snprintf(buffer, sizeof buffer, "%s", path ? path : "");
     platform::ImageDecoder* decoder = platform::GetServices().images;
     if (!decoder || !gDevice || buffer[0] == '\0') return false;
 
-    // Kept from picture to picture: a buffer of the right size is not
-    // cleared again before the decoder overwrites it.
+    // Kept from picture to picture, for pictures of several tiles and those
+    // decoded ahead.
     static thread_local platform::Image image;
     struct Trim {
         ~Trim() {
             if (image.pixels.capacity() > kKeptDecodeTexels) image.pixels = {};
         }
     } trim;
+    // Decoded in the order the device keeps textures in, so that it takes
+    // them as they are.
+    const platform::DeviceCaps caps = gDevice->GetCaps();
+    const platform::TexelOrder order = caps.texelOrder;
     CPicturePrefetch* prefetch = gPicturePrefetch;
     bool decoded = false;
     if (prefetch != nullptr && !prefetch->Gathering()) {
+        image.order = order;
         const CPicturePrefetch::Taken taken = prefetch->Take(buffer, image);
         if (taken == CPicturePrefetch::Taken::Failed) return false;
         decoded = taken == CPicturePrefetch::Taken::Decoded;
@@ -171,41 +224,69 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
             return true;
         }
         // One decode gives the size too; asking for the size first would
-        // decode some formats twice.
-        if (!decoder->Decode(bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), image)) return false;
+        // decode some formats twice. A picture of one tile is decoded
+        // straight into its texture, a larger one into the kept buffer.
+        TileLayout layout;
+        platform::ImageInfo seen;
+        platform::TextureId texture = 0;
+        bool laidOut = false, inTexture = false;
+        const bool ok = decoder->DecodeInto(
+            bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), order,
+            [&](const platform::ImageInfo& picture) -> platform::PixelRows {
+                if (!LayOut(picture, caps, layout)) return {};
+                laidOut = true;
+                seen = picture;
+                if (layout.columns == 1 && layout.rows == 1) {
+                    texture = gDevice->CreateTexture(TileTextureSide(picture.width, layout.tile),
+                                                     TileTextureSide(picture.height, layout.tile),
+                                                     platform::TexturePool::Managed);
+                    if (texture == 0) return {};
+                    platform::TextureLock lock;
+                    if (gDevice->LockTexture(texture, picture.width, picture.height, lock)) {
+                        if (lock.order == order) {
+                            inTexture = true;
+                            return {lock.pixels, lock.pitch, lock.rowsWritten};
+                        }
+                        gDevice->UnlockTexture(texture);
+                    }
+                    gDevice->DestroyTexture(texture);
+                    texture = 0;
+                }
+                image.order = order;
+                image.pixels.resize(size_t(picture.width) * size_t(picture.height));
+                return {image.pixels.data(), picture.width, {}};
+            },
+            image.info);
+        if (inTexture) gDevice->UnlockTexture(texture);
+        if (!ok) {
+            // Laid out but without a texture to hold it: the picture's size stays.
+            const bool noTexture = laidOut && texture == 0 && layout.columns == 1 && layout.rows == 1;
+            if (texture != 0) gDevice->DestroyTexture(texture);
+            if (noTexture) TakeLayout(set, seen, layout.tile, layout.columns, layout.rows);
+            return false;
+        }
+        if (inTexture) {
+            TakeLayout(set, image.info, layout.tile, layout.columns, layout.rows);
+            set.tiles.push_back(texture);
+            set.tileCount = 1;
+            return true;
+        }
     }
     const platform::ImageInfo& info = image.info;
-    // Sizes are 16-bit everywhere the picture is laid out.
-    if (info.width <= 0 || info.height <= 0 || info.width > INT16_MAX || info.height > INT16_MAX ||
-        image.pixels.size() != size_t(info.width) * size_t(info.height))
-        return false;
-    imageWidth = width = int16_t(info.width);
-    imageHeight = height = int16_t(info.height);
-    sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
-    int maxWidth = 0, maxHeight = 0;
-    MaxTextureSide(maxWidth, maxHeight);
-    tileSize = ChooseTileSize(info.width, info.height, maxWidth, maxHeight);
-
-    const int tile = tileSize;
-    if (tile <= 0) return false;
-    const int w = image.info.width, h = image.info.height;
-    const int columns = w / tile + (w % tile ? 1 : 0);
-    const int rows = h / tile + (h % tile ? 1 : 0);
-    if (int64_t(columns) * rows > kMaxTiles) return false;
-    set.columns = int16_t(columns);
-    set.rows = int16_t(rows);
-    set.tileSize = int16_t(tile);
-    set.pictureWidth = int16_t(w);
-    set.pictureHeight = int16_t(h);
+    TileLayout layout;
+    if (!LayOut(info, caps, layout) || image.pixels.size() != size_t(info.width) * size_t(info.height)) return false;
+    TakeLayout(set, info, layout.tile, layout.columns, layout.rows);
+    const int tile = layout.tile, w = info.width, h = info.height, columns = layout.columns, rows = layout.rows;
     set.tiles.reserve(size_t(columns) * size_t(rows));
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const platform::TextureId texture = gDevice->CreateTexture(tile, tile, platform::TexturePool::Managed);
+            const platform::TextureId texture = gDevice->CreateTexture(
+                set.TextureWidth(column), set.TextureHeight(row), platform::TexturePool::Managed);
             if (!texture) return false;
             const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
             const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;
             const uint32_t* source = image.pixels.data() + size_t(row) * size_t(tile) * size_t(w) + size_t(column) * size_t(tile);
-            if (!gDevice->UpdateTexture(texture, 0, 0, copyWidth, copyHeight, source, w))
+            if (!gDevice->UpdateTexture(texture, 0, 0, copyWidth, copyHeight, source, w, image.order))
                 DebugLog("surface to surface failed");
             set.tiles.push_back(texture);
             set.tileCount = int16_t(set.tiles.size());
@@ -214,14 +295,15 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     return true;
 }
 
-void CSprite::DrawTile(platform::TextureId texture, const float (&turn)[3][3], float side, float x, float y,
-                       uint32_t colour, platform::BlendMode blend, float partWidth, float partHeight) {
+void CSprite::DrawTile(platform::TextureId texture, const float (&turn)[3][3], float textureWidth,
+                       float textureHeight, float x, float y, uint32_t colour, platform::BlendMode blend,
+                       float partWidth, float partHeight) {
     // Scaling, then rotation about the rotation centre, then the tile's place.
     Rotation3 r;
     std::memcpy(r.m, turn, sizeof r.m);
     // Only the part of the tile that holds picture: the rest is transparent,
     // so leaving it out changes no pixel and saves filling it.
-    const float u = partWidth / side, v = partHeight / side;
+    const float u = partWidth / textureWidth, v = partHeight / textureHeight;
     const float corners[4][2] = {{0, 0}, {partWidth, 0}, {0, partHeight}, {partWidth, partHeight}};
     const float uv[4][2] = {{0, 0}, {u, 0}, {0, v}, {u, v}};
     platform::Vertex quad[4];
@@ -270,9 +352,12 @@ void CSprite::Draw() {
             const float y = origin.y + float(row) * side;
             const float partWidth = PartOfTile(tileSet->pictureWidth, column, tileSet->tileSize);
             const float partHeight = PartOfTile(tileSet->pictureHeight, row, tileSet->tileSize);
-            DrawTile(texture, turn.m, side, x, y, colour, blend, partWidth, partHeight);
+            const float textureWidth = float(tileSet->TextureWidth(column));
+            const float textureHeight = float(tileSet->TextureHeight(row));
+            DrawTile(texture, turn.m, textureWidth, textureHeight, x, y, colour, blend, partWidth, partHeight);
             if (scrollMode != 0)
-                DrawTile(texture, turn.m, side, x + wrapX, y + wrapY, colour, blend, partWidth, partHeight);
+                DrawTile(texture, turn.m, textureWidth, textureHeight, x + wrapX, y + wrapY, colour, blend, partWidth,
+                         partHeight);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/game_object.h"
 #include "engine/tile_set.h"
+#include "platform/image.h"
 
 class CSprite : public CGameObject {
 public:
@@ -49,9 +50,11 @@ protected:
     bool LoadSpriteChunk(ObjectRecord& record);
 
 private:
-    // Draws the top-left part (partWidth x partHeight) of a tile of `side`.
-    void DrawTile(platform::TextureId texture, const float (&turn)[3][3], float side, float x, float y,
-                  uint32_t colour, platform::BlendMode blend, float partWidth, float partHeight);
+    // Takes the picture's size and format and the set's layout.
+    void TakeLayout(TileSet& set, const platform::ImageInfo& info, int16_t tile, int columns, int rows);
+    // Draws the top-left part (partWidth x partHeight) of a tile's texture.
+    void DrawTile(platform::TextureId texture, const float (&turn)[3][3], float textureWidth, float textureHeight,
+                  float x, float y, uint32_t colour, platform::BlendMode blend, float partWidth, float partHeight);
 
     std::unique_ptr<TileSet> ownTiles_;
 };

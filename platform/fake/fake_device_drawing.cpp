@@ -47,14 +47,13 @@ uint32_t* FakeTextures::Lock(platform::TextureId id, int width, int height, int&
         return nullptr;
     }
     FakeTexture& t = slots_[id - 1];
-    if (t.pool != platform::TexturePool::Default || width <= 0 || height <= 0 || width > t.width || height > t.height)
-        return nullptr;
+    if (width <= 0 || height <= 0 || width > t.width || height > t.height) return nullptr;
     pitch = t.width;
     return t.pixels.data();
 }
 
 bool FakeTextures::Update(platform::TextureId id, int x, int y, int width, int height, const uint32_t* pixels,
-                          int pitch) {
+                          int pitch, platform::TexelOrder order) {
     if (!Usable(id)) {
         ++misuse;
         return false;
@@ -63,10 +62,14 @@ bool FakeTextures::Update(platform::TextureId id, int x, int y, int width, int h
     if (!pixels || x < 0 || y < 0 || width < 0 || height < 0 || x + width > t.width || y + height > t.height ||
         pitch < width)
         return false;
+    // Kept in the game's own order whatever the upload's.
+    const bool swap = order == platform::TexelOrder::Rgba;
     for (int row = 0; row < height; ++row)
-        for (int col = 0; col < width; ++col)
+        for (int col = 0; col < width; ++col) {
+            const uint32_t p = pixels[size_t(row) * size_t(pitch) + size_t(col)];
             t.pixels[size_t(y + row) * size_t(t.width) + size_t(x + col)] =
-                pixels[size_t(row) * size_t(pitch) + size_t(col)];
+                swap ? platform::InOtherOrder(p) : p;
+        }
     return true;
 }
 
@@ -124,8 +127,8 @@ platform::TextureId FakeDevice::CreateTexture(int width, int height, platform::T
 }
 
 bool FakeDevice::UpdateTexture(platform::TextureId texture, int x, int y, int width, int height,
-                               const uint32_t* pixels, int pitch) {
-    return textures.Update(texture, x, y, width, height, pixels, pitch);
+                               const uint32_t* pixels, int pitch, platform::TexelOrder order) {
+    return textures.Update(texture, x, y, width, height, pixels, pitch, order);
 }
 
 bool FakeDevice::ReadTexture(platform::TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
@@ -138,7 +141,7 @@ bool FakeDevice::LockTexture(platform::TextureId texture, int width, int height,
     int pitch = 0;
     uint32_t* pixels = textures.Lock(texture, width, height, pitch);
     if (!pixels) return false;
-    lock = platform::TextureLock{pixels, pitch, platform::TexelOrder::Bgra};
+    lock = platform::TextureLock{pixels, pitch, platform::TexelOrder::Bgra, {}};
     ++textures.locks;
     return true;
 }

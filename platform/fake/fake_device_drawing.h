@@ -28,9 +28,10 @@ public:
     // lost device, or when the creation budget is spent.
     platform::TextureId Create(int width, int height, platform::TexturePool pool, const platform::DeviceCaps& caps,
                                bool deviceLost);
-    bool Update(platform::TextureId id, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+    bool Update(platform::TextureId id, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                platform::TexelOrder order = platform::TexelOrder::Bgra);
     bool Read(platform::TextureId id, std::vector<uint32_t>& pixels, int& width, int& height);
-    // The texels of a usable Default texture to write in place; null else.
+    // The texels of a usable texture to write in place; null else.
     uint32_t* Lock(platform::TextureId id, int width, int height, int& pitch);
     void Destroy(platform::TextureId id);
     // The device was lost or reset: every Default texture is lost for good.

@@ -164,7 +164,7 @@ public:
     // Textures and drawing (fake_device_drawing.cpp).
     platform::TextureId CreateTexture(int width, int height, platform::TexturePool pool) override;
     bool UpdateTexture(platform::TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
-                       int pitch) override;
+                       int pitch, platform::TexelOrder order = platform::TexelOrder::Bgra) override;
     bool ReadTexture(platform::TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
     bool LockTexture(platform::TextureId texture, int width, int height, platform::TextureLock& lock) override;
     void UnlockTexture(platform::TextureId texture) override;
@@ -175,6 +175,9 @@ public:
 
     // The caps' maximum texture size from now on (tiling tests).
     void SetMaxTextureSize(int width, int height);
+    // The order the caps say textures are kept in (the fake keeps them in
+    // the game's own order whatever the uploads' order).
+    void SetTexelOrder(platform::TexelOrder order) { caps_.texelOrder = order; }
     FakeTextures textures;
     FrameDraws draws;           // since the last Present
     FrameDraws presentedDraws;  // the frame the last Present showed

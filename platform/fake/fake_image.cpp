@@ -53,6 +53,7 @@ bool FakeImageDecoder::Decode(const uint8_t* data, size_t size, platform::ImageT
         const std::lock_guard lock(recording_);
         ++decodeCalls;
         lastType = type;
+        lastOrder = image.order;
     }
     platform::ImageInfo info;
     if (decodeFails || !ParseHeader(data, size, info)) return false;
@@ -66,6 +67,8 @@ bool FakeImageDecoder::Decode(const uint8_t* data, size_t size, platform::ImageT
     // Pictures without alpha are opaque whatever their top bytes say.
     if (!info.hasAlpha)
         for (uint32_t& px : image.pixels) px |= 0xFF000000u;
+    if (image.order == platform::TexelOrder::Rgba)
+        for (uint32_t& px : image.pixels) px = platform::InOtherOrder(px);
     return true;
 }
 

@@ -29,6 +29,7 @@ public:
     int infoCalls = 0;
     int decodeCalls = 0;
     platform::ImageType lastType = platform::ImageType::Auto;
+    platform::TexelOrder lastOrder = platform::TexelOrder::Bgra;  // asked by the last decode
     // Scripting: every decode fails (ReadInfo still answers).
     bool decodeFails = false;
     // Scripting: whether it lets scenes decode on worker threads.

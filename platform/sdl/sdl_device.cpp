@@ -116,6 +116,7 @@ DeviceCaps SdlDevice::GetCaps() {
     caps.maxTextureWidth = kMaxTextureSize;
     caps.maxTextureHeight = kMaxTextureSize;
     caps.maxPointSize = 1.0f;
+    caps.texelOrder = KeptOrder();
     Uint16 ramp[3][256];
     caps.fullscreenGamma =
         context_->window && SDL_GetWindowGammaRamp(context_->window, ramp[0], ramp[1], ramp[2]) == 0;

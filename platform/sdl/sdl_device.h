@@ -54,8 +54,8 @@ public:
     bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) override;
     // Textures and drawing live in sdl_device_drawing.cpp.
     TextureId CreateTexture(int width, int height, TexturePool pool) override;
-    bool UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
-                       int pitch) override;
+    bool UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                       TexelOrder order = TexelOrder::Bgra) override;
     bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
     void DestroyTexture(TextureId texture) override;
     bool LockTexture(TextureId texture, int width, int height, TextureLock& lock) override;
@@ -73,6 +73,8 @@ public:
     void ReleaseRenderer();
 
     SDL_Renderer* Renderer() const { return renderer_; }
+    // The texel bytes of the textures kept for reuse, with their copies (for tests).
+    size_t SpareBytes() const { return spareBytes_; }
 
 private:
     explicit SdlDevice(std::shared_ptr<SdlContext> context);
@@ -92,14 +94,15 @@ private:
     void DropFrameTarget();
     void ApplyWindowMode(bool windowed);
 
-    // A Managed texture's copy of its texels, zeroed by calloc: a large block
-    // then stays untouched until written, so the part of a tile the picture
-    // does not fill never becomes resident.
+    // A Managed texture's copy of its texels, not cleared when made: the
+    // slot says which part holds texels (the rest is clear until written),
+    // so the part of a tile the picture does not fill is neither cleared nor
+    // made resident unless something reads it.
     class TexelCopy {
     public:
         TexelCopy() = default;
         explicit TexelCopy(size_t count)
-            : data_(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)))), size_(data_ ? count : 0) {}
+            : data_(static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)))), size_(data_ ? count : 0) {}
         uint32_t* data() { return data_.get(); }
         const uint32_t* data() const { return data_.get(); }
         size_t size() const { return size_; }
@@ -114,8 +117,9 @@ private:
     };
 
     // One texture of the game. A Managed one keeps a copy of its pixels, to
-    // rebuild itself after a reset and for ReadTexture; a Default one (lost
-    // at a reset anyway) is a streaming texture without a copy.
+    // rebuild itself after a reset and for ReadTexture, in the SDL texture's
+    // own order, so that it is sent as it stands; a Default one (lost at a
+    // reset anyway) is a streaming texture without a copy.
     struct TextureSlot {
         SDL_Texture* texture = nullptr;
         int width = 0;
@@ -137,6 +141,25 @@ private:
         // Some texel of alpha 0 in the copy may carry colour: the copy has
         // to be cleaned on its way to SDL.
         bool colouredClear = false;
+        // The rectangle of the copy open for writing (0: none); of its rows,
+        // those counted and those sent, whether the rows counted since the
+        // last sending hold coloured texels of alpha 0, and whether rows are
+        // sent as they come.
+        int lockedWidth = 0;
+        int lockedHeight = 0;
+        int lockRows = 0;
+        int lockSentRows = 0;
+        bool lockColoured = false;
+        bool lockSends = false;
+        // Until restZeroed, only the copy's rectangle (0, 0, writtenWidth,
+        // writtenHeight) holds texels; the rest is clear but not yet written.
+        int writtenWidth = 0;
+        int writtenHeight = 0;
+        bool restZeroed = true;
+        // Only the SDL texture's rectangle (0, 0, dirtyWidth, dirtyHeight)
+        // may hold texels other than clear.
+        int dirtyWidth = 0;
+        int dirtyHeight = 0;
         TexelCopy pixels;
     };
     // The SDL blend mode each of the game's modes maps to on this renderer.
@@ -150,12 +173,32 @@ private:
     TextureSlot* Find(TextureId id);
     // Makes the slot's SDL texture; `send` sends the copy to it at once.
     bool MakeSdlTexture(TextureSlot& slot, bool send = true);
-    // Sends the texel rectangle of the slot's copy to its SDL texture.
-    bool Upload(TextureSlot& slot, int x, int y, int width, int height);
-    // Sends pixels (rows of pitch) to the rectangle in upload form.
-    bool SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+    // Sends the texel rectangle of the slot's copy to its SDL texture;
+    // `clean` when texels of alpha 0 in it may carry colour.
+    bool Upload(TextureSlot& slot, int x, int y, int width, int height, bool clean);
+    // Sends pixels (rows of pitch) to the rectangle in upload form, red and
+    // blue swapped on the way when asked.
+    bool SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                       bool swapRedBlue);
     // A Default texture: no copy, straight to SDL.
-    bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+    bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                        TexelOrder order);
+    // The order of the SDL textures and of the Managed copies.
+    TexelOrder KeptOrder() const { return swapRedBlue_ ? TexelOrder::Rgba : TexelOrder::Bgra; }
+    // Sends a rectangle of the slot's copy as it stands (`clean`: through
+    // the conversion that drops the colour of texels of alpha 0).
+    bool SendCopy(TextureSlot& slot, int x, int y, int width, int height, bool clean);
+    // Writes the clear rest of a copy that only holds its written part.
+    void ZeroRest(TextureSlot& slot);
+    // Sends clear texels to what lies beyond the written part of the copy.
+    bool SendRest(TextureSlot& slot);
+    // Sends clear texels to a rectangle of the slot's SDL texture.
+    bool SendZeros(TextureSlot& slot, int x, int y, int width, int height);
+    // Opens a Managed texture's kept copy for writing.
+    bool LockCopy(TextureSlot& slot, TextureId texture, int width, int height, TextureLock& lock);
+    // Takes the locked rows written so far, up to `rows`: counts them and,
+    // when a strip is ready (or at the `last`), sends them.
+    void TakeRows(TextureSlot& slot, int rows, bool last);
     // Every texel of a new streaming texture to 0.
     bool ClearStreaming(TextureSlot& slot);
     void ProbeBlendModes();
@@ -171,23 +214,34 @@ private:
     void Modulate(TextureSlot& slot, uint32_t argb);
     void ReleaseTextures();
     void RestoreTextures(bool rebuildManaged);
-    // A spare SDL texture of this size, or null.
-    SDL_Texture* TakeSpare(int width, int height, bool streaming);
-    // Keeps a destroyed texture for reuse, within the spare limit.
-    void KeepSpare(SDL_Texture* texture, int width, int height, bool streaming);
+    // Gives the slot a spare SDL texture of its size (and, when it has none,
+    // the spare's copy); false when there is none.
+    bool TakeSpare(TextureSlot& slot, bool streaming);
+    // Keeps a destroyed texture (and its copy) for reuse, within the spare limit.
+    void KeepSpare(TextureSlot& slot);
     void DropSpares();
+    // Drops the spares kept longer than a while.
+    void DropStaleSpares();
 
     std::vector<TextureSlot> textures_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> uploadScratch_;
+    std::vector<uint32_t> zeros_;  // clear texels to send
     // Textures given back, kept for the next ones of their size: a scene
     // group's tiles go just before the next group's are made, and making a
-    // texture costs far more than filling one again. Oldest first.
+    // texture costs far more than filling one again. Oldest first; each is
+    // kept for a while only.
     struct SpareTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         bool streaming = false;
+        Uint64 keptAt = 0;  // SDL's clock, milliseconds
+        // A Managed texture's kept copy goes with it, its texels forgotten,
+        // and so does how much of the SDL texture may hold other than clear.
+        TexelCopy copy;
+        int dirtyWidth = 0;
+        int dirtyHeight = 0;
     };
     std::vector<SpareTexture> spares_;
     size_t spareBytes_ = 0;

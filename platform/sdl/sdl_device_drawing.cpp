@@ -13,12 +13,21 @@ namespace {
 constexpr uint32_t kSlotBits = 20;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
-// Texel bytes of spare textures kept, at most. Measured over the sample
-// game's playthroughs, the spares never passed 21 MB, and 16 MB keeps 98%
-// of the reuses (and of the bytes reused) that an unlimited pool gets.
-constexpr size_t kSpareBytes = size_t(16) << 20;
+// Texel bytes of spare textures kept, at most, with their copies. Measured
+// over the sample game's playthroughs, the textures alone never passed 21 MB,
+// and 16 MB kept 98% of the reuses (and of the bytes reused) that an
+// unlimited pool gets; with the copies that is twice as much.
+constexpr size_t kSpareBytes = size_t(32) << 20;
+// How long a spare is kept: a group's textures are made in the frame its
+// old one goes, text is drawn again within frames; after the switch the
+// rest would only hold memory.
+constexpr Uint64 kSpareMilliseconds = 2000;
 // Texels of the scratch that converts uploads (64 rows of the widest tile).
 constexpr size_t kScratchTexels = size_t(64) * 2048;
+// Texels counted before they are sent, at most: they are still in the cache.
+constexpr size_t kCountedTexels = size_t(32) * 1024;
+// Clear texels kept to send (8 rows of the widest tile).
+constexpr size_t kZeroTexels = size_t(8) * 2048;
 
 size_t TextureBytes(int width, int height) { return size_t(width) * size_t(height) * sizeof(uint32_t); }
 
@@ -31,38 +40,43 @@ TextureId MakeId(size_t index, uint16_t generation) {
 // (Written as a mask so the loops over whole rows vectorise.)
 inline uint32_t ForUpload(uint32_t argb) { return argb & (0u - uint32_t((argb >> 24) != 0)); }
 
-// A row of new texels over old ones: the change in texels of alpha 0, and
-// whether a new one of them carries colour (which the upload would drop).
-// One pass, in sums and masks, so it vectorises.
+// A row of new texels over old ones, red and blue swapped on the way when
+// asked: the change in texels of alpha 0, and whether a new one of them
+// carries colour (which the upload would drop). One pass, in sums and masks,
+// so it vectorises.
+// `Fresh`: the row held nothing yet (all clear, not even written).
+template <bool Swap, bool Fresh>
 void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool& coloured) {
     uint32_t cleared = 0, wasClear = 0, colour = 0;
     for (int i = 0; i < count; ++i) {
         const uint32_t in = src[i];
         const uint32_t inClear = uint32_t((in >> 24) == 0);
         cleared += inClear;
-        wasClear += uint32_t((dst[i] >> 24) == 0);
+        if (!Fresh) wasClear += uint32_t((dst[i] >> 24) == 0);
         colour |= in & (0u - inClear);
-        dst[i] = in;
+        dst[i] = Swap ? InOtherOrder(in) : in;
     }
-    clear += int64_t(cleared) - int64_t(wasClear);
+    clear += int64_t(cleared) - (Fresh ? int64_t(count) : int64_t(wasClear));
     coloured = coloured || colour != 0;
 }
 
-// Whether some texel of alpha 0 in the row carries colour.
-bool HasColouredClear(const uint32_t* row, int count) {
-    uint32_t colour = 0;
-    for (int i = 0; i < count; ++i) colour |= row[i] & (0u - uint32_t((row[i] >> 24) == 0));
-    return colour != 0;
+// The texels of alpha 0 in a row, and whether one of them carries colour.
+void CountRow(const uint32_t* row, int count, int64_t& clear, bool& coloured) {
+    uint32_t cleared = 0, colour = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t isClear = uint32_t((row[i] >> 24) == 0);
+        cleared += isClear;
+        colour |= row[i] & (0u - isClear);
+    }
+    clear += cleared;
+    coloured = coloured || colour != 0;
 }
 
 // Texels in the form the SDL texture takes: colour of alpha 0 dropped, and
 // red and blue swapped for a texture in R, G, B, A byte order.
 void ToUploadForm(uint32_t* out, const uint32_t* in, int count, bool swapRedBlue) {
     if (swapRedBlue) {
-        for (int i = 0; i < count; ++i) {
-            const uint32_t p = ForUpload(in[i]);
-            out[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        }
+        for (int i = 0; i < count; ++i) out[i] = InOtherOrder(ForUpload(in[i]));
     } else {
         for (int i = 0; i < count; ++i) out[i] = ForUpload(in[i]);
     }
@@ -249,11 +263,14 @@ bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
     // A spare's old texels are all overwritten: an unsent texture goes whole.
     // Default textures are rewritten in place (videos): streaming ones.
     const bool streaming = slot.pool == TexturePool::Default;
-    slot.texture = TakeSpare(slot.width, slot.height, streaming);
-    if (!slot.texture)
+    if (!TakeSpare(slot, streaming)) {
         slot.texture = SDL_CreateTexture(renderer_, textureFormat_,
                                          streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                          slot.width, slot.height);
+        // What a new texture holds is not known.
+        slot.dirtyWidth = slot.width;
+        slot.dirtyHeight = slot.height;
+    }
     if (!slot.texture) return false;
     // The game's pictures are drawn texel for texel.
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
@@ -262,7 +279,7 @@ bool SdlDevice::MakeSdlTexture(TextureSlot& slot, bool send) {
     slot.modulation = 0;
     slot.unsent = true;
     if (streaming) return ClearStreaming(slot);
-    return !send || Upload(slot, 0, 0, slot.width, slot.height);
+    return !send || Upload(slot, 0, 0, slot.width, slot.height, slot.colouredClear);
 }
 
 bool SdlDevice::ClearStreaming(TextureSlot& slot) {
@@ -276,26 +293,66 @@ bool SdlDevice::ClearStreaming(TextureSlot& slot) {
     return true;
 }
 
-bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height) {
+void SdlDevice::ZeroRest(TextureSlot& slot) {
+    if (slot.restZeroed) return;
+    uint32_t* texels = slot.pixels.data();
+    const size_t w = size_t(slot.width);
+    for (size_t row = 0; row < size_t(slot.height); ++row) {
+        const size_t from = row < size_t(slot.writtenHeight) ? size_t(slot.writtenWidth) : 0;
+        std::fill(texels + row * w + from, texels + (row + 1) * w, 0u);
+    }
+    slot.restZeroed = true;
+}
+
+bool SdlDevice::SendRest(TextureSlot& slot) {
+    // Only where the SDL texture may hold something else.
+    const int w = slot.writtenWidth, h = slot.writtenHeight, dw = slot.dirtyWidth, dh = slot.dirtyHeight;
+    if (!SendZeros(slot, w, 0, dw - w, std::min(h, dh)) || !SendZeros(slot, 0, h, dw, dh - h)) return false;
+    slot.dirtyWidth = std::min(dw, w);
+    slot.dirtyHeight = std::min(dh, h);
+    return true;
+}
+
+bool SdlDevice::SendZeros(TextureSlot& slot, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return true;
+    // Cleared once, never written.
+    if (zeros_.empty()) zeros_.assign(kZeroTexels, 0u);
+    const int rows = std::clamp(int(kZeroTexels / size_t(width)), 1, height);
+    for (int top = 0; top < height; top += rows) {
+        const SDL_Rect rect{x, y + top, width, std::min(rows, height - top)};
+        if (SDL_UpdateTexture(slot.texture, &rect, zeros_.data(), width * int(sizeof(uint32_t))) != 0) return false;
+    }
+    return true;
+}
+
+bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height, bool clean) {
     if (!slot.texture || width <= 0 || height <= 0) return slot.texture != nullptr;
     const bool whole = x == 0 && y == 0 && width == slot.width && height == slot.height;
-    if (whole && !slot.colouredClear && !swapRedBlue_) {
-        // The copy is its own upload form: sent as it stands.
-        const SDL_Rect rect{0, 0, width, height};
-        if (SDL_UpdateTexture(slot.texture, &rect, slot.pixels.data(), width * int(sizeof(uint32_t))) != 0)
-            return false;
-        slot.unsent = false;
-        return true;
-    }
-    if (!SendConverted(slot, x, y, width, height, slot.pixels.data() + size_t(y) * size_t(slot.width) + size_t(x),
-                       slot.width))
+    if (whole && !slot.restZeroed) {
+        // Only the written part of the copy holds texels; the clear rest
+        // goes from zeros.
+        if (!SendCopy(slot, 0, 0, slot.writtenWidth, slot.writtenHeight, clean) || !SendRest(slot)) return false;
+    } else if (!SendCopy(slot, x, y, width, height, clean)) {
         return false;
+    }
     if (whole) slot.unsent = false;
     return true;
 }
 
+bool SdlDevice::SendCopy(TextureSlot& slot, int x, int y, int width, int height, bool clean) {
+    if (width <= 0 || height <= 0) return true;
+    slot.dirtyWidth = std::max(slot.dirtyWidth, x + width);
+    slot.dirtyHeight = std::max(slot.dirtyHeight, y + height);
+    // The copy is in the texture's own order: it goes as it stands, unless
+    // some texel of alpha 0 in it carries colour.
+    const uint32_t* from = slot.pixels.data() + size_t(y) * size_t(slot.width) + size_t(x);
+    if (clean) return SendConverted(slot, x, y, width, height, from, slot.width, false);
+    const SDL_Rect rect{x, y, width, height};
+    return SDL_UpdateTexture(slot.texture, &rect, from, slot.width * int(sizeof(uint32_t))) == 0;
+}
+
 bool SdlDevice::SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
-                              int pitch) {
+                              int pitch, bool swapRedBlue) {
     // In strips of rows through a small scratch: a large picture needs no
     // second buffer of its size.
     const int rows = std::clamp(int(kScratchTexels / size_t(width)), 1, height);
@@ -304,7 +361,7 @@ bool SdlDevice::SendConverted(TextureSlot& slot, int x, int y, int width, int he
         const int strip = std::min(rows, height - top);
         uint32_t* out = uploadScratch_.data();
         for (int row = 0; row < strip; ++row, out += width)
-            ToUploadForm(out, pixels + size_t(top + row) * size_t(pitch), width, swapRedBlue_);
+            ToUploadForm(out, pixels + size_t(top + row) * size_t(pitch), width, swapRedBlue);
         const SDL_Rect rect{x, y + top, width, strip};
         if (SDL_UpdateTexture(slot.texture, &rect, uploadScratch_.data(), width * int(sizeof(uint32_t))) != 0)
             return false;
@@ -332,11 +389,18 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
     // Only Managed textures need their texels again after a loss; Default
     // ones are remade by their owners. Texels of alpha 0 in a texture
     // without a copy are not counted: opaque drawing of it always blends.
-    if (pool == TexturePool::Managed) slot.pixels = TexelCopy(size_t(width) * size_t(height));
-    else slot.pixels = {};
+    // A spare's copy comes with its texture; else the copy is made new.
+    slot.pixels = {};
     slot.colouredClear = false;
+    slot.lockedWidth = slot.lockedHeight = 0;
+    slot.writtenWidth = slot.writtenHeight = 0;
+    slot.restZeroed = false;
     slot.clearTexels = int64_t(width) * height;
-    if ((pool == TexturePool::Managed && slot.pixels.empty()) || !MakeSdlTexture(slot, false)) {
+    const bool made = MakeSdlTexture(slot, false);
+    if (made && pool == TexturePool::Managed && slot.pixels.empty())
+        slot.pixels = TexelCopy(size_t(width) * size_t(height));
+    if (pool != TexturePool::Managed) slot.pixels = {};
+    if (!made || (pool == TexturePool::Managed && slot.pixels.empty())) {
         if (slot.texture) SDL_DestroyTexture(slot.texture);
         slot.texture = nullptr;
         slot.pixels = {};
@@ -348,55 +412,67 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
 }
 
 bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
-                              int pitch) {
+                              int pitch, TexelOrder order) {
     TextureSlot* slot = Find(texture);
     if (!slot || slot->lost || !pixels || x < 0 || y < 0 || width < 0 || height < 0 || pitch < width ||
         width > slot->width - x || height > slot->height - y)
         return false;
     // Draws already batched with this texture must see its old texels.
     if (texture == batchTexture_) Flush();
-    if (slot->pool == TexturePool::Default) return UpdateUncopied(*slot, x, y, width, height, pixels, pitch);
-    // The kept copy first. A lost device only keeps the copy; the reset
-    // sends it. A texture not sent yet goes whole, once.
+    if (slot->pool == TexturePool::Default) return UpdateUncopied(*slot, x, y, width, height, pixels, pitch, order);
+    // The kept copy first, in the texture's own order. A lost device only
+    // keeps the copy; the reset sends it. A texture not sent yet goes whole, once.
+    // The first update from the corner writes a copy that held nothing; any
+    // other needs the copy's clear rest in place first.
+    const bool fresh = !slot->restZeroed && slot->writtenWidth == 0 && x == 0 && y == 0;
+    if (fresh) {
+        slot->writtenWidth = width;
+        slot->writtenHeight = height;
+    } else {
+        ZeroRest(*slot);
+    }
     int64_t clear = slot->clearTexels;
     bool coloured = false;
+    const bool swap = order != KeptOrder();
     for (int row = 0; row < height; ++row) {
         uint32_t* dst = slot->pixels.data() + size_t(y + row) * size_t(slot->width) + size_t(x);
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        CopyRow(dst, src, width, clear, coloured);
+        if (fresh && swap) CopyRow<true, true>(dst, src, width, clear, coloured);
+        else if (fresh) CopyRow<false, true>(dst, src, width, clear, coloured);
+        else if (swap) CopyRow<true, false>(dst, src, width, clear, coloured);
+        else CopyRow<false, false>(dst, src, width, clear, coloured);
     }
     slot->clearTexels = clear;
     // Kept once set: the texels that set it may still be there.
     slot->colouredClear = slot->colouredClear || coloured;
     const bool send = !lost_ && slot->texture && width > 0 && height > 0;
     if (!send) return lost_ || (width == 0 || height == 0);
-    if (slot->unsent) return Upload(*slot, 0, 0, slot->width, slot->height);
-    if (!coloured && !swapRedBlue_ && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
-        // Already in upload form: straight from the caller's rows.
-        const SDL_Rect rect{x, y, width, height};
-        return SDL_UpdateTexture(slot->texture, &rect, pixels, pitch * int(sizeof(uint32_t))) == 0;
-    }
-    return SendConverted(*slot, x, y, width, height, pixels, pitch);
+    if (slot->unsent) return Upload(*slot, 0, 0, slot->width, slot->height, slot->colouredClear);
+    return Upload(*slot, x, y, width, height, coloured);
 }
 
 bool SdlDevice::UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
-                               int pitch) {
+                               int pitch, TexelOrder order) {
     if (lost_ || !slot.texture) return false;
     if (width == 0 || height == 0) return true;
     bool coloured = false;
-    for (int row = 0; row < height && !coloured; ++row) coloured = HasColouredClear(pixels + size_t(row) * size_t(pitch), width);
-    if (!coloured && !swapRedBlue_ && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
+    int64_t clear = 0;
+    for (int row = 0; row < height && !coloured; ++row)
+        CountRow(pixels + size_t(row) * size_t(pitch), width, clear, coloured);
+    const bool swap = order != KeptOrder();
+    if (!coloured && !swap && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
         const SDL_Rect rect{x, y, width, height};
         return SDL_UpdateTexture(slot.texture, &rect, pixels, pitch * int(sizeof(uint32_t))) == 0;
     }
-    return SendConverted(slot, x, y, width, height, pixels, pitch);
+    return SendConverted(slot, x, y, width, height, pixels, pitch, swap);
 }
 
 bool SdlDevice::LockTexture(TextureId texture, int width, int height, TextureLock& lock) {
     TextureSlot* slot = Find(texture);
-    if (!slot || slot->lost || !slot->texture || lost_ || slot->pool != TexturePool::Default || width <= 0 ||
-        height <= 0 || width > slot->width || height > slot->height)
+    if (!slot || slot->lost || width <= 0 || height <= 0 || width > slot->width || height > slot->height)
         return false;
+    if (slot->pool == TexturePool::Managed) return LockCopy(*slot, texture, width, height, lock);
+    if (!slot->texture || lost_) return false;
     if (texture == batchTexture_) Flush();
     const SDL_Rect rect{0, 0, width, height};
     void* pixels = nullptr;
@@ -404,19 +480,94 @@ bool SdlDevice::LockTexture(TextureId texture, int width, int height, TextureLoc
     if (SDL_LockTexture(slot->texture, &rect, &pixels, &pitch) != 0) return false;
     lock.pixels = static_cast<uint32_t*>(pixels);
     lock.pitch = pitch / int(sizeof(uint32_t));
-    lock.order = swapRedBlue_ ? TexelOrder::Rgba : TexelOrder::Bgra;
+    lock.order = KeptOrder();
     return true;
+}
+
+bool SdlDevice::LockCopy(TextureSlot& slot, TextureId texture, int width, int height, TextureLock& lock) {
+    if (slot.pixels.empty() || slot.lockedWidth > 0) return false;
+    // Draws already batched with this texture must see its old texels.
+    if (texture == batchTexture_) Flush();
+    // The rectangle's texels are counted again as they are written. Those
+    // of a copy that held nothing are all clear, and its rest stays unwritten.
+    const bool fresh = !slot.restZeroed && slot.writtenWidth == 0;
+    if (fresh) {
+        slot.writtenWidth = width;
+        slot.writtenHeight = height;
+        slot.clearTexels -= int64_t(width) * height;
+    } else {
+        ZeroRest(slot);
+        int64_t clear = 0;
+        bool coloured = false;
+        for (int row = 0; row < height; ++row)
+            CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured);
+        slot.clearTexels -= clear;
+    }
+    slot.lockedWidth = width;
+    slot.lockedHeight = height;
+    slot.lockRows = slot.lockSentRows = 0;
+    slot.lockColoured = false;
+    // Rows are sent as they come when the rectangle is all the texture will
+    // hold or it was sent before; else the unlock sends it whole.
+    slot.lockSends = !lost_ && slot.texture && (!slot.unsent || fresh);
+    lock.pixels = slot.pixels.data();
+    lock.pitch = slot.width;
+    lock.order = KeptOrder();
+    lock.rowsWritten = [this, texture](int rows) {
+        if (TextureSlot* locked = Find(texture)) TakeRows(*locked, rows, false);
+    };
+    return true;
+}
+
+void SdlDevice::TakeRows(TextureSlot& slot, int rows, bool last) {
+    rows = std::min(rows, slot.lockedHeight);
+    const int width = slot.lockedWidth;
+    if (rows > slot.lockRows) {
+        // Counted while they are still in the cache.
+        int64_t clear = 0;
+        bool coloured = false;
+        for (int row = slot.lockRows; row < rows; ++row)
+            CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured);
+        slot.clearTexels += clear;
+        slot.lockColoured = slot.lockColoured || coloured;
+        slot.colouredClear = slot.colouredClear || coloured;
+        slot.lockRows = rows;
+    }
+    // Sent a strip at a time: fewer, larger uploads, still from the cache.
+    const int pending = slot.lockRows - slot.lockSentRows;
+    if (!slot.lockSends || pending <= 0 || (!last && size_t(pending) * size_t(width) < kCountedTexels)) return;
+    SendCopy(slot, 0, slot.lockSentRows, width, pending, slot.lockColoured);
+    slot.lockSentRows = slot.lockRows;
+    slot.lockColoured = false;
 }
 
 void SdlDevice::UnlockTexture(TextureId texture) {
     TextureSlot* slot = Find(texture);
-    if (slot && slot->texture && slot->pool == TexturePool::Default) SDL_UnlockTexture(slot->texture);
+    if (!slot) return;
+    if (slot->pool == TexturePool::Default) {
+        if (slot->texture) SDL_UnlockTexture(slot->texture);
+        return;
+    }
+    if (slot->lockedWidth <= 0) return;
+    TakeRows(*slot, slot->lockedHeight, true);
+    const bool sent = slot->lockSends;
+    slot->lockedWidth = slot->lockedHeight = 0;
+    // The reset sends the copy of a lost device.
+    if (lost_ || !slot->texture || !slot->unsent) return;
+    if (!sent) {
+        Upload(*slot, 0, 0, slot->width, slot->height, slot->colouredClear);
+    } else if (SendRest(*slot)) {
+        slot->unsent = false;
+    }
 }
 
 bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
     TextureSlot* slot = Find(texture);
     if (!slot || slot->lost || slot->pool != TexturePool::Managed) return false;
+    ZeroRest(*slot);
     pixels.assign(slot->pixels.data(), slot->pixels.data() + slot->pixels.size());
+    if (swapRedBlue_)
+        for (uint32_t& p : pixels) p = InOtherOrder(p);
     width = slot->width;
     height = slot->height;
     return true;
@@ -426,7 +577,7 @@ void SdlDevice::DestroyTexture(TextureId texture) {
     TextureSlot* slot = Find(texture);
     if (!slot) return;
     if (texture == batchTexture_) Flush();
-    if (slot->texture) KeepSpare(slot->texture, slot->width, slot->height, slot->pool == TexturePool::Default);
+    if (slot->texture) KeepSpare(*slot);
     slot->texture = nullptr;
     slot->pixels = {};
     slot->used = false;
@@ -434,31 +585,44 @@ void SdlDevice::DestroyTexture(TextureId texture) {
     freeSlots_.push_back(uint32_t(slot - textures_.data()));
 }
 
-SDL_Texture* SdlDevice::TakeSpare(int width, int height, bool streaming) {
+namespace {
+
+// The bytes a spare holds: its texture's, and as many again for a copy.
+size_t SpareSize(int width, int height, bool withCopy) { return TextureBytes(width, height) * (withCopy ? 2 : 1); }
+
+}  // namespace
+
+bool SdlDevice::TakeSpare(TextureSlot& slot, bool streaming) {
     for (size_t i = spares_.size(); i-- > 0;) {
-        if (spares_[i].width != width || spares_[i].height != height || spares_[i].streaming != streaming) continue;
-        SDL_Texture* texture = spares_[i].texture;
-        spareBytes_ -= TextureBytes(width, height);
+        SpareTexture& spare = spares_[i];
+        if (spare.width != slot.width || spare.height != slot.height || spare.streaming != streaming) continue;
+        spareBytes_ -= SpareSize(spare.width, spare.height, !spare.copy.empty());
+        slot.texture = spare.texture;
+        slot.dirtyWidth = spare.dirtyWidth;
+        slot.dirtyHeight = spare.dirtyHeight;
+        if (slot.pixels.empty() && !streaming) slot.pixels = std::move(spare.copy);
         spares_.erase(spares_.begin() + std::ptrdiff_t(i));
-        return texture;
+        return true;
     }
-    return nullptr;
+    return false;
 }
 
-void SdlDevice::KeepSpare(SDL_Texture* texture, int width, int height, bool streaming) {
-    const size_t bytes = TextureBytes(width, height);
+void SdlDevice::KeepSpare(TextureSlot& slot) {
+    const bool streaming = slot.pool == TexturePool::Default;
+    const size_t bytes = SpareSize(slot.width, slot.height, !slot.pixels.empty());
     if (lost_ || bytes > kSpareBytes) {
-        SDL_DestroyTexture(texture);
+        SDL_DestroyTexture(slot.texture);
         return;
     }
     size_t oldest = 0;
     while (spareBytes_ + bytes > kSpareBytes && oldest < spares_.size()) {
         SDL_DestroyTexture(spares_[oldest].texture);
-        spareBytes_ -= TextureBytes(spares_[oldest].width, spares_[oldest].height);
+        spareBytes_ -= SpareSize(spares_[oldest].width, spares_[oldest].height, !spares_[oldest].copy.empty());
         ++oldest;
     }
     spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(oldest));
-    spares_.push_back({texture, width, height, streaming});
+    spares_.push_back({slot.texture, slot.width, slot.height, streaming, SDL_GetTicks64(), std::move(slot.pixels),
+                       slot.dirtyWidth, slot.dirtyHeight});
     spareBytes_ += bytes;
 }
 
@@ -571,7 +735,7 @@ void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int cou
     if (texture != 0) {
         TextureSlot* slot = Find(texture);
         if (!slot || slot->lost || !slot->texture) return;
-        if (slot->unsent && !Upload(*slot, 0, 0, slot->width, slot->height)) return;
+        if (slot->unsent && !Upload(*slot, 0, 0, slot->width, slot->height, slot->colouredClear)) return;
     }
     if (texture == 0) sampling = Sampling::Nearest;
     if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_ || sampling != batchSampling_)) Flush();
@@ -588,7 +752,21 @@ void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int cou
     }
 }
 
+void SdlDevice::DropStaleSpares() {
+    // Oldest first: those kept longer than a while are not waited for.
+    const Uint64 now = SDL_GetTicks64();
+    size_t stale = 0;
+    while (stale < spares_.size() && now - spares_[stale].keptAt > kSpareMilliseconds) {
+        SDL_DestroyTexture(spares_[stale].texture);
+        spareBytes_ -= SpareSize(spares_[stale].width, spares_[stale].height, !spares_[stale].copy.empty());
+        ++stale;
+    }
+    spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(stale));
+}
+
 void SdlDevice::Flush() {
+    // Each frame ends here, so the spares are looked at every frame.
+    if (!spares_.empty()) DropStaleSpares();
     if (batch_.empty()) return;
     if (renderer_ && !lost_) {
         BeginFrame();

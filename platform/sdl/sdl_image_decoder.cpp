@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "direct_png.h"
 #include "platform/sdl_platform.h"
 
 namespace platform {
@@ -157,12 +158,32 @@ public:
     }
 
     bool Decode(const uint8_t* data, size_t size, ImageType type, Image& image) override {
+        // Into the image's own pixels, sized once the picture's size is known.
+        ImageInfo info;
+        const bool ok = DecodeInto(
+            data, size, type, image.order,
+            [&image](const ImageInfo& picture) {
+                image.pixels.resize(size_t(picture.width) * size_t(picture.height));
+                return PixelRows{image.pixels.data(), picture.width, {}};
+            },
+            info);
+        if (ok) image.info = info;
+        return ok;
+    }
+
+    bool DecodeInto(const uint8_t* data, size_t size, ImageType type, TexelOrder order, const RowsFor& rowsFor,
+                    ImageInfo& info) override {
         if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
         const HeaderInfo header = ReadHeader(data, size, type);
         if (header.known && !SidesOk(header.info.width, header.info.height)) return false;
         // A JPEG whose size cannot be read first is not decoded on trust.
         if (IsJpeg(data, size) && !header.known) return false;
         if (IsPng(data, size) && !PngChunksComplete(data, size)) return false;
+        // Most pictures go straight into the rows; the other kinds through a surface.
+        if (IsPng(data, size)) {
+            const DirectPng direct = DecodePngDirect(data, size, kMaxSide, kMaxPixels, order, rowsFor, info);
+            if (direct != DirectPng::NotHandled) return direct == DirectPng::Decoded;
+        }
         SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
         if (!rw) return false;
         // PNG and JPEG are known by their bytes, whatever the name says;
@@ -176,32 +197,37 @@ public:
         if (!loaded || !SidesOk(loaded->w, loaded->h)) return false;
         // Transparency by colour key (palette or tRNS pictures) is alpha too:
         // the conversion turns the key into texels of alpha 0.
-        const bool hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded.get());
-        const int w = loaded->w, h = loaded->h;
-        image.pixels.resize(size_t(w) * size_t(h));
-        const int pitch = w * int(sizeof(uint32_t));
-        // Straight into the caller's pixels where a plain conversion will do;
+        ImageInfo picture;
+        picture.width = loaded->w;
+        picture.height = loaded->h;
+        picture.hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded.get());
+        const PixelRows rows = rowsFor(picture);
+        if (rows.pixels == nullptr || rows.pitch < picture.width || rows.pitch > INT32_MAX / int(sizeof(uint32_t)))
+            return false;
+        const int w = picture.width, h = picture.height, pitch = rows.pitch * int(sizeof(uint32_t));
+        // SDL's ABGR8888 is 0xAABBGGRR in a uint32_t, as the device's Rgba order.
+        const Uint32 wanted = order == TexelOrder::Rgba ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+        // Straight into the caller's rows where a plain conversion will do;
         // palettes and colour keys go through a converted surface.
         bool ok;
         if (!loaded->format->palette && !SDL_HasColorKey(loaded.get())) {
             const bool locked = SDL_MUSTLOCK(loaded.get()) != 0;
             if (locked && SDL_LockSurface(loaded.get()) != 0) return false;
-            ok = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
-                                   SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), pitch) == 0;
+            ok = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch, wanted, rows.pixels,
+                                   pitch) == 0;
             if (locked) SDL_UnlockSurface(loaded.get());
         } else {
-            SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-            ok = argb && SDL_LockSurface(argb.get()) == 0;
+            SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), wanted, 0));
+            ok = converted && SDL_LockSurface(converted.get()) == 0;
             if (ok) {
-                ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
-                                       SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), pitch) == 0;
-                SDL_UnlockSurface(argb.get());
+                ok = SDL_ConvertPixels(w, h, wanted, converted->pixels, converted->pitch, wanted, rows.pixels, pitch) ==
+                     0;
+                SDL_UnlockSurface(converted.get());
             }
         }
         if (!ok) return false;
-        image.info.width = w;
-        image.info.height = h;
-        image.info.hasAlpha = hasAlpha;
+        if (rows.rowsDone) rows.rowsDone(h);
+        info = picture;
         return true;
     }
 };

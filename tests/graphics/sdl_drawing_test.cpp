@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "sdl/sdl_device.h"
 #include "platform/sdl_platform.h"
 #include "sdl_test_support.h"
 
@@ -818,7 +819,6 @@ TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
         if (!MakeDeviceOn(renderer)) continue;
         const TextureId kept = Solid(16, 16, 0xFF00FF00u);
         platform::TextureLock lock;
-        EXPECT_FALSE(device->LockTexture(kept, 8, 8, lock)) << "Managed textures are updated, not locked";
         auto drawn = [&](TextureId t) {
             device->Clear(0xFF102030u);
             Vertex q[6];
@@ -850,6 +850,125 @@ TEST_F(SdlDrawingTest, DefaultTexturesAreWrittenInPlaceAndKeepNoCopy) {
         device->DestroyTexture(kept);
         device.reset();
     }
+}
+
+// A Managed texture opened in place is written in its kept copy: what the
+// writer puts there, told row by row or not at all, is what the texture
+// holds and shows after the unlock, the rest of it clear, also in a texture
+// that takes over an old one's place, after a second lock and after a reset.
+TEST_F(SdlDrawingTest, ManagedTexturesAreWrittenInTheirCopyAndSentAtTheUnlock) {
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        if (!MakeDeviceOn(renderer)) continue;
+        const int side = 16, w = 10, h = 12;
+        // Opaque texels, a clear one with colour at (3, 2), a clear column at x 9.
+        auto texel = [](int x, int y) -> uint32_t {
+            if (x == 3 && y == 2) return 0x00FFFFFFu;
+            if (x == 9) return 0u;
+            return 0xFF000000u | uint32_t((x * 20) << 16 | (y * 20) << 8 | 0x40);
+        };
+        auto draw = [&](TextureId t, BlendMode blend) {
+            device->Clear(0xFF204060u);
+            Vertex q[6];
+            Rect(q, 0, 0, 160, 160, 0xFFFFFFFFu);
+            device->DrawTriangles(t, q, 6, blend);
+            return PresentAndRead();
+        };
+        auto write = [&](TextureId t, bool toldByRow) {
+            platform::TextureLock lock;
+            EXPECT_FALSE(device->LockTexture(t, side + 1, h, lock));
+            if (!device->LockTexture(t, w, h, lock)) return false;
+            EXPECT_GE(lock.pitch, w);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = texel(x, y);
+                    lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] =
+                        lock.order == platform::TexelOrder::Bgra ? p : platform::InOtherOrder(p);
+                }
+                if (toldByRow && lock.rowsWritten && y % 5 == 4) lock.rowsWritten(y + 1);
+            }
+            device->UnlockTexture(t);
+            return true;
+        };
+        // `beyond`: the texel outside the written part (0: clear).
+        auto check = [&](TextureId t, uint32_t beyond) {
+            std::vector<uint32_t> px;
+            int tw = 0, th = 0;
+            ASSERT_TRUE(device->ReadTexture(t, px, tw, th));
+            ASSERT_EQ(tw, side);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    ASSERT_EQ(px[size_t(y) * side + size_t(x)], x < w && y < h ? texel(x, y) : beyond) << x << "," << y;
+            const uint32_t shownBeyond = beyond != 0 ? beyond : 0xFF204060u;
+            const auto alpha = draw(t, BlendMode::Alpha);
+            EXPECT_TRUE(Near(At(alpha, 15, 15), texel(1, 1)));
+            EXPECT_TRUE(Near(At(alpha, 35, 25), 0xFF204060u)) << "a clear texel shows nothing";
+            EXPECT_TRUE(Near(At(alpha, 95, 15), 0xFF204060u));
+            EXPECT_TRUE(Near(At(alpha, 120, 150), shownBeyond)) << "beyond the written part";
+            // Additive adds nothing for a clear texel, whatever colour it was written with.
+            EXPECT_TRUE(Near(At(draw(t, BlendMode::Additive), 35, 25), 0xFF204060u));
+            // Drawn opaque, the clear texels still leave the target.
+            const auto opaque = draw(t, BlendMode::Opaque);
+            EXPECT_TRUE(Near(At(opaque, 35, 25), 0xFF204060u));
+            EXPECT_TRUE(Near(At(opaque, 120, 150), shownBeyond));
+        };
+        for (bool toldByRow : {true, false}) {
+            SCOPED_TRACE(toldByRow ? "told by row" : "told at the unlock");
+            // An old texture of the same size given back first, holding red.
+            const TextureId old = Solid(side, side, 0xFFFF0000u);
+            draw(old, BlendMode::Alpha);
+            device->DestroyTexture(old);
+            const TextureId t = device->CreateTexture(side, side, TexturePool::Managed);
+            ASSERT_TRUE(write(t, toldByRow));
+            check(t, 0u);
+            // Locked again, all of it written opaque: no clear texel is left,
+            // so opaque drawing covers everything.
+            platform::TextureLock lock;
+            ASSERT_TRUE(device->LockTexture(t, side, side, lock));
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] = 0xFF00FF00u;
+            device->UnlockTexture(t);
+            EXPECT_TRUE(Near(At(draw(t, BlendMode::Opaque), 120, 150), 0xFF00FF00u));
+            ASSERT_TRUE(write(t, toldByRow));
+            check(t, 0xFF00FF00u);
+            device->DestroyTexture(t);
+        }
+        // Written in place and never read back: a reset sends it again as it is.
+        const TextureId kept = device->CreateTexture(side, side, TexturePool::Managed);
+        ASSERT_TRUE(write(kept, true));
+        SDL_Event e{};
+        e.type = SDL_RENDER_DEVICE_RESET;
+        Push(e);
+        Drain(*host);
+        ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
+        check(kept, 0u);
+        device.reset();
+    }
+}
+
+// A texture given back is kept to be used again by the next of its size,
+// but only for a while: after a scene switch the spares left over do not
+// hold their memory for good.
+TEST_F(SdlDrawingTest, TexturesGivenBackAreKeptForAWhileOnly) {
+    MakeDevice();
+    auto* sdl = dynamic_cast<platform::sdl::SdlDevice*>(device.get());
+    ASSERT_NE(sdl, nullptr);
+    auto frame = [&] {
+        device->Clear(0xFF000000u);
+        PresentAndRead();
+    };
+    // The texture and its kept copy.
+    const size_t kept = 2u * 64u * 64u * 4u;
+    device->DestroyTexture(Solid(64, 64, 0xFFFF0000u));
+    EXPECT_EQ(sdl->SpareBytes(), kept);
+    frame();
+    EXPECT_EQ(sdl->SpareBytes(), kept) << "kept over a frame";
+    const TextureId again = Solid(64, 64, 0xFF00FF00u);
+    EXPECT_EQ(sdl->SpareBytes(), 0u) << "taken by the next of its size";
+    device->DestroyTexture(again);
+    SDL_Delay(2100);
+    frame();
+    EXPECT_EQ(sdl->SpareBytes(), 0u) << "dropped after a while";
 }
 
 TEST_F(SdlDrawingTest, TallUploadsArriveWholeRowByRow) {
@@ -979,6 +1098,67 @@ TEST_F(SdlDrawingTest, UpdatesReplaceTexelsAndReadBack) {
     EXPECT_NE(again, t);
     EXPECT_FALSE(device->ReadTexture(t, px, w, h));
     EXPECT_FALSE(device->UpdateTexture(t, 0, 0, 1, 1, blue, 1));
+}
+
+// Uploads name the order of their texels: the device's own goes as it
+// stands, the other is turned round on the way. Either way the texture
+// holds the same picture, read back and drawn, in both pools, whole and in
+// part, texels of alpha 0 with colour among them.
+TEST_F(SdlDrawingTest, UploadsInEitherOrderHoldTheSamePicture) {
+    const int side = 8;
+    std::vector<uint32_t> picture(size_t(side) * side);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = i % 7 == 3 ? 0x00FF8040u : 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    std::vector<uint32_t> other(picture.size());
+    for (size_t i = 0; i < picture.size(); ++i) other[i] = platform::InOtherOrder(picture[i]);
+    const struct { const char* name; platform::TexelOrder own; } renderers[] = {
+        {"opengl", platform::TexelOrder::Rgba}, {"software", platform::TexelOrder::Bgra}};
+    for (const auto& r : renderers) {
+        SCOPED_TRACE(r.name);
+        if (!MakeDeviceOn(r.name)) continue;
+        EXPECT_EQ(device->GetCaps().texelOrder, r.own);
+        for (TexturePool pool : {TexturePool::Managed, TexturePool::Default}) {
+            SCOPED_TRACE(pool == TexturePool::Managed ? "managed" : "default");
+            const TextureId bgra = device->CreateTexture(side, side, pool);
+            const TextureId rgba = device->CreateTexture(side, side, pool);
+            ASSERT_TRUE(device->UpdateTexture(bgra, 0, 0, side, side, picture.data(), side));
+            ASSERT_TRUE(device->UpdateTexture(rgba, 0, 0, side, side, other.data(), side, platform::TexelOrder::Rgba));
+            // And a part written again, in each order, once sent.
+            auto draw = [&](TextureId t) {
+                device->Clear(0xFF000000u);
+                Vertex q[6];
+                Rect(q, 0, 0, 80, 80, 0xFFFFFFFFu);
+                device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+                return PresentAndRead();
+            };
+            draw(bgra);
+            draw(rgba);
+            ASSERT_TRUE(device->UpdateTexture(bgra, 2, 1, 3, 4, picture.data() + 9, side));
+            ASSERT_TRUE(device->UpdateTexture(rgba, 2, 1, 3, 4, other.data() + 9, side, platform::TexelOrder::Rgba));
+            std::vector<uint32_t> written = picture;
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 3; ++x) written[size_t(1 + y) * side + size_t(2 + x)] = picture[9 + size_t(y) * side + size_t(x)];
+            if (pool == TexturePool::Managed) {
+                std::vector<uint32_t> a, b;
+                int w = 0, h = 0;
+                ASSERT_TRUE(device->ReadTexture(bgra, a, w, h));
+                ASSERT_TRUE(device->ReadTexture(rgba, b, w, h));
+                EXPECT_EQ(a, written);
+                EXPECT_EQ(b, written);
+            }
+            const auto fromBgra = draw(bgra), fromRgba = draw(rgba);
+            ASSERT_EQ(fromBgra.size(), 800u * 600u);
+            EXPECT_EQ(fromBgra, fromRgba);
+            // Each texel drawn 10 x 10: (4, 5) in its own colours, (5, 5) of
+            // alpha 0 not at all.
+            EXPECT_TRUE(Near(At(fromBgra, 45, 55), written[5 * side + 4]));
+            EXPECT_EQ(written[5 * side + 5] >> 24, 0u);
+            EXPECT_EQ(At(fromBgra, 55, 55), 0xFF000000u);
+            device->DestroyTexture(bgra);
+            device->DestroyTexture(rgba);
+        }
+        device.reset();
+    }
 }
 
 TEST_F(SdlDrawingTest, ManagedTexturesSurviveADeviceResetAndDefaultOnesAreLost) {

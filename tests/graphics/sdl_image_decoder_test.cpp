@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/image.h"
@@ -253,6 +255,202 @@ TEST_F(SdlImageDecoderTest, PngCutOffAfterAChunkFailsInsteadOfHanging) {
         Image image;
         EXPECT_FALSE(Images().Decode(truncated.data(), truncated.size(), ImageType::Png, image)) << end;
     }
+}
+
+// Asked for the other order, every kind of picture comes out with red and
+// blue changed round and nothing else changed.
+TEST_F(SdlImageDecoderTest, EveryKindDecodesInEitherOrder) {
+    auto alpha = Surface(5, 3, true), opaque = Surface(5, 3, false);
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 10, 20, 30));
+    // A 2 x 1 palette picture: a colour, then the clear one.
+    std::vector<uint8_t> indexed = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(indexed, "IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 3, 0, 0, 0});
+    PutChunk(indexed, "PLTE", {200, 10, 30, 0, 0, 0});
+    PutChunk(indexed, "tRNS", {255, 0});
+    // Filter 0, indices 0 and 1, in a stored deflate block.
+    PutChunk(indexed, "IDAT", {0x78, 0x01, 0x01, 0x03, 0x00, 0xFC, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x04, 0x00, 0x02});
+    PutChunk(indexed, "IEND", {});
+    auto png = [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); };
+    auto jpg = [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 0, 90); };
+    struct Kind {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ImageType type;
+    };
+    const Kind kinds[] = {{"png with alpha", Saved(alpha.get(), png), ImageType::Png},
+                          {"png without", Saved(rgb, png), ImageType::Png},
+                          {"palette png", indexed, ImageType::Png},
+                          {"jpeg", Saved(opaque.get(), jpg), ImageType::Jpeg},
+                          {"tga", Tga(5, 3, 32, true), ImageType::Tga}};
+    SDL_FreeSurface(rgb);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        Image bgra, rgba;
+        rgba.order = platform::TexelOrder::Rgba;
+        ASSERT_TRUE(Images().Decode(k.bytes.data(), k.bytes.size(), k.type, bgra));
+        ASSERT_TRUE(Images().Decode(k.bytes.data(), k.bytes.size(), k.type, rgba));
+        EXPECT_EQ(rgba.order, platform::TexelOrder::Rgba);
+        EXPECT_EQ(rgba.info.hasAlpha, bgra.info.hasAlpha);
+        ASSERT_EQ(rgba.pixels.size(), bgra.pixels.size());
+        for (size_t i = 0; i < bgra.pixels.size(); ++i)
+            EXPECT_EQ(rgba.pixels[i], platform::InOtherOrder(bgra.pixels[i])) << i;
+        if (std::string(k.what) == "palette png") {
+            EXPECT_TRUE(bgra.info.hasAlpha);
+            EXPECT_EQ(bgra.pixels[0], 0xFFC80A1Eu);
+            EXPECT_EQ(bgra.pixels[1] >> 24, 0u);
+        }
+    }
+}
+
+// A PNG written by libpng: w x h of the pattern, in the colour type, bit
+// depth and interlacing asked for; with `key`, a transparency chunk making
+// the colour of pixel (0, 0) clear.
+std::vector<uint8_t> LibpngWritten(int w, int h, int colourType, int depth, bool interlaced, bool key) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colourType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    const int channels = colourType == PNG_COLOR_TYPE_RGB ? 3 : colourType == PNG_COLOR_TYPE_RGBA ? 4
+                         : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+    const int bytesPer = depth / 8;
+    auto sample = [&](int x, int y, int c) {
+        const uint32_t p = 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 60) << 8 | uint32_t((x + y) * 20);
+        const int shifts[4] = {16, 8, 0, 24};
+        if (channels <= 2) return c == 0 ? int((p >> 8) & 0xFF) : x * 50;
+        return c == 3 ? x * 50 : int((p >> shifts[c]) & 0xFF);
+    };
+    if (key) {
+        if (channels == 3) {
+            png_color_16 clear{};
+            clear.red = png_uint_16(sample(0, 0, 0));
+            clear.green = png_uint_16(sample(0, 0, 1));
+            clear.blue = png_uint_16(sample(0, 0, 2));
+            png_set_tRNS(png, info, nullptr, 0, &clear);
+        } else if (channels == 1) {
+            png_color_16 clear{};
+            clear.gray = png_uint_16(sample(0, 0, 0));
+            png_set_tRNS(png, info, nullptr, 0, &clear);
+        }
+    }
+    png_write_info(png, info);
+    std::vector<std::vector<png_byte>> rows(size_t(h), std::vector<png_byte>(size_t(w * channels * bytesPer)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const int v = sample(x, y, c);
+                png_byte* at = &rows[size_t(y)][size_t((x * channels + c) * bytesPer)];
+                at[0] = png_byte(v);
+                if (bytesPer == 2) at[1] = png_byte(v ^ 0x5A);
+            }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// What SDL2_image alone makes of the bytes, as 0xAARRGGBB texels, and
+// whether they carry alpha.
+std::vector<uint32_t> SdlImageTexels(const std::vector<uint8_t>& bytes, bool& alpha) {
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    if (loaded == nullptr) return {};
+    alpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    std::vector<uint32_t> texels(size_t(argb->w) * size_t(argb->h));
+    for (int y = 0; y < argb->h; ++y)
+        std::memcpy(&texels[size_t(y) * size_t(argb->w)], static_cast<uint8_t*>(argb->pixels) + y * argb->pitch,
+                    size_t(argb->w) * 4);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+    return texels;
+}
+
+// Most PNGs are decoded by libpng straight into the caller's rows, the rest
+// through SDL2_image: every kind comes out texel for texel as SDL2_image
+// alone decodes it, in either order, into rows wider than the picture
+// (whose texels beyond it stay as they were), told from the top down.
+TEST_F(SdlImageDecoderTest, EveryPngDecodesIntoTheCallersRowsAsSdlImageDecodesIt) {
+    struct Kind {
+        const char* what;
+        int colourType, depth;
+        bool interlaced, key;
+    };
+    const Kind kinds[] = {
+        {"rgba", PNG_COLOR_TYPE_RGBA, 8, false, false},        {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false},
+        {"interlaced rgba", PNG_COLOR_TYPE_RGBA, 8, true, false}, {"interlaced rgb", PNG_COLOR_TYPE_RGB, 8, true, false},
+        {"rgb with a clear colour", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"16-bit rgba", PNG_COLOR_TYPE_RGBA, 16, false, false}, {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false},
+        {"grey with a clear level", PNG_COLOR_TYPE_GRAY, 8, false, true},
+        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+    };
+    const int w = 37, h = 23, pitch = 40;
+    const uint32_t untouched = 0x12345678u;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const std::vector<uint8_t> png = LibpngWritten(w, h, k.colourType, k.depth, k.interlaced, k.key);
+        bool alpha = false;
+        const std::vector<uint32_t> want = SdlImageTexels(png, alpha);
+        ASSERT_EQ(want.size(), size_t(w) * h);
+        for (platform::TexelOrder order : {platform::TexelOrder::Bgra, platform::TexelOrder::Rgba}) {
+            SCOPED_TRACE(int(order));
+            std::vector<uint32_t> rows(size_t(pitch) * h, untouched);
+            std::vector<int> told;
+            ImageInfo info;
+            ASSERT_TRUE(Images().DecodeInto(
+                png.data(), png.size(), ImageType::Png, order,
+                [&](const ImageInfo& picture) {
+                    EXPECT_EQ(picture.width, w);
+                    EXPECT_EQ(picture.height, h);
+                    return platform::PixelRows{rows.data(), pitch, [&told](int done) { told.push_back(done); }};
+                },
+                info));
+            EXPECT_EQ(info.width, w);
+            EXPECT_EQ(info.height, h);
+            EXPECT_EQ(info.hasAlpha, alpha);
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(told.back(), h);
+            for (size_t i = 1; i < told.size(); ++i) EXPECT_LE(told[i - 1], told[i]);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < pitch; ++x) {
+                    const uint32_t got = rows[size_t(y) * pitch + size_t(x)];
+                    const uint32_t expected = x >= w ? untouched
+                                              : order == platform::TexelOrder::Bgra
+                                                  ? want[size_t(y) * w + size_t(x)]
+                                                  : platform::InOtherOrder(want[size_t(y) * w + size_t(x)]);
+                    wrong += got != expected ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0) << "texels unlike SDL2_image's";
+        }
+        // No rows to be had: no picture.
+        ImageInfo info;
+        EXPECT_FALSE(Images().DecodeInto(
+            png.data(), png.size(), ImageType::Png, platform::TexelOrder::Bgra,
+            [](const ImageInfo&) { return platform::PixelRows{}; }, info));
+    }
+    // Damaged in its pixel data (the chunk's check fails): no picture.
+    std::vector<uint8_t> damaged = LibpngWritten(w, h, PNG_COLOR_TYPE_RGBA, 8, false, false);
+    for (size_t at = 8; at + 8 < damaged.size(); ++at)
+        if (std::memcmp(&damaged[at], "IDAT", 4) == 0) {
+            damaged[at + 10] ^= 0x40;
+            break;
+        }
+    std::vector<uint32_t> rows(size_t(w) * h);
+    ImageInfo info;
+    EXPECT_FALSE(Images().DecodeInto(
+        damaged.data(), damaged.size(), ImageType::Png, platform::TexelOrder::Bgra,
+        [&](const ImageInfo&) { return platform::PixelRows{rows.data(), w, {}}; }, info));
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ public:
     void SetGammaRamp(const platform::GammaRamp&) override {}
     bool ReadFrame(std::vector<uint32_t>&, int&, int&) override { return false; }
     platform::TextureId CreateTexture(int, int, platform::TexturePool) override { return 0; }
-    bool UpdateTexture(platform::TextureId, int, int, int, int, const uint32_t*, int) override { return false; }
+    bool UpdateTexture(platform::TextureId, int, int, int, int, const uint32_t*, int, platform::TexelOrder) override {
+        return false;
+    }
     bool ReadTexture(platform::TextureId, std::vector<uint32_t>&, int&, int&) override { return false; }
     void DestroyTexture(platform::TextureId) override {}
     bool LockTexture(platform::TextureId, int, int, platform::TextureLock&) override { return false; }

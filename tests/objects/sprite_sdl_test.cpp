@@ -91,3 +91,97 @@ TEST_F(SpriteSdlTest, RotatedTintedHalfTransparentSprite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The device made on a named renderer; SDL's hint is put back afterwards.
+class TileTextureSdlTest : public velmora_test::DeviceFixture {
+protected:
+    TileTextureSdlTest() : DeviceFixture(false) {}
+    void TearDown() override {
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        DeviceFixture::TearDown();
+    }
+    bool MakeDeviceOn(const char* renderer) {
+        device.reset();
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, renderer, SDL_HINT_OVERRIDE);
+        MakeDevice();
+        SDL_RendererInfo info{};
+        SDL_Renderer* r = SDL_GetRenderer(window);
+        return r && SDL_GetRendererInfo(r, &info) == 0 && std::string(info.name) == renderer;
+    }
+};
+
+// A tile's texture is only as large as its part of the picture needs: drawn
+// from it, every pixel is the one the whole tile gives, sampled nearest or
+// filtered, moved by fractions of a pixel, scaled and turned, on OpenGL and
+// in software. (A texture of the part's own size would not be: OpenGL then
+// samples other texels at fractional positions and blends the edge with
+// itself instead of with the clear texel beyond it.)
+TEST_F(TileTextureSdlTest, ATrimmedTileDrawsEveryPixelTheWholeTileDraws) {
+    struct Picture { int width, height, tile; };
+    // A part of a power-of-two side (64) still gets a clear texel beyond it.
+    const Picture cases[] = {{200, 70, 256}, {100, 64, 256}, {37, 5, 64}};
+    struct Placing { float x, scale, turn; bool filtered; };
+    std::vector<Placing> placings;
+    for (float x : {40.0f, 40.5f, 43.7f})
+        for (float scale : {1.0f, 0.5f, 0.37f, 1.7f})
+            for (float turn : {0.0f, 0.3f})
+                for (bool filtered : {false, true}) placings.push_back({x, scale, turn, filtered});
+    int renderers = 0;
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        if (!MakeDeviceOn(renderer)) continue;
+        ++renderers;
+        for (const Picture& p : cases) {
+            SCOPED_TRACE(::testing::Message() << p.width << "x" << p.height << " in " << p.tile);
+            std::vector<uint32_t> texels(size_t(p.width) * size_t(p.height));
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x)
+                    texels[size_t(y) * size_t(p.width) + size_t(x)] =
+                        0xFF000000u | (uint32_t(x * 40503u + y * 2654435761u) >> 8);
+            const int trimmedWidth = TileTextureSide(p.width, p.tile), trimmedHeight = TileTextureSide(p.height, p.tile);
+            ASSERT_LT(size_t(trimmedWidth) * size_t(trimmedHeight), size_t(p.tile) * size_t(p.tile));
+            auto make = [&](int w, int h) {
+                const platform::TextureId t = device->CreateTexture(w, h, platform::TexturePool::Managed);
+                EXPECT_TRUE(device->UpdateTexture(t, 0, 0, p.width, p.height, texels.data(), p.width));
+                return t;
+            };
+            const platform::TextureId whole = make(p.tile, p.tile), trimmed = make(trimmedWidth, trimmedHeight);
+            auto shot = [&](platform::TextureId texture, int w, int h, const Placing& at) {
+                const float u = float(p.width) / float(w), v = float(p.height) / float(h);
+                const float c = std::cos(at.turn), s = std::sin(at.turn);
+                const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+                platform::Vertex q[4];
+                for (int i = 0; i < 4; ++i) {
+                    const float px = corners[i][0] * float(p.width) * at.scale;
+                    const float py = corners[i][1] * float(p.height) * at.scale;
+                    q[i] = {px * c - py * s + at.x + 250.0f, px * s + py * c + 200.5f, corners[i][0] * u,
+                            corners[i][1] * v, 0xFFFFFFFFu};
+                }
+                const platform::Vertex triangles[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
+                device->Clear(0xFF000000u);
+                device->DrawTriangles(texture, triangles, 6,
+                                      at.filtered ? platform::BlendMode::Additive : platform::BlendMode::Alpha,
+                                      at.filtered ? platform::Sampling::Linear : platform::Sampling::Nearest);
+                return PresentAndRead();
+            };
+            for (const Placing& at : placings) {
+                const auto fromWhole = shot(whole, p.tile, p.tile, at);
+                const auto fromTrimmed = shot(trimmed, trimmedWidth, trimmedHeight, at);
+                ASSERT_EQ(fromWhole.size(), 800u * 600u);
+                ASSERT_EQ(fromTrimmed.size(), fromWhole.size());
+                int differ = 0;
+                for (size_t i = 0; i < fromWhole.size(); ++i) differ += fromWhole[i] != fromTrimmed[i] ? 1 : 0;
+                EXPECT_EQ(differ, 0) << "at x " << at.x << ", scale " << at.scale << ", turn " << at.turn
+                                     << (at.filtered ? ", filtered" : "");
+            }
+            device->DestroyTexture(whole);
+            device->DestroyTexture(trimmed);
+        }
+        device.reset();
+    }
+    EXPECT_GT(renderers, 0);
+}
+
+}  // namespace

@@ -71,6 +71,15 @@ TEST_F(SpriteTest, TileTableAgainstTheDeviceMaximum) {
     EXPECT_EQ(ChooseTileSize(1000, 1000, 2048, 256), 256);
 }
 
+TEST(TileTextureSide, ThePowerOfTwoAboveThePartOrTheWholeTile) {
+    struct Case { int part, tile, side; };
+    const Case cases[] = {{1, 32, 2},     {6, 64, 8},      {31, 64, 32},   {32, 64, 64},     {36, 64, 64},
+                          {63, 64, 64},   {64, 64, 64},    {456, 1024, 512}, {512, 1024, 1024}, {800, 1024, 1024},
+                          {100, 2048, 128}, {0, 256, 256}, {300, 256, 256}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TileTextureSide(c.part, c.tile), c.side) << c.part << " in " << c.tile;
+}
+
 TEST_F(SpriteTest, LastColumnAndRowHoldTheRemainderAndTransparency) {
     SetMaxTexture(64);
     std::vector<uint32_t> pixels(size_t(100) * 70);
@@ -92,6 +101,28 @@ TEST_F(SpriteTest, LastColumnAndRowHoldTheRemainderAndTransparency) {
     EXPECT_EQ(device.textures.LiveCount(platform::TexturePool::Managed), 4);
     sprite.ReleaseImage();
     EXPECT_EQ(device.textures.LiveCount(), 0);
+}
+
+// Pictures are decoded in the order the device keeps its textures in and
+// handed over saying so: whatever that order, the texture holds the picture.
+TEST_F(SpriteTest, PicturesAreDecodedAndUploadedInTheDevicesOwnOrder) {
+    const std::vector<uint32_t> pixels = {0xFFFF0000u, 0x800000FFu, 0x00000000u, 0xFF123456u};
+    WritePicture("rb.png", 2, 2, true, pixels);
+    for (platform::TexelOrder order : {platform::TexelOrder::Bgra, platform::TexelOrder::Rgba}) {
+        SCOPED_TRACE(int(order));
+        device.SetTexelOrder(order);
+        CSprite sprite;
+        ASSERT_TRUE(sprite.Create("rb.png"));
+        EXPECT_EQ(decoder.lastOrder, order);
+        std::vector<uint32_t> texels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(device.ReadTexture(sprite.tileSet->tiles[0], texels, w, h));
+        ASSERT_GE(w, 2);
+        EXPECT_EQ(texels[0], pixels[0]);
+        EXPECT_EQ(texels[1], pixels[1]);
+        EXPECT_EQ(texels[size_t(w)], pixels[2]);
+        EXPECT_EQ(texels[size_t(w) + 1], pixels[3]);
+    }
 }
 
 TEST_F(SpriteTest, PlainDrawPlacesTheTileAtThePosition) {
@@ -132,19 +163,28 @@ TEST_F(SpriteTest, EdgeTilesDrawOnlyThePictureTheyHold) {
     ASSERT_EQ(calls.size(), 4u);
     struct Part {
         float left, top, width, height;
+        int textureWidth, textureHeight;  // the power of two above the part, or the tile
     };
     // Origin shifted by 50 - 25 and 35 - 17.5; tiles keep their unscaled spacing.
-    const Part parts[4] = {{35, 37.5f, 64, 64}, {99, 37.5f, 36, 64}, {35, 101.5f, 64, 6}, {99, 101.5f, 36, 6}};
+    const Part parts[4] = {{35, 37.5f, 64, 64, 64, 64},
+                           {99, 37.5f, 36, 64, 64, 64},
+                           {35, 101.5f, 64, 6, 64, 8},
+                           {99, 101.5f, 36, 6, 64, 8}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(calls[i].texture, sprite.tileSet->tiles[i]);
+        std::vector<uint32_t> texels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gDevice->ReadTexture(calls[i].texture, texels, w, h));
+        EXPECT_EQ(w, parts[i].textureWidth);
+        EXPECT_EQ(h, parts[i].textureHeight);
         const Quad q = QuadOf(calls[i]);
         ExpectAt(q.topLeft, parts[i].left, parts[i].top);
         ExpectAt(q.bottomRight, parts[i].left + parts[i].width * 0.5f, parts[i].top + parts[i].height * 0.5f);
         EXPECT_EQ(q.topLeft.u, 0.0f);
         EXPECT_EQ(q.topLeft.v, 0.0f);
-        EXPECT_FLOAT_EQ(q.bottomRight.u, parts[i].width / 64);
-        EXPECT_FLOAT_EQ(q.bottomRight.v, parts[i].height / 64);
+        EXPECT_FLOAT_EQ(q.bottomRight.u, parts[i].width / float(parts[i].textureWidth));
+        EXPECT_FLOAT_EQ(q.bottomRight.v, parts[i].height / float(parts[i].textureHeight));
     }
 }
 
@@ -364,6 +404,87 @@ TEST_F(SpriteTest, MissingOrBrokenPictureFailsAndDrawsNothing) {
     partial.Show();
     partial.Draw();
     EXPECT_EQ(TakeDraws().size(), 2u);
+}
+
+// Decodes into the rows it is given, then fails: a picture damaged past its
+// header.
+class FailingOnceDecoded : public fake::FakeImageDecoder {
+public:
+    bool DecodeInto(const uint8_t* data, size_t size, platform::ImageType type, platform::TexelOrder order,
+                    const platform::RowsFor& rowsFor, platform::ImageInfo& info) override {
+        platform::ImageInfo picture;
+        if (!ReadInfo(data, size, type, picture)) return false;
+        (void)order;
+        (void)info;
+        const platform::PixelRows rows = rowsFor(picture);
+        if (rows.pixels != nullptr) rows.pixels[0] = 0xFF123456u;
+        return false;
+    }
+};
+
+// A picture of one tile is decoded straight into its texture's kept copy;
+// one of several tiles into a buffer and copied into each.
+TEST_F(SpriteTest, OneTilePicturesAreDecodedStraightIntoTheirTexture) {
+    std::vector<uint32_t> pixels(size_t(40) * 20);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    WritePicture("p.png", 40, 20, true, pixels);
+    auto holds = [&](const CSprite& sprite) {
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        for (int row = 0; row < sprite.tileSet->rows; ++row)
+            for (int column = 0; column < sprite.tileSet->columns; ++column) {
+                std::vector<uint32_t> texels;
+                int w = 0, h = 0;
+                if (!device.ReadTexture(sprite.tileSet->tiles[size_t(row * sprite.tileSet->columns + column)], texels, w,
+                                        h))
+                    return ::testing::AssertionFailure() << "no texture";
+                const int tile = sprite.tileSize;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int px = column * tile + x, py = row * tile + y;
+                        const uint32_t want = x < tile && y < tile && px < 40 && py < 20 ? pixels[size_t(py * 40 + px)] : 0u;
+                        if (texels[size_t(y * w + x)] != want)
+                            return ::testing::AssertionFailure() << "texel " << px << "," << py;
+                    }
+            }
+        return result;
+    };
+    {
+        const int locks = device.textures.locks, made = device.textures.created;
+        CSprite sprite;
+        ASSERT_TRUE(sprite.Create("p.png"));
+        EXPECT_EQ(device.textures.locks, locks + 1);
+        EXPECT_EQ(device.textures.created, made + 1);
+        EXPECT_TRUE(holds(sprite));
+    }
+    {
+        SetMaxTexture(32);
+        const int locks = device.textures.locks;
+        CSprite sprite;
+        ASSERT_TRUE(sprite.Create("p.png"));
+        EXPECT_EQ(sprite.tileSet->tileCount, 2);
+        EXPECT_EQ(device.textures.locks, locks);
+        EXPECT_TRUE(holds(sprite));
+        SetMaxTexture(1024);
+    }
+    EXPECT_EQ(device.textures.LiveCount(), 0);
+
+    // Damaged past its header: the texture made for it goes, the size stays unknown.
+    FailingOnceDecoded failing;
+    {
+        const platform::ScopedServices withFailing{platform::InstalledServicesWith(&failing)};
+        CSprite sprite;
+        EXPECT_FALSE(sprite.Create("p.png"));
+        EXPECT_EQ(sprite.imageWidth, 0);
+        EXPECT_EQ(device.textures.LiveCount(), 0);
+    }
+    // No texture to be had: the picture's size is known, nothing is drawn.
+    device.textures.createBudget = 0;
+    CSprite sprite;
+    EXPECT_FALSE(sprite.Create("p.png"));
+    EXPECT_EQ(sprite.imageWidth, 40);
+    EXPECT_EQ(sprite.imageHeight, 20);
+    EXPECT_EQ(device.textures.LiveCount(), 0);
+    device.textures.createBudget = -1;
 }
 
 TEST_F(SpriteTest, LoosePicturesNeverComeFromOutsideTheContentFolder) {

@@ -5,17 +5,21 @@
 // program's; "over_libraries_mb" beyond the same bare program with every
 // library the game links loaded too. Each runs as a program of its own.
 // The "_anon_mb" counters are the anonymous part (heap, driver buffers),
-// the rest being the pages of mapped libraries.
+// the rest being the pages of mapped libraries. BM_ResidentMemoryInAScene
+// does the same 10 s after the game, played by the playthrough harness
+// (memory_walk.cpp), has reached the hall or the vault.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -98,6 +102,58 @@ void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
     state.counters["bare_anon_mb"] = bare.anonMb;
 }
 BENCHMARK(BM_ResidentMemoryAgainstBareSdl)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Runs the walk into `scene` until it is ready there and kSeconds more, then
+// reads its resident memory and asks it to end; nothing when it never gets
+// there.
+Resident MeasureWalk(const char* scene, const std::filesystem::path& ready) {
+    std::filesystem::remove(ready);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Headless();
+        execl(VELMORA_MEMORY_WALK, "memory_walk", scene, ready.c_str(), static_cast<char*>(nullptr));
+        _exit(1);
+    }
+    if (pid < 0) return {};
+    Resident r;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < giveUp &&
+           waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (std::filesystem::exists(ready)) {
+        sleep(kSeconds);
+        r = ResidentOf(pid);
+    }
+    // Ended by its script, so that it takes its content folder with it.
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return r;
+}
+
+// Argument: 0 the hall, 1 the vault.
+void BM_ResidentMemoryInAScene(benchmark::State& state) {
+    TempDir dir;
+    const char* scene = state.range(0) == 0 ? "hall" : "vault";
+    state.SetLabel(scene);
+    Resident played, bare, bareLibraries;
+    for (auto _ : state) {
+        played = MeasureWalk(scene, dir.path() / "ready");
+        bare = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE); });
+        bareLibraries = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE_LIBRARIES); });
+    }
+    if (played.mb <= 0) return state.SkipWithError("the walk did not reach the scene");
+    state.counters["game_mb"] = played.mb;
+    state.counters["bare_mb"] = bare.mb;
+    state.counters["over_mb"] = played.mb - bare.mb;
+    state.counters["bare_libraries_mb"] = bareLibraries.mb;
+    state.counters["over_libraries_mb"] = played.mb - bareLibraries.mb;
+    state.counters["game_anon_mb"] = played.anonMb;
+    state.counters["bare_anon_mb"] = bare.anonMb;
+}
+BENCHMARK(BM_ResidentMemoryInAScene)->ArgName("vault")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -238,7 +238,8 @@ TEST_F(PicturePrefetchTest, AGroupReadsTheSameWithPicturesDecodedAhead) {
         std::string log;
         bool onOtherThreads = false;
     };
-    auto read = [&](bool ahead) {
+    auto read = [&](bool ahead, platform::TexelOrder order) {
+        device.SetTexelOrder(order);
         noting.anyThread = ahead;
         noting.decodeCalls = 0;
         noting.threads.clear();
@@ -270,10 +271,14 @@ TEST_F(PicturePrefetchTest, AGroupReadsTheSameWithPicturesDecodedAhead) {
         return result;
     };
 
-    const Read inPlace = read(false);
-    const Read ahead = read(true);
+    const Read inPlace = read(false, platform::TexelOrder::Bgra);
+    const Read ahead = read(true, platform::TexelOrder::Bgra);
     EXPECT_FALSE(inPlace.onOtherThreads);
     EXPECT_EQ(ahead.texels, inPlace.texels);
+    // Decoded in the device's other order, ahead or in place: the same texels.
+    EXPECT_EQ(read(true, platform::TexelOrder::Rgba).texels, inPlace.texels);
+    EXPECT_EQ(read(false, platform::TexelOrder::Rgba).texels, inPlace.texels);
+    device.SetTexelOrder(platform::TexelOrder::Bgra);
     // The frame after the damaged one may have been decoded before the real
     // read found the damage.
     EXPECT_GE(ahead.decodes, inPlace.decodes);

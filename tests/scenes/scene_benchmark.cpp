@@ -1,10 +1,12 @@
-// Switching to a scene group of five scenes of 40 objects each, with 20 MB
-// of PNG pictures, on the headless real renderer: from the "scene" switch to
-// the first frame drawn and finished, against reading the same bytes and
-// decoding the same pictures with SDL2_image alone, on as many threads as
-// the engine decodes on, in the same run; once with the whole process on one
-// core, once on every core. And one steady frame of a busy scene, counting
-// its allocations through every allocator: all of them, and the game's own.
+// Switching to a scene group on the headless real renderer, from the
+// "scene" switch to the first frame drawn and finished, against reading the
+// same bytes and decoding the same pictures with SDL2_image alone, on as many
+// threads as the engine decodes on, in the same run; once with the whole
+// process on one core, once on every core. Two groups: the sample game's
+// node 1 (its own drawn pictures, as velmora-sample makes them), and five
+// scenes of 40 noise pictures (20 MB of PNG that barely compresses). And one
+// steady frame of a busy scene, counting its allocations through every
+// allocator: all of them, and the game's own.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <SDL_image.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -51,18 +54,55 @@ constexpr int kScenes = 5;
 constexpr int kObjectsPerScene = 40;
 constexpr int kPictureSide = 160;  // noise: about 100 KB of PNG each
 
+// What the switch decodes, recorded while asked, so that SDL2_image alone
+// can decode the very same pictures; otherwise only passed on.
+class RecordingDecoder final : public platform::ImageDecoder {
+public:
+    RecordingDecoder() : inner_(platform::CreateSdlImageDecoder()) {}
+    bool ReadInfo(const uint8_t* data, size_t size, platform::ImageType type, platform::ImageInfo& info) override {
+        return inner_->ReadInfo(data, size, type, info);
+    }
+    bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override {
+        Note(data, size);
+        return inner_->Decode(data, size, type, image);
+    }
+    bool DecodeInto(const uint8_t* data, size_t size, platform::ImageType type, platform::TexelOrder order,
+                    const platform::RowsFor& rowsFor, platform::ImageInfo& info) override {
+        Note(data, size);
+        return inner_->DecodeInto(data, size, type, order, rowsFor, info);
+    }
+    bool DecodesOnAnyThread() const override { return inner_->DecodesOnAnyThread(); }
+
+    void Record(bool on) { recording_ = on; }
+    std::vector<std::string> Take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::move(pictures_);
+    }
+
+private:
+    void Note(const uint8_t* data, size_t size) {
+        if (!recording_.load()) return;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pictures_.emplace_back(reinterpret_cast<const char*>(data), size);
+    }
+
+    std::unique_ptr<platform::ImageDecoder> inner_;
+    std::atomic<bool> recording_{false};
+    std::mutex mutex_;
+    std::vector<std::string> pictures_;
+};
+
 // The headless device as the engine's device, with the SDL host and the
-// SDL2_image decoder as the services.
+// SDL2_image decoder (recording) as the services.
 struct Screen : velmora_test::HeadlessDevice {
-    std::unique_ptr<platform::ImageDecoder> decoder;
+    RecordingDecoder decoder;
     std::optional<platform::ScopedServices> installed;
 
     bool Open() {
         if (!HeadlessDevice::Open("Velmora scene benchmark")) return false;
-        decoder = platform::CreateSdlImageDecoder();
         platform::Services services = platform::GetServices();
         services.host = host.get();
-        services.images = decoder.get();
+        services.images = &decoder;
         installed.emplace(services);
         gDevice = device.get();
         gMaxTextureWidth = gMaxTextureHeight = 2048;
@@ -81,37 +121,69 @@ std::string NoisePng(std::mt19937& random) {
     return ReadWholeFile("noise.tmp");
 }
 
-// The group "g": five scene files of 40 sprites, each with a picture of its own.
+// A content folder (the working directory while it lives) and the scene
+// whose group the switch loads.
 struct Content {
     TempDir dir;
-    ArchiveFiles pictures;
-    ArchiveFiles scenes;
-    size_t pictureBytes = 0;
-
-    Content() {
-        std::mt19937 random(7);
-        for (int s = 0; s < kScenes; ++s) {
-            records::SceneFileWriter w;
-            const std::string name = "g_s" + std::to_string(s);
-            w.Name("scenes\\g\\" + name + ".vlm");
-            for (int o = 0; o < kObjectsPerScene; ++o) {
-                const std::string picture = "pics\\p" + std::to_string(s) + "_" + std::to_string(o) + ".png";
-                pictures.emplace_back(picture, NoisePng(random));
-                pictureBytes += pictures.back().second.size();
-                records::BaseRecord base;
-                base.name = picture;
-                base.x = float(16 + (o % 8) * 90);
-                base.y = float(-72 + (o / 8) * 90);
-                base.z = float(o % 5);
-                w.Sprite(base);
-            }
-            w.Done();
-            scenes.emplace_back("scenes\\g\\" + name + ".vlm", w.Text());
-        }
-        WriteArchive("pics", pictures);
-        WriteArchive("scenes", scenes);
-    }
+    std::string scene;
+    // The scene files of the group, read by both sides.
+    std::vector<std::string> sceneFiles;
+    std::vector<std::string> pictureNames;  // the noise group's, for PicturesIntoSprites
+    bool ok = true;
 };
+
+// The group "g": five scene files of 40 sprites, each with a picture of its own.
+void MakeNoise(Content& content) {
+    ArchiveFiles pictures, scenes;
+    std::mt19937 random(7);
+    for (int s = 0; s < kScenes; ++s) {
+        records::SceneFileWriter w;
+        const std::string name = "g_s" + std::to_string(s);
+        w.Name("scenes\\g\\" + name + ".vlm");
+        for (int o = 0; o < kObjectsPerScene; ++o) {
+            const std::string picture = "pics\\p" + std::to_string(s) + "_" + std::to_string(o) + ".png";
+            pictures.emplace_back(picture, NoisePng(random));
+            content.pictureNames.push_back(picture);
+            records::BaseRecord base;
+            base.name = picture;
+            base.x = float(16 + (o % 8) * 90);
+            base.y = float(-72 + (o / 8) * 90);
+            base.z = float(o % 5);
+            w.Sprite(base);
+        }
+        w.Done();
+        scenes.emplace_back("scenes\\g\\" + name + ".vlm", w.Text());
+        content.sceneFiles.push_back(w.Text());
+    }
+    WriteArchive("pics", pictures);
+    WriteArchive("scenes", scenes);
+    content.scene = "g_s0";
+}
+
+// The sample game's content, made by its own tool; the switch goes to the
+// hall, which loads node 1's five scenes.
+void MakeSample(Content& content) {
+    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
+                             content.dir.path().string() + "/game' > /dev/null";
+    if (std::system(make.c_str()) != 0) {
+        content.ok = false;
+        return;
+    }
+    std::filesystem::current_path(content.dir.path() / "game");
+    content.scene = "node1_hall";
+    CFileCache cache;
+    char folder[] = "scenes\\node1\\";
+    char entry[256];
+    std::vector<std::string> names;
+    if (cache.FindFirst(folder))
+        while (cache.FindNext(folder, entry, ".vlm")) names.emplace_back(entry);
+    for (std::string& name : names) {
+        int32_t size = 0;
+        uint8_t* bytes = cache.LoadFile(name.data(), &size);
+        if (bytes != nullptr) content.sceneFiles.emplace_back(reinterpret_cast<const char*>(bytes), size_t(size));
+        CFileCache::FreeFile(bytes);
+    }
+}
 
 // Every thread of the process on the first `cores` cores it may use (0:
 // all of them) while it lives; threads started meanwhile inherit it.
@@ -151,17 +223,18 @@ void FinishDrawing() {
     if (finish != nullptr) finish();
 }
 
-// Reads the archives whole and decodes every picture with SDL2_image on
-// `threads` threads, returning when all are done.
-void ReadAndDecodeAlone(const Content& content, int threads) {
-    for (const char* archive : {"data/scenes.dat", "data/pics.dat"}) {
-        const std::string bytes = ReadWholeFile(archive);
+// Reads the same bytes (copies of the scene files and of the pictures, as
+// from the page cache) and decodes every picture the switch decoded with
+// SDL2_image on `threads` threads, returning when all are done.
+[[gnu::noinline]] void ReadAndDecodeAlone(const Content& content, const std::vector<std::string>& pictures, int threads) {
+    for (const std::string& file : content.sceneFiles) {
+        const std::string bytes = file;
         benchmark::DoNotOptimize(bytes.data());
     }
     std::atomic<size_t> next{0};
     auto decode = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < content.pictures.size();) {
-            const std::string& bytes = content.pictures[i].second;
+        for (size_t i; (i = next.fetch_add(1)) < pictures.size();) {
+            const std::string bytes = pictures[i];
             SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
             benchmark::DoNotOptimize(s);
             SDL_FreeSurface(s);
@@ -185,10 +258,10 @@ double ProcessCpuMs() {
 // From the switch to the first frame drawn and finished; returns how long
 // that frame took. The loading screen runs on a fixed frame time, so its half
 // seconds cost updates, not wall time.
-double SwitchAndDraw(platform::Device& device) {
+[[gnu::noinline]] double SwitchAndDraw(platform::Device& device, const std::string& scene) {
     CFileCache cache;
     CLoader loader;
-    loader.SwitchScene("g_s0", 1);
+    loader.SwitchScene(scene.c_str(), 1);
     for (int i = 0; i < 200 && loader.loadState != 0; ++i) loader.Update(0.016f);
     const auto frameStart = Clock::now();
     device.Clear(0xFF000000u);
@@ -203,30 +276,38 @@ double SwitchAndDraw(platform::Device& device) {
 void PicturesIntoSprites(const Content& content) {
     CFileCache cache;
     std::vector<std::unique_ptr<CSprite>> sprites;
-    for (const auto& [name, bytes] : content.pictures) {
+    for (const std::string& name : content.pictureNames) {
         sprites.push_back(std::make_unique<CSprite>());
         sprites.back()->Create(name.c_str());
     }
 }
 
-// Argument: the cores the process runs on (0: all it may use).
+// Arguments: the content (1 the sample game's node 1, 0 the noise group) and
+// the cores the process runs on (0: all it may use).
 void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
     Screen screen;
     if (!screen.Open()) return state.SkipWithError("no device");
     Content content;
-    const CoreLimit limit(int(state.range(0)));
+    if (state.range(0) != 0) MakeSample(content);
+    else MakeNoise(content);
+    if (!content.ok) return state.SkipWithError("velmora-sample failed");
+    const CoreLimit limit(int(state.range(1)));
     const int threads = EngineDecodingThreads();
-    // Once each untimed: the driver's first draws and the first reads are paid once a run.
-    SwitchAndDraw(*screen.device);
-    ReadAndDecodeAlone(content, threads);
+    // Once each untimed: the driver's first draws and the first reads are
+    // paid once a run; the pictures the switch decodes are noted.
+    screen.decoder.Record(true);
+    SwitchAndDraw(*screen.device, content.scene);
+    screen.decoder.Record(false);
+    const std::vector<std::string> pictures = screen.decoder.Take();
+    ReadAndDecodeAlone(content, pictures, threads);
     double engine = 0, alone = 0, sprites = 0, firstFrame = 0, engineCpu = 0, aloneCpu = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         const double startCpu = ProcessCpuMs();
-        firstFrame += SwitchAndDraw(*screen.device);
+        firstFrame += SwitchAndDraw(*screen.device, content.scene);
         const auto middle = Clock::now();
         const double middleCpu = ProcessCpuMs();
-        ReadAndDecodeAlone(content, threads);
+        ReadAndDecodeAlone(content, pictures, threads);
         const auto end = Clock::now();
         const double endCpu = ProcessCpuMs();
         PicturesIntoSprites(content);
@@ -238,19 +319,34 @@ void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
         aloneCpu += endCpu - middleCpu;
     }
     const double n = double(state.iterations());
+    size_t pictureBytes = 0;
+    for (const std::string& picture : pictures) pictureBytes += picture.size();
     state.counters["cores"] = platform::UsableCores();
     state.counters["decoding_threads"] = threads;
     state.counters["switch_ms"] = engine / n;
     state.counters["first_frame_ms"] = firstFrame / n;
-    state.counters["sprites_alone_ms"] = sprites / n;
+    if (!content.pictureNames.empty()) state.counters["sprites_alone_ms"] = sprites / n;
     state.counters["sdl_image_ms"] = alone / n;
     state.counters["ratio"] = alone > 0 ? engine / alone : 0;
     // The processor time of every thread: on one core the same as the wall
     // time on a quiet machine, and not lengthened by other programs.
     state.counters["cpu_ratio"] = aloneCpu > 0 ? engineCpu / aloneCpu : 0;
-    state.counters["png_MB"] = double(content.pictureBytes) / 1e6;
+    state.counters["pictures"] = double(pictures.size());
+    state.counters["png_MB"] = double(pictureBytes) / 1e6;
 }
-BENCHMARK(BM_SceneGroupSwitchAgainstSdlImage)->ArgName("cores")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The sample's group switches in milliseconds: more passes.
+BENCHMARK(BM_SceneGroupSwitchAgainstSdlImage)
+    ->ArgNames({"sample", "cores"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK(BM_SceneGroupSwitchAgainstSdlImage)
+    ->ArgNames({"sample", "cores"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The sample game's busiest scene, the hall (a background, two anims, four
 // hot spots, the chest's particles), with the content the sample tool makes,

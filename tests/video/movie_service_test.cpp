@@ -213,7 +213,7 @@ TEST_F(MovieServiceTest, AnAlphaClipKeepsItsAlphaUnlessNotAskedFor) {
     EXPECT_EQ(device_.textures.Find(tex)->pixels[5], expected[5] | 0xFF000000u);
 }
 
-TEST_F(MovieServiceTest, AWholePictureIsConvertedStraightIntoALockedDefaultTexture) {
+TEST_F(MovieServiceTest, AWholePictureIsConvertedStraightIntoALockedTexture) {
     const ClipShape shape;
     const std::string path = Clip("whole.bik", shape);
     auto video = movies_->Open(path, {});
@@ -230,9 +230,9 @@ TEST_F(MovieServiceTest, AWholePictureIsConvertedStraightIntoALockedDefaultTextu
         EXPECT_EQ(TextureRect(tile, 64, 48), expected);
         for (uint32_t p : TextureRect(tile, 64, 48)) ASSERT_EQ(p >> 24, 0xFFu) << "a picture without alpha is opaque";
         EXPECT_EQ(device_.textures.Find(tile)->pixels.back(), 0u) << "below the picture stays clear";
-        // A Managed texture cannot be locked: the same texels by update.
+        // A Managed texture too, in its kept copy.
         ASSERT_TRUE(video->CopyRect(device_, kept, 0, 0, 64, 64));
-        EXPECT_EQ(device_.textures.locks, locks + 1);
+        EXPECT_EQ(device_.textures.locks, locks + 2);
         EXPECT_EQ(TextureRect(kept, 64, 48), expected);
         video->NextFrame();
     }

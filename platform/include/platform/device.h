@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/texel_order.h"
 
 namespace platform {
 
@@ -64,6 +67,9 @@ struct DeviceCaps {
     int maxTextureHeight = 0;
     float maxPointSize = 0.0f;
     bool fullscreenGamma = false;
+    // The order the device keeps its textures in: uploads in it go without
+    // a pass over their texels.
+    TexelOrder texelOrder = TexelOrder::Bgra;
 };
 
 struct GammaRamp {
@@ -74,8 +80,9 @@ struct GammaRamp {
 
 
 // --- Textures and drawing ----------------------------------------------------
-// Textures hold 32-bit pixels, 0xAARRGGBB in a uint32_t (B, G, R, A in memory).
-// A new texture is fully transparent (every texel 0).
+// Textures hold 32-bit pixels, 0xAARRGGBB in a uint32_t (B, G, R, A in memory),
+// unless an upload names another order. A new texture is fully transparent
+// (every texel 0).
 //
 // Device loss: a Managed texture survives a reset; the layer keeps its pixels
 // and restores it itself. A Default texture is lost: from the loss on it draws
@@ -104,13 +111,15 @@ enum class Sampling : uint8_t {
 };
 
 // Where a locked texture's texels are written: width x height texels in rows
-// of pitch texels. In Bgra order each texel is 0xAARRGGBB in a uint32_t (B,
-// G, R, A in memory); in Rgba order the bytes are R, G, B, A.
-enum class TexelOrder : uint8_t { Bgra, Rgba };
+// of pitch texels, in the given order. `rowsWritten`, when the device sets
+// it, may be told as the rows are written, from the top: the first `rows`
+// rows are final, so the device can take them while they are still in the
+// processor's cache. The unlock takes whatever it was not told of.
 struct TextureLock {
     uint32_t* pixels = nullptr;
     int pitch = 0;
     TexelOrder order = TexelOrder::Bgra;
+    std::function<void(int rows)> rowsWritten;
 };
 
 // One vertex in absolute screen pixels of the 800 x 600 logical screen;
@@ -149,20 +158,23 @@ public:
     // Textures. CreateTexture gives 0 when it cannot make one (no memory,
     // a size above the caps, a lost device for the Default pool).
     virtual TextureId CreateTexture(int width, int height, TexturePool pool) = 0;
-    // Copies width x height pixels (rows of pitch pixels) to (x, y) of the
-    // texture; false when the texture is gone, lost or the area outside it.
+    // Copies width x height pixels (rows of pitch pixels, in `order`) to
+    // (x, y) of the texture; false when the texture is gone, lost or the
+    // area outside it.
     virtual bool UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
-                               int pitch) = 0;
-    // The texture's pixels as last written (the managed copy); for hit tests
-    // and tests. False for a lost or unknown texture.
+                               int pitch, TexelOrder order = TexelOrder::Bgra) = 0;
+    // The texture's pixels as last written (the managed copy), in Bgra
+    // order; for hit tests and tests. False for a lost or unknown texture.
     virtual bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) = 0;
     virtual void DestroyTexture(TextureId texture) = 0;
-    // Opens the rectangle (0, 0, width, height) of a Default texture for
-    // writing in place, for pictures rewritten whole every frame (videos):
-    // every texel of it must be written, texels of alpha 0 with colour 0.
-    // False (nothing locked) for a Managed, lost or unknown texture or a
-    // rectangle outside it; the caller then uses UpdateTexture. A Default
-    // texture may keep no copy of its texels: ReadTexture may be false.
+    // Opens the rectangle (0, 0, width, height) of a texture for writing in
+    // place, in lock.order; every texel of it must be written before the
+    // unlock. A Default texture is written straight, for pictures rewritten
+    // whole every frame (videos), texels of alpha 0 with colour 0; it may
+    // keep no copy of its texels: ReadTexture may be false. A Managed one is
+    // written in its kept copy, which the unlock sends, so a picture can be
+    // decoded into it. False (nothing locked) for a lost or unknown texture
+    // or a rectangle outside it; the caller then uses UpdateTexture.
     virtual bool LockTexture(TextureId texture, int width, int height, TextureLock& lock) = 0;
     virtual void UnlockTexture(TextureId texture) = 0;
 

@@ -1,12 +1,15 @@
 // Picture decoding: PNG, JPEG and TGA files held in memory (nothing else),
-// decoded into 32-bit 0xAARRGGBB pixels. PNG and JPEG are known by their
+// decoded into 32-bit pixels in the order the image asks for. PNG and JPEG are known by their
 // bytes whatever the type says; TGA has no signature, so it is decoded only
 // when the caller names the type (from the file's name).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "platform/texel_order.h"
 
 namespace platform {
 
@@ -21,8 +24,22 @@ struct ImageInfo {
 
 struct Image {
     ImageInfo info;
+    // The order of `pixels`: set before decoding, the decoder writes them in it.
+    TexelOrder order = TexelOrder::Bgra;
     std::vector<uint32_t> pixels;  // width x height, row-major, top row first
 };
+
+// Where a decode writes its texels: rows of `pitch` texels from `pixels`.
+// `rowsDone`, when set, is told as the rows are decoded, from the top: the
+// first `rows` rows are final.
+struct PixelRows {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    std::function<void(int rows)> rowsDone;
+};
+// Asked once a picture's size is known: rows for at least its width and
+// height, or none (the decode then fails).
+using RowsFor = std::function<PixelRows(const ImageInfo& info)>;
 
 class ImageDecoder {
 public:
@@ -34,6 +51,13 @@ public:
     virtual bool ReadInfo(const uint8_t* data, size_t size, ImageType type, ImageInfo& info) = 0;
     // False for damaged, cut-off or oversized files.
     virtual bool Decode(const uint8_t* data, size_t size, ImageType type, Image& image) = 0;
+    // Decode in `order` into the caller's rows, asked for once the size is
+    // known, so that a picture needs no buffer of its own; `info` is the
+    // picture's. Texels beyond its width in each row are left as they are;
+    // a failed decode may have written some rows. This one decodes into an
+    // Image and copies its rows.
+    virtual bool DecodeInto(const uint8_t* data, size_t size, ImageType type, TexelOrder order, const RowsFor& rowsFor,
+                            ImageInfo& info);
     // Whether Decode may run on several threads at once; scenes then decode
     // their pictures ahead on worker threads.
     virtual bool DecodesOnAnyThread() const { return false; }
