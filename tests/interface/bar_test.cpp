@@ -372,6 +372,14 @@ TEST_F(BarTest, AHoveredButtonsLabelShowsUnderTheBarOrAboveTheBackButton) {
     platform::ScopedServices fontsInstalled{withFonts};
     delete ui->fonts[6];
     ui->fonts[6] = new CGameFont("Test Face", 12, 0);  // 16 pixels high, 8 wide a character
+    // The font belongs to this test's font service: it goes before the service does.
+    struct DropFont {
+        CGameFont*& font;
+        ~DropFont() {
+            delete font;
+            font = nullptr;
+        }
+    } dropFont{ui->fonts[6]};
     scene->backScene = "node3_pier";
     CopyCut(ui->buttons[kMenuButton].label, sizeof ui->buttons[kMenuButton].label, "Menu");
     CopyCut(ui->buttons[kBackButton].label, sizeof ui->buttons[kBackButton].label, "Back");
