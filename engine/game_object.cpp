@@ -171,9 +171,10 @@ bool CGameObject::PointInPolygon(int32_t x, int32_t y) const {
     for (size_t i = 1; i <= n; ++i) {
         const ObjectPoint p2 = polygon[i % n];
         if (y > std::min(p1.y, p2.y) && y <= std::max(p1.y, p2.y) && x <= std::max(p1.x, p2.x) && p1.y != p2.y) {
-            // 64-bit so that far-off points cannot overflow; the division
-            // truncates towards zero like the 32-bit one.
-            const int64_t cross = (int64_t(y) - p1.y) * (int64_t(p2.x) - p1.x) / (int64_t(p2.y) - p1.y) + p1.x;
+            // Two 33-bit differences multiplied need more than 64 bits; the
+            // division truncates towards zero like the 32-bit one.
+            __extension__ typedef __int128 Wide;
+            const Wide cross = (Wide(y) - p1.y) * (Wide(p2.x) - p1.x) / (Wide(p2.y) - p1.y) + p1.x;
             if (p1.x == p2.x || x <= cross) ++counter;
         }
         p1 = p2;

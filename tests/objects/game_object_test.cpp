@@ -2,6 +2,7 @@
 // sound, fades in fixed ticks, zooms, the click area and polygon test, moves.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,16 @@ TEST_F(GameObjectTest, PolygonTable) {
     huge.AddPoint(2000000000, -2000000000);
     huge.AddPoint(0, 2000000000);
     EXPECT_TRUE(huge.PointInPolygon(0, 0));
+    // The widest edges there are: the hypotenuse x + y = -1 across the whole range.
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    CGameObject widest;
+    widest.AddPoint(kMin, kMin);
+    widest.AddPoint(kMax, kMin);
+    widest.AddPoint(kMin, kMax);
+    EXPECT_TRUE(widest.PointInPolygon(-10, -10));
+    EXPECT_TRUE(widest.PointInPolygon(-1, 0));
+    EXPECT_FALSE(widest.PointInPolygon(10, 10));
+    EXPECT_FALSE(widest.PointInPolygon(0, 0));
 }
 
 TEST_F(GameObjectTest, ClickAreaRectanglePolygonVisibilityAndPaths) {
