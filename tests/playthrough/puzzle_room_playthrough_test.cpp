@@ -37,7 +37,6 @@ constexpr int kKeysX = kRoomKeys.x, kKeysY = kRoomKeys.y;
 constexpr int kWineX = kRoomWine.x, kWineY = kRoomWine.y;
 constexpr int kOilX = kRoomOil.x, kOilY = kRoomOil.y;
 constexpr int kCourseX = kRoomCourse.x, kCourseY = kRoomCourse.y;
-constexpr int kBilgeX = kRoomBilge.x, kBilgeY = kRoomBilge.y;
 
 }  // namespace
 
@@ -246,30 +245,15 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
             const CKeyBoard* keys = PuzzleIn<CKeyBoard>("node3_keys");
             missedHome = keys->hookKeys[0] == -1 && !keys->keys[0].onHook ? 1 : 0;
         });
-    for (int hook = 0; hook < 10; ++hook) {
-        const int key = kHookKey[hook];
-        script.Click(KeyX(key), kKeyY)
-            .Until("key " + std::to_string(key + 1) + " held",
-                   [key] {
-                       const CKeyBoard* keys = PuzzleIn<CKeyBoard>("node3_keys");
-                       return keys && keys->heldKey == key;
-                   },
-                   kSteps)
-            .Do("before the last key", [&, hook] {
-                if (hook == 9) keysDoneBeforeLast = GetNodeTag("keys_done");
-            })
-            .Click(kHookX[hook] + 20, kHookY[hook] + 40)
-            .Until("key " + std::to_string(key + 1) + " on hook " + std::to_string(hook),
-                   [hook, key] {
-                       if (hook == 9) return GetNodeTag("keys_done") == 1;
-                       const CKeyBoard* keys = PuzzleIn<CKeyBoard>("node3_keys");
-                       return keys && keys->heldKey == -1 && keys->hookKeys[hook] == key;
-                   },
-                   kSteps)
-            .Do("after hook " + std::to_string(hook), [&, hook] {
-                if (hook == 0) hungOnFirstHook = PuzzleIn<CKeyBoard>("node3_keys")->hookKeys[0];
-            });
-    }
+    KeysOnTheirHooks(
+        script,
+        [&](Script& s, int hook) {
+            if (hook == 9) s.Do("before the last key", [&] { keysDoneBeforeLast = GetNodeTag("keys_done"); });
+        },
+        [&](Script& s, int hook) {
+            if (hook == 0)
+                s.Do("after hook 0", [&] { hungOnFirstHook = PuzzleIn<CKeyBoard>("node3_keys")->hookKeys[0]; });
+        });
     script.Until("the board solved, back in the room", SettledIn("node3_room"), 2 * kSteps)
         .Do("after the board", [&] { keysDone = GetNodeTag("keys_done"); })
         // The push-pin course: the one right pin of each step.
@@ -296,17 +280,12 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
                },
                4 * kSteps)
         .Do("after the clearing", [&] { clearedOnPlot1 = Shown("plot_1"); });
-    for (int step = 0; step < 4; ++step) {
-        script.Click(kPinX[step], kPinY[step])
-            .Until("pin " + std::to_string(step + 1),
-                   [step] {
-                       const CPushPin* course = PuzzleIn<CPushPin>("node3_course");
-                       return course && course->pickCount >= step + 1;
-                   },
-                   kSteps)
-            .Do("after pin " + std::to_string(step + 1),
-                [&, step] { picks.push_back(PuzzleIn<CPushPin>("node3_course")->picks[step]); });
-    }
+    PinTheCourse(script, [&](Script& s, int step) {
+        s.Do("after pin " + std::to_string(step + 1), [&, step] {
+            const CPushPin* course = PuzzleIn<CPushPin>("node3_course");
+            picks.push_back(course ? course->picks[step] : -1);
+        });
+    });
     script.Until("the course plotted, back in the room",
                  [] { return SettledIn("node3_room")() && GetNodeTag("course_done") == 1; }, 2 * kSteps)
         .Do("after the course", [&] { courseDone = GetNodeTag("course_done"); })
@@ -314,41 +293,16 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
         .Click(kLockBoxX, kLockBoxY)
         .Until("the lock box", [] { return SettledIn("node3_lockbox")() && PuzzleIn<CLockBox>("node3_lockbox"); },
                kSteps);
-    for (const BoxPath& path : kBoxPaths) {
-        const int number = path.number;
-        script.Until("ready for path " + std::to_string(number), SettledIn("node3_lockbox"), kSteps)
-            .Press(path.from.x, path.from.y)
-            .Until("drawing " + std::to_string(number),
-                   [number] {
-                       const CLockBox* box = PuzzleIn<CLockBox>("node3_lockbox");
-                       return box && box->drawingNumber == number;
-                   },
-                   kSteps);
-        for (const BoxCell& cell : path.through)
-            script.Move(cell.x, cell.y)
-                .Until("path " + std::to_string(number) + " through " + std::to_string(cell.face) + "/" +
-                           std::to_string(cell.cell),
-                       [cell, number] { return BoxCellValue(cell) == number; }, kSteps);
-        const BoxCell last = path.through.back();
-        script.Do("before letting go of " + std::to_string(number), [&, number] {
-                  if (number == 5) lockboxDoneBeforeRelease = GetNodeTag("lockbox_done");
-              })
-            .Release(last.x, last.y)
-            .Until("path " + std::to_string(number) + " laid",
-                   [number] {
-                       const CLockBox* box = PuzzleIn<CLockBox>("node3_lockbox");
-                       return (box && box->drawingNumber == 0) || (number == 5 && GetNodeTag("lockbox_done") == 1);
-                   },
-                   kSteps);
-    }
+    LayTheBoxPaths(script, [&](Script& s, int number) {
+        if (number == 5)
+            s.Do("before letting go of 5", [&] { lockboxDoneBeforeRelease = GetNodeTag("lockbox_done"); });
+    });
     script.Until("the box open, back in the room",
                  [] { return SettledIn("node3_room")() && GetNodeTag("lockbox_done") == 1; }, 2 * kSteps)
-        .Do("after the box", [&] { lockboxDone = GetNodeTag("lockbox_done"); })
-        // The bilge pump, its first tank filled by the room: 5 0 0 becomes
-        // 2 3 0, then 2 1 2, then 4 1 0, which the check takes.
-        .Click(kBilgeX, kBilgeY)
-        .Until("the bilge pump", [] { return SettledIn("node3_bilge")() && PuzzleIn<CBilgePump>("node3_bilge"); },
-               kSteps)
+        .Do("after the box", [&] { lockboxDone = GetNodeTag("lockbox_done"); });
+    // The bilge pump, its first tank filled by the room: a check before any
+    // lever is refused.
+    GoToTheBilgePump(script)
         .Do("look at the pump", [&] {
             const CBilgePump* pump = PuzzleIn<CBilgePump>("node3_bilge");
             startLevels = {pump->level[0], pump->level[1], pump->level[2]};
@@ -356,20 +310,7 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
         .Click(kCheckX, kCheckY)
         .Frames(5)
         .Until("the check refused", SettledIn("node3_bilge"), kSteps);
-    const struct {
-        int x;
-        int16_t court, bath, shower;
-    } pulls[] = {{kLeverX0 + 100, 2, 3, 0}, {kLeverX0 + 440 + 100, 2, 1, 2}, {kLeverX0 + 220, 4, 1, 0}};
-    for (const auto& pull : pulls) {
-        script.Click(pull.x + 47, kPumpLeverY)
-            .Until("poured to " + std::to_string(pull.court) + " " + std::to_string(pull.bath) + " " +
-                       std::to_string(pull.shower),
-                   [pull] {
-                       return SettledIn("node3_bilge")() && GetNodeTag("court_level") == pull.court &&
-                              GetNodeTag("bath_level") == pull.bath && GetNodeTag("shower_level") == pull.shower;
-                   },
-                   4 * kSteps);
-    }
+    PullTheBilgeLevers(script);
     script.Do("before the check", [&] { bilgeDoneBeforeCheck = GetNodeTag("bilge_done"); })
         .Click(kCheckX, kCheckY)
         .Until("the pump passed, back in the room",

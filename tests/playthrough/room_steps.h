@@ -3,6 +3,7 @@
 // way through each, from the settled room back to it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,9 +165,11 @@ inline Script& SortTheWine(Script& script) {
     return script.Until("the bottles in order, back in the room", RoomWith("wine_done"), 2 * kSteps);
 }
 
-// Every key on the hook of its colour.
-inline Script& HangTheKeys(Script& script) {
-    EnterPuzzle<CKeyBoard>(script, kRoomKeys.x, kRoomKeys.y, "node3_keys");
+// Steps a test may add inside a loop of steps, given the loop's index.
+using StepHook = std::function<void(Script&, int)>;
+
+// Every key on the hook of its colour, on a board that is up.
+inline Script& KeysOnTheirHooks(Script& script, const StepHook& beforeDrop = {}, const StepHook& afterHang = {}) {
     for (int hook = 0; hook < 10; ++hook) {
         const int key = kHookKey[hook];
         script.Click(KeyX(key), kKeyY)
@@ -175,8 +178,9 @@ inline Script& HangTheKeys(Script& script) {
                        const CKeyBoard* keys = PuzzleIn<CKeyBoard>("node3_keys");
                        return keys && keys->heldKey == key;
                    },
-                   kSteps)
-            .Click(kHookX[hook] + 20, kHookY[hook] + 40)
+                   kSteps);
+        if (beforeDrop) beforeDrop(script, hook);
+        script.Click(kHookX[hook] + 20, kHookY[hook] + 40)
             .Until("key " + std::to_string(key + 1) + " on hook " + std::to_string(hook),
                    [hook, key] {
                        if (hook == 9) return GetNodeTag("keys_done") == 1;
@@ -184,14 +188,20 @@ inline Script& HangTheKeys(Script& script) {
                        return keys && keys->heldKey == -1 && keys->hookKeys[hook] == key;
                    },
                    kSteps);
+        if (afterHang) afterHang(script, hook);
     }
+    return script;
+}
+
+inline Script& HangTheKeys(Script& script) {
+    EnterPuzzle<CKeyBoard>(script, kRoomKeys.x, kRoomKeys.y, "node3_keys");
+    KeysOnTheirHooks(script);
     return script.Until("the board solved, back in the room", RoomWith("keys_done"), 2 * kSteps);
 }
 
-// The one right pin of each step.
-inline Script& PlotTheCourse(Script& script) {
-    EnterPuzzle<CPushPin>(script, kRoomCourse.x, kRoomCourse.y, "node3_course");
-    for (int step = 0; step < 4; ++step)
+// The one right pin of each step, on a course that is up and clear.
+inline Script& PinTheCourse(Script& script, const StepHook& afterPin = {}) {
+    for (int step = 0; step < 4; ++step) {
         script.Click(kPinX[step], kPinY[step])
             .Until("pin " + std::to_string(step + 1),
                    [step] {
@@ -199,12 +209,19 @@ inline Script& PlotTheCourse(Script& script) {
                        return !course || course->pickCount >= step + 1;
                    },
                    kSteps);
+        if (afterPin) afterPin(script, step);
+    }
+    return script;
+}
+
+inline Script& PlotTheCourse(Script& script) {
+    EnterPuzzle<CPushPin>(script, kRoomCourse.x, kRoomCourse.y, "node3_course");
+    PinTheCourse(script);
     return script.Until("the course plotted, back in the room", RoomWith("course_done"), 2 * kSteps);
 }
 
-// Each number's path dragged cell by cell.
-inline Script& OpenTheLockBox(Script& script) {
-    EnterPuzzle<CLockBox>(script, kRoomLockBox.x, kRoomLockBox.y, "node3_lockbox");
+// Each number's path dragged cell by cell, in a box that is up.
+inline Script& LayTheBoxPaths(Script& script, const StepHook& beforeRelease = {}) {
     for (const BoxPath& path : kBoxPaths) {
         const int number = path.number;
         script.Until("ready for path " + std::to_string(number), SettledIn("node3_lockbox"), kSteps)
@@ -220,6 +237,7 @@ inline Script& OpenTheLockBox(Script& script) {
                 .Until("path " + std::to_string(number) + " through " + std::to_string(cell.face) + "/" +
                            std::to_string(cell.cell),
                        [cell, number] { return BoxCellValue(cell) == number; }, kSteps);
+        if (beforeRelease) beforeRelease(script, number);
         const BoxCell last = path.through.back();
         script.Release(last.x, last.y)
             .Until("path " + std::to_string(number) + " laid",
@@ -229,16 +247,18 @@ inline Script& OpenTheLockBox(Script& script) {
                    },
                    kSteps);
     }
+    return script;
+}
+
+inline Script& OpenTheLockBox(Script& script) {
+    EnterPuzzle<CLockBox>(script, kRoomLockBox.x, kRoomLockBox.y, "node3_lockbox");
+    LayTheBoxPaths(script);
     return script.Until("the box open, back in the room", RoomWith("lockbox_done"), 2 * kSteps);
 }
 
 // The first tank, filled by the room: 5 0 0 becomes 2 3 0, then 2 1 2, then
-// 4 1 0, which the check takes.
-inline Script& PumpTheBilge(Script& script) {
-    script.Until("free to go to the pump", Settled, kSteps)
-        .Click(kRoomBilge.x, kRoomBilge.y)
-        .Until("the bilge pump", [] { return SettledIn("node3_bilge")() && PuzzleIn<CBilgePump>("node3_bilge"); },
-               2 * kSteps);
+// 4 1 0, which the check takes. The pump is up.
+inline Script& PullTheBilgeLevers(Script& script) {
     const struct {
         int x;
         int16_t court, bath, shower;
@@ -253,6 +273,18 @@ inline Script& PumpTheBilge(Script& script) {
                    },
                    4 * kSteps);
     }
+    return script;
+}
+
+inline Script& GoToTheBilgePump(Script& script) {
+    return script.Until("free to go to the pump", Settled, kSteps)
+        .Click(kRoomBilge.x, kRoomBilge.y)
+        .Until("the bilge pump", [] { return SettledIn("node3_bilge")() && PuzzleIn<CBilgePump>("node3_bilge"); },
+               2 * kSteps);
+}
+
+inline Script& PumpTheBilge(Script& script) {
+    PullTheBilgeLevers(GoToTheBilgePump(script));
     return script.Click(kCheckX, kCheckY).Until("the pump passed, back in the room", RoomWith("bilge_done"), 2 * kSteps);
 }
 
