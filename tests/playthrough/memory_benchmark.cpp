@@ -73,6 +73,17 @@ int RunBare(const char* program) {
     return 1;
 }
 
+// The game's figures beside those of both bare programs.
+void Report(benchmark::State& state, const Resident& played, const Resident& bare, const Resident& bareLibraries) {
+    state.counters["game_mb"] = played.mb;
+    state.counters["bare_mb"] = bare.mb;
+    state.counters["over_mb"] = played.mb - bare.mb;
+    state.counters["bare_libraries_mb"] = bareLibraries.mb;
+    state.counters["over_libraries_mb"] = played.mb - bareLibraries.mb;
+    state.counters["game_anon_mb"] = played.anonMb;
+    state.counters["bare_anon_mb"] = bare.anonMb;
+}
+
 void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
     TempDir dir;
     const std::filesystem::path game = dir.path() / "game";
@@ -93,13 +104,7 @@ void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
         bare = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE); });
         bareLibraries = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE_LIBRARIES); });
     }
-    state.counters["game_mb"] = played.mb;
-    state.counters["bare_mb"] = bare.mb;
-    state.counters["over_mb"] = played.mb - bare.mb;
-    state.counters["bare_libraries_mb"] = bareLibraries.mb;
-    state.counters["over_libraries_mb"] = played.mb - bareLibraries.mb;
-    state.counters["game_anon_mb"] = played.anonMb;
-    state.counters["bare_anon_mb"] = bare.anonMb;
+    Report(state, played, bare, bareLibraries);
 }
 BENCHMARK(BM_ResidentMemoryAgainstBareSdl)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -145,13 +150,7 @@ void BM_ResidentMemoryInAScene(benchmark::State& state) {
         bareLibraries = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE_LIBRARIES); });
     }
     if (played.mb <= 0) return state.SkipWithError("the walk did not reach the scene");
-    state.counters["game_mb"] = played.mb;
-    state.counters["bare_mb"] = bare.mb;
-    state.counters["over_mb"] = played.mb - bare.mb;
-    state.counters["bare_libraries_mb"] = bareLibraries.mb;
-    state.counters["over_libraries_mb"] = played.mb - bareLibraries.mb;
-    state.counters["game_anon_mb"] = played.anonMb;
-    state.counters["bare_anon_mb"] = bare.anonMb;
+    Report(state, played, bare, bareLibraries);
 }
 BENCHMARK(BM_ResidentMemoryInAScene)->ArgName("vault")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
