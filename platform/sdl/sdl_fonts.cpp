@@ -82,6 +82,8 @@ struct CacheEntry {
 };
 
 constexpr size_t kCacheSize = 1024;
+// 128 MB of texels: a line of thousands of glyphs at the largest size.
+constexpr size_t kMaxLineTexels = size_t(32) << 20;
 
 class SdlFontService final : public FontService {
 public:
@@ -137,6 +139,13 @@ public:
         font.bytes = face.bytes;
         font.ttf = Open(face.bytes, face.index, pixelHeight);
         if (font.ttf == nullptr) return 0;
+        // A damaged face can claim lines thousands of pixels high (or below
+        // zero), which the library would render into gigabytes.
+        const int lineHeight = TTF_FontHeight(font.ttf);
+        if (lineHeight <= 0 || lineHeight > 8 * pixelHeight + 64 || TTF_FontAscent(font.ttf) > 8 * pixelHeight + 64) {
+            TTF_CloseFont(font.ttf);
+            return 0;
+        }
         TTF_SetFontKerning(font.ttf, 0);
         int synthetic = TTF_STYLE_NORMAL;
         if (bold && !face.bold) synthetic |= TTF_STYLE_BOLD;
@@ -313,6 +322,12 @@ private:
         if (font == nullptr || e.text.empty()) return;
         Cp1252ToUtf8(e.text.data(), e.text.size(), utf8_);
         ++stats_.rasterised;
+        // The line's surface is as large as its measure; glyphs of a damaged
+        // face can still make that far larger than any screen.
+        int lineW = 0, lineH = 0;
+        if (TTF_SizeUTF8(font->ttf, utf8_.c_str(), &lineW, &lineH) != 0 || lineW <= 0 || lineH <= 0 ||
+            size_t(lineW) * size_t(lineH) > kMaxLineTexels)
+            return;
         SDL_Surface* rendered = TTF_RenderUTF8_Blended(font->ttf, utf8_.c_str(), SDL_Color{255, 255, 255, 255});
         if (rendered == nullptr) return;
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -326,6 +326,25 @@ TEST(SdlFontService, RefusesWhatIsNotAFontOrASize) {
     fonts->DestroyFont(font);
 }
 
+// A damaged face whose lines measure below zero and thousands of pixels high
+// would be rendered into gigabytes: it makes no font.
+TEST(SdlFontService, RefusesAFaceWhoseLinesAreAbsurdlyHigh) {
+    std::unique_ptr<platform::FontService> fonts = platform::CreateSdlFontService();
+    const std::string bytes = ReadWholeFile(VELMORA_SOURCE_DIR "/tests/text/corpus/fuzz_font/lines-below-zero.ttf");
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(fonts->AddFontMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 1);
+    for (int pixels : {13, 41}) EXPECT_EQ(fonts->CreateFont("Fuzz Face", pixels, false, false), 0u) << pixels;
+    // A sound face of the same family makes fonts of both sizes.
+    std::unique_ptr<platform::FontService> sound = platform::CreateSdlFontService();
+    const std::string original = ReadWholeFile(VELMORA_SOURCE_DIR "/tests/text/corpus/fuzz_font/regular.ttf");
+    ASSERT_EQ(sound->AddFontMemory(reinterpret_cast<const uint8_t*>(original.data()), original.size()), 1);
+    for (int pixels : {13, 41}) {
+        const platform::FontId font = sound->CreateFont("Fuzz Face", pixels, false, false);
+        EXPECT_NE(font, 0u) << pixels;
+        sound->DestroyFont(font);
+    }
+}
+
 }  // namespace
 
 namespace {
