@@ -1,5 +1,5 @@
 // The memory benchmark's walk: the real program played, as the playthroughs
-// play it, to the hall or on to the vault, where it then stands, drawing a
+// play it, to the hall, or continued from the second chapter into the vault, where it then stands, drawing a
 // frame every 16 ms, until it is asked to end (SIGTERM). The benchmark reads
 // its resident memory from outside once it has written "ready" into the
 // file it was given.
@@ -36,12 +36,16 @@ int main(int argc, char** argv) {
     signal(SIGTERM, AskedToEnd);
     Game game;
     Script script;
-    ToTheHall(script, "Ada");
-    if (vault)
-        script.Click(115, 350)  // the hall's stairs: node 2
-            .Until("the cellar", SettledIn("node2_cellar"), 2 * kSteps)
+    if (vault) {
+        // The cellar opens once the house is done: a player saved at the
+        // start of the second chapter continues there.
+        SaveAtTheStartOf(game, 2, "node2_cellar");
+        ContinueTo(script, "node2_cellar")
             .Click(670, 312)  // the vault's door
             .Until("the vault", SettledIn("node2_vault"), kSteps);
+    } else {
+        ToTheHall(script, "Ada");
+    }
     script.Do("ready", [&ready] { std::ofstream(ready) << "ready\n"; })
         .Until("asked to end",
                [] {
