@@ -86,6 +86,9 @@ DirectPng DecodePngDirect(const uint8_t* data, size_t size, int maxSide, int64_t
     if (pngInfo == nullptr) return DirectPng::NotHandled;
     Source source{data, size, 0};
     png_set_read_fn(png, &source, ReadBytes);
+    // Every chunk's bytes are still checked against its CRC; the checksum of
+    // the inflated rows on top of that costs a sixth of the decode.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     PixelRows rows;
     return Read(png, pngInfo, maxSide, maxPixels, order, rowsFor, rows, info);
 }

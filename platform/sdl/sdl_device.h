@@ -21,7 +21,9 @@ namespace platform::sdl {
 constexpr int kMaxTextureSize = 2048;
 
 // Drawing on SDL's renderer. The blend modes map to:
-//   Alpha     SDL_BLENDMODE_BLEND.
+//   Alpha     SDL_BLENDMODE_BLEND; SDL_BLENDMODE_NONE for a batch at
+//             vertex alpha 255 whose every fragment comes from a texel of
+//             alpha 255 (blending it would copy, and costs far more).
 //   Additive  ONE/ONE (custom) where the renderer takes it, else
 //             SDL_BLENDMODE_ADD (source colour times source alpha, added).
 //   Modulate  SDL_BLENDMODE_MUL (target x source, weighted by source alpha).
@@ -75,6 +77,11 @@ public:
     SDL_Renderer* Renderer() const { return renderer_; }
     // The texel bytes of the textures kept for reuse, with their copies (for tests).
     size_t SpareBytes() const { return spareBytes_; }
+    // The SDL texture behind a texture of the game (for tests).
+    SDL_Texture* SdlTextureOf(TextureId texture) {
+        const TextureSlot* slot = Find(texture);
+        return slot ? slot->texture : nullptr;
+    }
 
 private:
     explicit SdlDevice(std::shared_ptr<SdlContext> context);
@@ -130,6 +137,11 @@ private:
         uint16_t generation = 0;
         // Texels of alpha 0, so opaque drawing knows when it may skip blending.
         int64_t clearTexels = 0;
+        // The copy's rectangle (0, 0, opaqueWidth, opaqueHeight) holds only
+        // texels of alpha 255: blending draws that sample nothing else
+        // changes no pixel.
+        int opaqueWidth = 0;
+        int opaqueHeight = 0;
         SDL_BlendMode blend = SDL_BLENDMODE_INVALID;  // last set on the texture
         Sampling sampling = Sampling::Nearest;         // likewise
         // Colour and alpha modulation last set on the texture (A, R, G, B);
@@ -151,6 +163,11 @@ private:
         int lockSentRows = 0;
         bool lockColoured = false;
         bool lockSends = false;
+        // Of the rows counted, texels of alpha below 255; and the opaque
+        // rectangle from before the lock.
+        int64_t lockTranslucent = 0;
+        int lockOpaqueWidth = 0;
+        int lockOpaqueHeight = 0;
         // Until restZeroed, only the copy's rectangle (0, 0, writtenWidth,
         // writtenHeight) holds texels; the rest is clear but not yet written.
         int writtenWidth = 0;
@@ -204,6 +221,12 @@ private:
     void ProbeBlendModes();
     void ChooseTextureFormat();
     SDL_BlendMode SdlBlendFor(const TextureSlot* slot, BlendMode blend) const;
+    // The slot's texels in (x, y, width, height) were written, all of alpha
+    // 255 or not: what is left of its opaque rectangle.
+    static void NoteWritten(TextureSlot& slot, int x, int y, int width, int height, bool opaque);
+    // Every fragment of the batch comes from a texel of alpha 255 of the
+    // slot, at vertex alpha 255: alpha blending it is a plain copy.
+    bool BatchSamplesOnlyOpaque(const TextureSlot& slot) const;
     // Draws the batch of triangles collected so far.
     void Flush();
     // The batch on SDL's software renderer: unturned rectangles of one

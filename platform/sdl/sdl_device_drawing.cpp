@@ -41,35 +41,40 @@ TextureId MakeId(size_t index, uint16_t generation) {
 inline uint32_t ForUpload(uint32_t argb) { return argb & (0u - uint32_t((argb >> 24) != 0)); }
 
 // A row of new texels over old ones, red and blue swapped on the way when
-// asked: the change in texels of alpha 0, and whether a new one of them
-// carries colour (which the upload would drop). One pass, in sums and masks,
-// so it vectorises.
+// asked: the change in texels of alpha 0, whether a new one of them carries
+// colour (which the upload would drop), and the new texels of alpha below
+// 255. One pass, in sums and masks, so it vectorises.
 // `Fresh`: the row held nothing yet (all clear, not even written).
 template <bool Swap, bool Fresh>
-void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool& coloured) {
-    uint32_t cleared = 0, wasClear = 0, colour = 0;
+void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool& coloured, int64_t& translucent) {
+    uint32_t cleared = 0, wasClear = 0, colour = 0, seeThrough = 0;
     for (int i = 0; i < count; ++i) {
         const uint32_t in = src[i];
         const uint32_t inClear = uint32_t((in >> 24) == 0);
         cleared += inClear;
+        seeThrough += uint32_t((in >> 24) != 255);
         if (!Fresh) wasClear += uint32_t((dst[i] >> 24) == 0);
         colour |= in & (0u - inClear);
         dst[i] = Swap ? InOtherOrder(in) : in;
     }
     clear += int64_t(cleared) - (Fresh ? int64_t(count) : int64_t(wasClear));
     coloured = coloured || colour != 0;
+    translucent += seeThrough;
 }
 
-// The texels of alpha 0 in a row, and whether one of them carries colour.
-void CountRow(const uint32_t* row, int count, int64_t& clear, bool& coloured) {
-    uint32_t cleared = 0, colour = 0;
+// The texels of alpha 0 in a row, whether one of them carries colour, and
+// the texels of alpha below 255.
+void CountRow(const uint32_t* row, int count, int64_t& clear, bool& coloured, int64_t& translucent) {
+    uint32_t cleared = 0, colour = 0, seeThrough = 0;
     for (int i = 0; i < count; ++i) {
         const uint32_t isClear = uint32_t((row[i] >> 24) == 0);
         cleared += isClear;
         colour |= row[i] & (0u - isClear);
+        seeThrough += uint32_t((row[i] >> 24) != 255);
     }
     clear += cleared;
     coloured = coloured || colour != 0;
+    translucent += seeThrough;
 }
 
 // Texels in the form the SDL texture takes: colour of alpha 0 dropped, and
@@ -396,6 +401,7 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
     slot.writtenWidth = slot.writtenHeight = 0;
     slot.restZeroed = false;
     slot.clearTexels = int64_t(width) * height;
+    slot.opaqueWidth = slot.opaqueHeight = 0;
     const bool made = MakeSdlTexture(slot, false);
     if (made && pool == TexturePool::Managed && slot.pixels.empty())
         slot.pixels = TexelCopy(size_t(width) * size_t(height));
@@ -431,18 +437,19 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
     } else {
         ZeroRest(*slot);
     }
-    int64_t clear = slot->clearTexels;
+    int64_t clear = slot->clearTexels, translucent = 0;
     bool coloured = false;
     const bool swap = order != KeptOrder();
     for (int row = 0; row < height; ++row) {
         uint32_t* dst = slot->pixels.data() + size_t(y + row) * size_t(slot->width) + size_t(x);
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        if (fresh && swap) CopyRow<true, true>(dst, src, width, clear, coloured);
-        else if (fresh) CopyRow<false, true>(dst, src, width, clear, coloured);
-        else if (swap) CopyRow<true, false>(dst, src, width, clear, coloured);
-        else CopyRow<false, false>(dst, src, width, clear, coloured);
+        if (fresh && swap) CopyRow<true, true>(dst, src, width, clear, coloured, translucent);
+        else if (fresh) CopyRow<false, true>(dst, src, width, clear, coloured, translucent);
+        else if (swap) CopyRow<true, false>(dst, src, width, clear, coloured, translucent);
+        else CopyRow<false, false>(dst, src, width, clear, coloured, translucent);
     }
     slot->clearTexels = clear;
+    NoteWritten(*slot, x, y, width, height, translucent == 0);
     // Kept once set: the texels that set it may still be there.
     slot->colouredClear = slot->colouredClear || coloured;
     const bool send = !lost_ && slot->texture && width > 0 && height > 0;
@@ -456,9 +463,9 @@ bool SdlDevice::UpdateUncopied(TextureSlot& slot, int x, int y, int width, int h
     if (lost_ || !slot.texture) return false;
     if (width == 0 || height == 0) return true;
     bool coloured = false;
-    int64_t clear = 0;
+    int64_t clear = 0, translucent = 0;
     for (int row = 0; row < height && !coloured; ++row)
-        CountRow(pixels + size_t(row) * size_t(pitch), width, clear, coloured);
+        CountRow(pixels + size_t(row) * size_t(pitch), width, clear, coloured, translucent);
     const bool swap = order != KeptOrder();
     if (!coloured && !swap && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
         const SDL_Rect rect{x, y, width, height};
@@ -497,16 +504,21 @@ bool SdlDevice::LockCopy(TextureSlot& slot, TextureId texture, int width, int he
         slot.clearTexels -= int64_t(width) * height;
     } else {
         ZeroRest(slot);
-        int64_t clear = 0;
+        int64_t clear = 0, translucent = 0;
         bool coloured = false;
         for (int row = 0; row < height; ++row)
-            CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured);
+            CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured, translucent);
         slot.clearTexels -= clear;
     }
     slot.lockedWidth = width;
     slot.lockedHeight = height;
     slot.lockRows = slot.lockSentRows = 0;
     slot.lockColoured = false;
+    // Until the unlock has counted every row, the rectangle holds anything.
+    slot.lockTranslucent = 0;
+    slot.lockOpaqueWidth = slot.opaqueWidth;
+    slot.lockOpaqueHeight = slot.opaqueHeight;
+    slot.opaqueWidth = slot.opaqueHeight = 0;
     // Rows are sent as they come when the rectangle is all the texture will
     // hold or it was sent before; else the unlock sends it whole.
     slot.lockSends = !lost_ && slot.texture && (!slot.unsent || fresh);
@@ -527,7 +539,8 @@ void SdlDevice::TakeRows(TextureSlot& slot, int rows, bool last) {
         int64_t clear = 0;
         bool coloured = false;
         for (int row = slot.lockRows; row < rows; ++row)
-            CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured);
+            CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured,
+                     slot.lockTranslucent);
         slot.clearTexels += clear;
         slot.lockColoured = slot.lockColoured || coloured;
         slot.colouredClear = slot.colouredClear || coloured;
@@ -551,6 +564,9 @@ void SdlDevice::UnlockTexture(TextureId texture) {
     if (slot->lockedWidth <= 0) return;
     TakeRows(*slot, slot->lockedHeight, true);
     const bool sent = slot->lockSends;
+    slot->opaqueWidth = slot->lockOpaqueWidth;
+    slot->opaqueHeight = slot->lockOpaqueHeight;
+    NoteWritten(*slot, 0, 0, slot->lockedWidth, slot->lockedHeight, slot->lockTranslucent == 0);
     slot->lockedWidth = slot->lockedHeight = 0;
     // The reset sends the copy of a lost device.
     if (lost_ || !slot->texture || !slot->unsent) return;
@@ -715,6 +731,66 @@ void SdlDevice::ProbeBlendModes() {
     SDL_DestroyTexture(probe);
 }
 
+void SdlDevice::NoteWritten(TextureSlot& slot, int x, int y, int width, int height, bool opaque) {
+    if (width <= 0 || height <= 0) return;
+    if (opaque) {
+        // Both rectangles are opaque now; the larger is kept.
+        if (x == 0 && y == 0 && int64_t(width) * height > int64_t(slot.opaqueWidth) * slot.opaqueHeight) {
+            slot.opaqueWidth = width;
+            slot.opaqueHeight = height;
+        }
+    } else if (x < slot.opaqueWidth && y < slot.opaqueHeight) {
+        slot.opaqueWidth = slot.opaqueHeight = 0;
+    }
+}
+
+namespace {
+
+// A triangle at whole pixels whose texels follow its pixels one for one
+// (mirrored or not), inside the texel rectangle (0, 0, width, height): each
+// pixel centre lies half a texel inside the texel it samples, so nearest
+// sampling reads no texel outside the rectangle, whatever the rounding.
+bool SamplesInside(const SDL_Vertex* t, int textureWidth, int textureHeight, int width, int height) {
+    float texel[2][3];
+    for (int k = 0; k < 3; ++k) {
+        const float at[2] = {t[k].tex_coord.x * float(textureWidth), t[k].tex_coord.y * float(textureHeight)};
+        const float pos[2] = {t[k].position.x, t[k].position.y};
+        for (int axis = 0; axis < 2; ++axis) {
+            texel[axis][k] = std::round(at[axis]);
+            if (pos[axis] != std::round(pos[axis]) || std::fabs(at[axis] - texel[axis][k]) > 1e-3f) return false;
+        }
+    }
+    const int limit[2] = {width, height};
+    for (int axis = 0; axis < 2; ++axis) {
+        const float* c = texel[axis];
+        const float p[3] = {axis ? t[0].position.y : t[0].position.x, axis ? t[1].position.y : t[1].position.x,
+                            axis ? t[2].position.y : t[2].position.x};
+        const bool straight = c[0] - p[0] == c[1] - p[1] && c[0] - p[0] == c[2] - p[2];
+        const bool mirrored = c[0] + p[0] == c[1] + p[1] && c[0] + p[0] == c[2] + p[2];
+        if (!straight && !mirrored) return false;
+        if (std::min({c[0], c[1], c[2]}) < 0.0f || std::max({c[0], c[1], c[2]}) > float(limit[axis])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SdlDevice::BatchSamplesOnlyOpaque(const TextureSlot& slot) const {
+    // The software renderer's blending is its own: left to it.
+    if (softwareTriangles_ || slot.opaqueWidth <= 0 || slot.opaqueHeight <= 0) return false;
+    for (const SDL_Vertex& v : batch_)
+        if (v.color.a != 255) return false;
+    // Sampling clamps to the texture's edge: any draw of an opaque texture.
+    if (slot.opaqueWidth == slot.width && slot.opaqueHeight == slot.height) return true;
+    if (batchSampling_ != Sampling::Nearest) return false;
+    float sx = 0.0f, sy = 0.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx != 1.0f || sy != 1.0f) return false;
+    for (size_t i = 0; i + 2 < batch_.size(); i += 3)
+        if (!SamplesInside(&batch_[i], slot.width, slot.height, slot.opaqueWidth, slot.opaqueHeight)) return false;
+    return true;
+}
+
 SDL_BlendMode SdlDevice::SdlBlendFor(const TextureSlot* slot, BlendMode blend) const {
     switch (blend) {
         case BlendMode::Opaque:
@@ -772,7 +848,9 @@ void SdlDevice::Flush() {
         BeginFrame();
         TextureSlot* slot = batchTexture_ != 0 ? Find(batchTexture_) : nullptr;
         if (batchTexture_ == 0 || (slot && slot->texture)) {
-            const SDL_BlendMode mode = SdlBlendFor(slot, batchBlend_);
+            SDL_BlendMode mode = SdlBlendFor(slot, batchBlend_);
+            // Blending is slow on some drivers; where it would copy, copy.
+            if (slot && batchBlend_ == BlendMode::Alpha && BatchSamplesOnlyOpaque(*slot)) mode = SDL_BLENDMODE_NONE;
             SDL_Texture* sdlTexture = slot ? slot->texture : nullptr;
             if (slot && slot->blend != mode) {
                 SDL_SetTextureBlendMode(sdlTexture, mode);

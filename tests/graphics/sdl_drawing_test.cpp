@@ -1213,5 +1213,132 @@ TEST_F(SdlDrawingTest, AResetWithoutALossKeepsManagedTexturesAndLosesDefaultOnes
     EXPECT_TRUE(Near(At(frame, 125, 25), 0xFF000000u));
 }
 
+TEST_F(SdlDrawingTest, AlphaDrawsOfOpaqueTexelsCopyOnlyWhereBlendingWouldGiveTheSamePixels) {
+    if (!MakeDeviceOn("opengl")) return;
+    auto* sdl = dynamic_cast<platform::sdl::SdlDevice*>(device.get());
+    ASSERT_NE(sdl, nullptr);
+    // A whole texture of opaque texels, and a partial tile: opaque texels in
+    // its top-left part, clear beyond.
+    const int whole = 32, side = 64, pw = 40, ph = 24;
+    auto texel = [](int x, int y) { return 0xFF000000u | (uint32_t(x * 2654435761u + y * 40503u) >> 8); };
+    auto writeWhole = [&](TextureId t, bool oneTranslucent) {
+        std::vector<uint32_t> px(size_t(whole) * whole);
+        for (int y = 0; y < whole; ++y)
+            for (int x = 0; x < whole; ++x) px[size_t(y) * whole + size_t(x)] = texel(x, y);
+        if (oneTranslucent) px[size_t(5) * whole + 5] &= 0xFEFFFFFFu;
+        ASSERT_TRUE(device->UpdateTexture(t, 0, 0, whole, whole, px.data(), whole));
+    };
+    // Written as pictures are decoded, row by row into the locked copy.
+    auto writePart = [&](TextureId t, bool oneTranslucent) {
+        platform::TextureLock lock;
+        ASSERT_TRUE(device->LockTexture(t, pw, ph, lock));
+        for (int y = 0; y < ph; ++y) {
+            for (int x = 0; x < pw; ++x) {
+                uint32_t p = texel(x, y);
+                if (oneTranslucent && x == 5 && y == 5) p &= 0xFEFFFFFFu;
+                lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] =
+                    lock.order == platform::TexelOrder::Bgra ? p : platform::InOtherOrder(p);
+            }
+            if (lock.rowsWritten) lock.rowsWritten(y + 1);
+        }
+        device->UnlockTexture(t);
+    };
+    const TextureId wholeFast = device->CreateTexture(whole, whole, TexturePool::Managed);
+    const TextureId partFast = device->CreateTexture(side, side, TexturePool::Managed);
+    writeWhole(wholeFast, false);
+    writePart(partFast, false);
+    // The same texels in textures that once held a translucent one: the
+    // device cannot tell them opaque, so their draws blend.
+    const TextureId wholeBlended = device->CreateTexture(whole, whole, TexturePool::Managed);
+    const TextureId partBlended = device->CreateTexture(side, side, TexturePool::Managed);
+    writeWhole(wholeBlended, true);
+    writePart(partBlended, true);
+    const uint32_t mended = texel(5, 5);
+    ASSERT_TRUE(device->UpdateTexture(wholeBlended, 5, 5, 1, 1, &mended, 1));
+    ASSERT_TRUE(device->UpdateTexture(partBlended, 5, 5, 1, 1, &mended, 1));
+
+    const float pu = float(pw) / side, pv = float(ph) / side;
+    // A quad turned by `degrees` about its centre, scaled, from texel
+    // rectangle (u0, v0)-(u1, v1).
+    auto turned = [](Vertex (&q)[6], float cx, float cy, float w, float h, float degrees, uint32_t argb, float u0,
+                     float v0, float u1, float v1) {
+        const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+        const float corner[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+        float x[4], y[4];
+        for (int i = 0; i < 4; ++i) {
+            x[i] = cx + corner[i][0] * c - corner[i][1] * s;
+            y[i] = cy + corner[i][0] * s + corner[i][1] * c;
+        }
+        Quad(q, {x[0], x[1], x[2], x[3]}, {y[0], y[1], y[2], y[3]}, argb, u0, v0, u1, v1);
+    };
+    struct Case {
+        const char* what;
+        bool part;
+        float x, y, w, h, degrees;
+        uint32_t argb;
+        Sampling sampling;
+        bool copies;  // drawn without blending
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // 0, 0, 0, 0: the picture
+        uint8_t lastVertexAlpha = 255;
+    };
+    const Case cases[] = {
+        {"part 1:1", true, 100, 100, pw, ph, 0, 0xFFFFFFFFu, Sampling::Nearest, true},
+        {"part 1:1, tinted", true, 100, 100, pw, ph, 0, 0xFF80C040u, Sampling::Nearest, true},
+        {"part mirrored", true, 100, 100, pw, ph, 0, 0xFFFFFFFFu, Sampling::Nearest, true, pu, pv, 0, 0},
+        {"inside the part", true, 100, 100, 20, 16, 0, 0xFFFFFFFFu, Sampling::Nearest, true, 10.0f / side,
+         4.0f / side, 30.0f / side, 20.0f / side},
+        {"a column past the part", true, 100, 100, pw + 1, ph, 0, 0xFFFFFFFFu, Sampling::Nearest, false, 0, 0,
+         float(pw + 1) / side, pv},
+        {"part between pixels", true, 100.5f, 100.25f, pw, ph, 0, 0xFFFFFFFFu, Sampling::Nearest, false},
+        {"part scaled", true, 100, 100, pw * 1.5f, ph * 1.5f, 0, 0xFFFFFFFFu, Sampling::Nearest, false},
+        {"part scaled, linear", true, 100, 100, pw * 2.5f, ph * 2.5f, 0, 0xFFFFFFFFu, Sampling::Linear, false},
+        {"part turned", true, 0, 0, pw * 2.0f, ph * 2.0f, 30, 0xFFFFFFFFu, Sampling::Nearest, false},
+        {"part 1:1, half transparent", true, 100, 100, pw, ph, 0, 0xC8FFFFFFu, Sampling::Nearest, false},
+        {"part 1:1, one corner not opaque", true, 100, 100, pw, ph, 0, 0xFFFFFFFFu, Sampling::Nearest, false, 0, 0,
+         0, 0, 254},
+        {"whole turned", false, 0, 0, whole * 3.0f, whole * 2.0f, 30, 0xFFFFFFFFu, Sampling::Nearest, true},
+        {"whole scaled, linear", false, 100, 100, whole * 2.5f, whole * 3.5f, 0, 0xFF80C0FFu, Sampling::Linear,
+         true},
+        {"whole turned, linear", false, 0, 0, whole * 3.0f, whole * 2.0f, 20, 0xFFFFFFFFu, Sampling::Linear, true},
+        {"whole turned, half transparent", false, 0, 0, whole * 3.0f, whole * 2.0f, 30, 0x80FFFFFFu,
+         Sampling::Nearest, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool picture = c.u0 == 0 && c.v0 == 0 && c.u1 == 0 && c.v1 == 0;
+        const float u0 = picture ? 0 : c.u0, v0 = picture ? 0 : c.v0;
+        const float u1 = picture ? (c.part ? pu : 1.0f) : c.u1, v1 = picture ? (c.part ? pv : 1.0f) : c.v1;
+        Vertex q[6];
+        if (c.degrees != 0) turned(q, 300, 250, c.w, c.h, c.degrees, c.argb, u0, v0, u1, v1);
+        else Rect(q, c.x, c.y, c.x + c.w, c.y + c.h, c.argb, u0, v0, u1, v1);
+        if (c.lastVertexAlpha != 255) q[5].argb = (q[5].argb & 0xFFFFFFu) | uint32_t(c.lastVertexAlpha) << 24;
+        auto draw = [&](TextureId t) {
+            device->Clear(0xFF2050A0u);
+            device->DrawTriangles(t, q, 6, BlendMode::Alpha, c.sampling);
+            return PresentAndRead();
+        };
+        auto blendOf = [&](TextureId t) {
+            SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+            SDL_GetTextureBlendMode(sdl->SdlTextureOf(t), &mode);
+            return mode;
+        };
+        const TextureId fast = c.part ? partFast : wholeFast, blended = c.part ? partBlended : wholeBlended;
+        const auto copied = draw(fast);
+        EXPECT_EQ(blendOf(fast), c.copies ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const auto reference = draw(blended);
+        ASSERT_EQ(blendOf(blended), SDL_BLENDMODE_BLEND) << "the reference must blend";
+        ASSERT_EQ(copied.size(), reference.size());
+        int wrong = 0, first = -1, drawn = 0;
+        for (size_t i = 0; i < copied.size(); ++i) {
+            if (copied[i] != reference[i] && wrong++ == 0) first = int(i);
+            drawn += reference[i] != 0xFF2050A0u ? 1 : 0;
+        }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(wrong, 0) << "first at " << first % 800 << "," << first / 800 << ": " << std::hex
+                            << (first >= 0 ? copied[size_t(first)] : 0u) << " for "
+                            << (first >= 0 ? reference[size_t(first)] : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace velmora_test

@@ -451,6 +451,25 @@ TEST_F(SdlImageDecoderTest, EveryPngDecodesIntoTheCallersRowsAsSdlImageDecodesIt
     EXPECT_FALSE(Images().DecodeInto(
         damaged.data(), damaged.size(), ImageType::Png, platform::TexelOrder::Bgra,
         [&](const ImageInfo&) { return platform::PixelRows{rows.data(), w, {}}; }, info));
+    // Only the inflated rows' own checksum wrong, under a right chunk check
+    // (as a faulty writer makes them): the chunk check is the one that
+    // guards the bytes, and the picture comes out whole.
+    std::vector<uint8_t> misSummed = LibpngWritten(w, h, PNG_COLOR_TYPE_RGBA, 8, false, false);
+    bool alpha = false;
+    const std::vector<uint32_t> want = SdlImageTexels(misSummed, alpha);
+    size_t idat = 0;
+    while (idat + 8 < misSummed.size() && std::memcmp(&misSummed[idat + 4], "IDAT", 4) != 0) ++idat;
+    ASSERT_LT(idat + 8, misSummed.size());
+    const size_t length = size_t(misSummed[idat]) << 24 | size_t(misSummed[idat + 1]) << 16 |
+                          size_t(misSummed[idat + 2]) << 8 | size_t(misSummed[idat + 3]);
+    ASSERT_EQ(std::memcmp(&misSummed[idat + 8 + length + 4 + 4], "IEND", 4), 0) << "one IDAT chunk";
+    misSummed[idat + 8 + length - 1] ^= 0x01;  // the stream's last byte: its checksum
+    const uint32_t crc = Crc32(&misSummed[idat + 4], length + 4);
+    for (int k = 0; k < 4; ++k) misSummed[idat + 8 + length + size_t(k)] = uint8_t(crc >> (24 - 8 * k));
+    ASSERT_TRUE(Images().DecodeInto(
+        misSummed.data(), misSummed.size(), ImageType::Png, platform::TexelOrder::Bgra,
+        [&](const ImageInfo&) { return platform::PixelRows{rows.data(), w, {}}; }, info));
+    EXPECT_EQ(rows, want);
 }
 
 }  // namespace
