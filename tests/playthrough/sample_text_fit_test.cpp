@@ -3,7 +3,8 @@
 // conversation rows in the bottom bar (the answers also in the choice box),
 // the movie's subtitles, the labels of the items (also in their close-up) and
 // of the bar's buttons, and the texts of the instruction cards; no label
-// drawn into a scene's picture is hidden under a picture drawn above it; and
+// drawn into a scene's picture is hidden under a picture drawn above it, nor
+// shows through a box with writing of its own drawn over it; and
 // a puzzle without an instruction card says what it wants in its scene.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +293,52 @@ std::vector<std::string> CoveredLabels(sample::PictureDrawer& drawer, const json
     return covered;
 }
 
+bool WritesAnyText(const Drawn& drawn) {
+    for (const json& shape : drawn.description.value("shapes", json::array()))
+        if (shape.contains("text")) return true;
+    return false;
+}
+
+// Where a label shows through a panel drawn above it that carries writing of
+// its own (a question's box over the screen it asks on): the panel's pixel
+// over one of the label's letters is neither clear nor opaque. Empty when
+// nothing shows through.
+std::string ShowThroughOf(sample::PictureDrawer& drawer, const Drawn& under, const json& label,
+                          const std::vector<Drawn>& above) {
+    json alone = {{"size", under.description.at("size")}, {"shapes", json::array({label})}};
+    const sample::Canvas letters = drawer.Draw(alone, 0);
+    for (const Drawn& over : above) {
+        if (!WritesAnyText(over) || WritesText(over, label["text"])) continue;
+        const sample::Canvas panel = drawer.Draw(Unlabelled(over.description), 0);
+        for (int j = 0; j < letters.height; ++j) {
+            for (int i = 0; i < letters.width; ++i) {
+                if ((letters.pixels[size_t(j) * size_t(letters.width) + size_t(i)] >> 24) < 64) continue;
+                const int px = under.x + i - over.x, py = under.y + j - over.y;
+                if (px < 0 || py < 0 || px >= panel.width || py >= panel.height) continue;
+                const uint32_t alpha = panel.pixels[size_t(py) * size_t(panel.width) + size_t(px)] >> 24;
+                if (alpha >= 16 && alpha < 255)
+                    return over.name + " at " + std::to_string(under.x + i) + "," + std::to_string(under.y + j);
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> ShownThroughLabels(sample::PictureDrawer& drawer, const json& scene) {
+    std::vector<std::string> shown;
+    const std::vector<Drawn> order = DrawOrder(scene);
+    for (size_t n = 0; n < order.size(); ++n) {
+        const std::vector<Drawn> above(order.begin() + long(n) + 1, order.end());
+        for (const json& shape : order[n].description.value("shapes", json::array())) {
+            if (!shape.contains("text")) continue;
+            const std::string through = ShowThroughOf(drawer, order[n], shape, above);
+            if (!through.empty())
+                shown.push_back("\"" + shape["text"].get<std::string>() + "\" of " + order[n].name + " through " + through);
+        }
+    }
+    return shown;
+}
+
 sample::PictureDrawer& Drawer() {
     static sample::PictureDrawer drawer(fs::path(VELMORA_SOURCE_DIR) / "sample" / "content" / "interface" / "fonts" /
                                         "DejaVuSerif.ttf");
@@ -315,6 +363,29 @@ TEST_F(SampleTextFitTest, NoLabelIsCoveredByAPictureDrawnAboveIt) {
     }
     EXPECT_GE(scenes, 50);
     EXPECT_GE(labels, 100);
+}
+
+// A box with writing of its own hides the writing of the screen under it,
+// also where that screen's picture is drawn by another scene (a question
+// over the menu's picture).
+TEST_F(SampleTextFitTest, NoLabelShowsThroughABoxDrawnOverIt) {
+    std::vector<std::pair<std::string, json>> scenes;
+    std::map<std::string, json> drawings;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "sample" / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        scenes.emplace_back(entry.path().filename().string(), ReadScene(entry.path()));
+        for (const json& object : scenes.back().second.value("objects", json::array()))
+            if (object.contains("draw")) drawings[object.at("name").get<std::string>()] = object["draw"];
+    }
+    for (auto& [file, scene] : scenes) {
+        for (json& object : scene["objects"]) {
+            const auto drawn = drawings.find(object.at("name").get<std::string>());
+            if (!object.contains("draw") && !object.contains("clip") && drawn != drawings.end())
+                object["draw"] = drawn->second;
+        }
+        for (const std::string& label : ShownThroughLabels(Drawer(), scene)) ADD_FAILURE() << file << ": " << label;
+    }
+    EXPECT_GE(scenes.size(), 50u);
 }
 
 // A puzzle that shows no instruction card says what it wants in a line of
@@ -368,6 +439,23 @@ TEST_F(SampleTextFitTest, ALabelUnderAPictureIsFound) {
     next["name"] = "next.png";
     next["draw"]["shapes"][0]["text"] = "cable 6";
     EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, next})}}).empty());
+}
+
+// A label under a box that writes its own text shows through a box that is
+// not opaque; an opaque box, or a dimming layer without writing, is fine.
+TEST_F(SampleTextFitTest, ALabelShowingThroughABoxIsFound) {
+    const json label = {{"text", "Players"}, {"at", json::array({40, 10})}, {"size", 16}};
+    const json menu = {{"name", "menu.png"},
+                       {"draw", {{"size", json::array({200, 60})}, {"shapes", json::array({label})}}}};
+    auto box = [](const char* fill, bool writes) {
+        json shapes = json::array();
+        if (writes) shapes.push_back({{"text", "Sure?"}, {"at", json::array({4, 4})}, {"size", 10}});
+        return json{{"name", "box.png"}, {"at", json::array({20, 72})}, {"z", 1},
+                    {"draw", {{"size", json::array({150, 50})}, {"fill", fill}, {"shapes", shapes}}}};
+    };
+    EXPECT_EQ(ShownThroughLabels(Drawer(), json{{"objects", json::array({menu, box("#241a3af0", true)})}}).size(), 1u);
+    EXPECT_TRUE(ShownThroughLabels(Drawer(), json{{"objects", json::array({menu, box("#241a3aff", true)})}}).empty());
+    EXPECT_TRUE(ShownThroughLabels(Drawer(), json{{"objects", json::array({menu, box("#000000a0", false)})}}).empty());
 }
 
 }  // namespace
