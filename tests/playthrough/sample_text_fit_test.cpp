@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -412,6 +413,38 @@ TEST_F(SampleTextFitTest, EveryPuzzleWithoutACardSaysWhatItWants) {
         EXPECT_TRUE(told) << entry.path().filename().string() << " (" << word << ") does not say what it wants";
     }
     EXPECT_EQ(scenes, int(withoutCard.size()));
+}
+
+// The safe's dial is turned one number a click and its code names single
+// numbers, so the face marks every one of its hundred numbers, going round
+// the way they rise, from 0 at the top.
+TEST_F(SampleTextFitTest, TheSafesDialMarksEveryNumber) {
+    const json scene = ReadScene(fs::path(VELMORA_SOURCE_DIR) / "sample" / "scenes" / "node2_safe.json");
+    const Drawn* dial = nullptr;
+    const std::vector<Drawn> order = DrawOrder(scene);
+    for (const Drawn& drawn : order)
+        if (drawn.name == "scenes\\node2\\safe\\combolock_dial.png") dial = &drawn;
+    ASSERT_NE(dial, nullptr);
+    const sample::Canvas face = Drawer().Draw(dial->description, 0);
+    const double centre = face.width / 2.0;
+    const uint32_t plain = face.pixels[size_t(face.height / 2 - 60) * size_t(face.width) + size_t(face.width / 2)];
+    // A mark stands at the number's own angle and at neither of the gaps
+    // beside it, in a band just inside the rim (the ring ends at 94).
+    auto marked = [&](double turns) {
+        for (double radius = 82; radius < 92; radius += 0.5) {
+            const int x = int(centre + radius * std::sin(turns * 2 * M_PI) + 0.5);
+            const int y = int(centre - radius * std::cos(turns * 2 * M_PI) + 0.5);
+            if (face.pixels[size_t(y) * size_t(face.width) + size_t(x)] != plain) return true;
+        }
+        return false;
+    };
+    int unmarked = 0, gapsMarked = 0;
+    for (int number = 0; number < 100; ++number) {
+        if (!marked(number / 100.0)) ++unmarked;
+        if (marked((number + 0.5) / 100.0)) ++gapsMarked;
+    }
+    EXPECT_EQ(unmarked, 0);
+    EXPECT_EQ(gapsMarked, 0);
 }
 
 // A label under a picture drawn later, or at a greater depth, is found; one
