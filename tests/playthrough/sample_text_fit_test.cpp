@@ -2,7 +2,8 @@
 // out with the sample's own fonts through the real font service: the
 // conversation rows in the bottom bar (the answers also in the choice box),
 // the movie's subtitles, the labels of the items (also in their close-up) and
-// of the bar's buttons, and the texts of the instruction cards; no label
+// of the bar's buttons, and the texts and pictures of the instruction cards
+// (the pictures inside their box); the safe's dial marks every number; no label
 // drawn into a scene's picture is hidden under a picture drawn above it, nor
 // shows through a box with writing of its own drawn over it; and
 // a puzzle without an instruction card says what it wants in its scene.
@@ -413,6 +414,47 @@ TEST_F(SampleTextFitTest, EveryPuzzleWithoutACardSaysWhatItWants) {
         EXPECT_TRUE(told) << entry.path().filename().string() << " (" << word << ") does not say what it wants";
     }
     EXPECT_EQ(scenes, int(withoutCard.size()));
+}
+
+// Where a card's picture, drawn as the close-up box draws it (centred in the
+// box's picture band), covers the box's frame or runs into its text; empty
+// when it keeps to the box's inside above the text.
+std::string CardSpill(const sample::Canvas& card) {
+    constexpr int kBoxLeft = 200, kBoxTop = 160, kBoxWidth = 400, kFrame = 4;
+    const int px = kBoxLeft + (kBoxWidth - card.width) / 2;
+    const int py = kBoxTop + (192 - card.height) / 2 + 7;
+    for (int j = 0; j < card.height; ++j)
+        for (int i = 0; i < card.width; ++i) {
+            if ((card.pixels[size_t(j) * size_t(card.width) + size_t(i)] >> 24) == 0) continue;
+            const int x = px + i, y = py + j;
+            if (x < kBoxLeft + kFrame || x >= kBoxLeft + kBoxWidth - kFrame || y < kBoxTop + kFrame ||
+                y >= kBoxText.top)
+                return std::to_string(x) + "," + std::to_string(y);
+        }
+    return {};
+}
+
+// Every instruction card's picture stands inside its box, clear of the frame
+// and of the text under it.
+TEST_F(SampleTextFitTest, EveryCardsPictureKeepsInsideTheBox) {
+    std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "sample" / "pictures.json");
+    const json descriptions = json::parse(in, nullptr, true, true);
+    int cards = 0;
+    for (const json& picture : descriptions) {
+        const std::string path = picture.at("path").get<std::string>();
+        if (path.find("/backs/") == std::string::npos && path != "interface/keyboard.png") continue;
+        const std::string spill = CardSpill(Drawer().Draw(picture, 0));
+        EXPECT_EQ(spill, "") << path;
+        ++cards;
+    }
+    EXPECT_GE(cards, 14);
+    // A picture as tall as the band's surround spills; one inside it does not.
+    sample::Canvas tall{240, 240, std::vector<uint32_t>(240 * 240, 0)};
+    tall.pixels[size_t(20) * 240 + 120] = 0xff000000;
+    EXPECT_NE(CardSpill(tall), "");
+    tall.pixels[size_t(20) * 240 + 120] = 0;
+    tall.pixels[size_t(120) * 240 + 120] = 0xff000000;
+    EXPECT_EQ(CardSpill(tall), "");
 }
 
 // The safe's dial is turned one number a click and its code names single
