@@ -5,7 +5,8 @@
 // of the bar's buttons, and the texts and pictures of the instruction cards
 // (the pictures inside their box); the safe's dial marks every number; no label
 // drawn into a scene's picture is hidden under a picture drawn above it, nor
-// shows through a box with writing of its own drawn over it; and
+// shows through a box with writing of its own drawn over it, and the boxes
+// the game writes on are opaque; and
 // a puzzle without an instruction card says what it wants in its scene.
 #include <gtest/gtest.h>
 
@@ -455,6 +456,29 @@ TEST_F(SampleTextFitTest, EveryCardsPictureKeepsInsideTheBox) {
     tall.pixels[size_t(20) * 240 + 120] = 0;
     tall.pixels[size_t(120) * 240 + 120] = 0xff000000;
     EXPECT_EQ(CardSpill(tall), "");
+}
+
+// The boxes the game writes its own text on (the menus' boxes, the tutorial
+// panels, the close-up and the choice box) hide what is behind them wholly,
+// so no label of the screen under them shows among their words.
+TEST_F(SampleTextFitTest, TheBoxesTheGameWritesOnAreOpaque) {
+    const std::vector<std::string> boxes = {
+        "interface/button_box.png",    "interface/name_box.png",      "interface/help_box.png",
+        "interface/optionbox.png",     "interface/user_box.png",      "interface/tutorial_horz.png",
+        "interface/tutorial_vert.png", "interface/inventory_box.png", "interface/dialogue_box.png"};
+    std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "sample" / "pictures.json");
+    const json descriptions = json::parse(in, nullptr, true, true);
+    int found = 0;
+    for (const json& picture : descriptions) {
+        const std::string path = picture.at("path").get<std::string>();
+        if (std::find(boxes.begin(), boxes.end(), path) == boxes.end()) continue;
+        ++found;
+        const sample::Canvas box = Drawer().Draw(picture, 0);
+        size_t seeThrough = 0;
+        for (const uint32_t pixel : box.pixels) seeThrough += (pixel >> 24) != 255;
+        EXPECT_EQ(seeThrough, 0u) << path;
+    }
+    EXPECT_EQ(found, int(boxes.size()));
 }
 
 // The safe's dial is turned one number a click and its code names single
