@@ -1,6 +1,7 @@
 // A conversation and a movie in the sample game, through the real program:
 // Mara's voiced question in the hall, the choice box, the second answer and
-// the last row moving on by themselves as their voices end, the last row's
+// the last row moving on by themselves as their voices end (the answer said
+// by the visitor, with a portrait of its own), the last row's
 // script playing the tale with its subtitles, back to the hall.
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ CDialogue* Subtitles() {
 
 TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
     Game game;
-    std::vector<uint32_t> talking, choosing;
+    std::vector<uint32_t> talking, choosing, answering;
     std::string voice, subtitle;
     bool voicePlaying = false, choiceNeedsClick = false, subtitleFaded = false;
     int16_t answeredDuring = -1;
@@ -78,6 +79,8 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
         })
         .Click(400, 466)  // the second strip
         .Until("the second answer", Showing("C1"), kSteps)
+        .Frames(1)
+        .Do("look at the answer", [&] { answering = playthrough::ReadFrame(); })
         // Every row is voiced, so the answer and the last row move on by
         // themselves when their voices end, with no click.
         .Until("the last row", Showing("A2"), 20 * kSteps)
@@ -114,6 +117,9 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
     EXPECT_TRUE(PixelNear(talking, 92, 470, 0xe0b890, 16));  // Mara's face, centred on x 92
     EXPECT_TRUE(PixelNear(talking, 92, 580, 0x2e6b4f, 16));  // her coat, on the screen's bottom
     EXPECT_TRUE(choiceNeedsClick) << "the choice waits for the player";
+    // The player's answer is said by the visitor, not by Mara who asked.
+    EXPECT_FALSE(PixelNear(answering, 92, 580, 0x2e6b4f, 16)) << "Mara's coat under the player's answer";
+    EXPECT_TRUE(PixelNear(answering, 92, 580, 0x3a4a8a, 16)) << "the visitor's coat";
     EXPECT_TRUE(PixelNear(choosing, 179, 420, 0xd9a441, 24));  // the box's gold frame at (178, 326)
     EXPECT_EQ(answeredDuring, 2);
     EXPECT_EQ(subtitle, "Long ago the lamp was lit in this hall.");

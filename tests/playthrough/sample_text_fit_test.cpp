@@ -2,15 +2,20 @@
 // out with the sample's own fonts through the real font service: the
 // conversation rows in the bottom bar (the answers also in the choice box),
 // the movie's subtitles, the labels of the items (also in their close-up) and
-// of the bar's buttons, and the texts of the instruction cards; no label
-// drawn into a scene's picture is hidden under a picture drawn above it; and
+// of the bar's buttons, and the texts and pictures of the instruction cards
+// (the pictures inside their box); the safe's dial marks every number; no label
+// drawn into a scene's picture is hidden under a picture drawn above it, nor
+// shows through a box with writing of its own drawn over it, and the boxes
+// the game writes on are opaque; and
 // a puzzle without an instruction card says what it wants in its scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +296,52 @@ std::vector<std::string> CoveredLabels(sample::PictureDrawer& drawer, const json
     return covered;
 }
 
+bool WritesAnyText(const Drawn& drawn) {
+    for (const json& shape : drawn.description.value("shapes", json::array()))
+        if (shape.contains("text")) return true;
+    return false;
+}
+
+// Where a label shows through a panel drawn above it that carries writing of
+// its own (a question's box over the screen it asks on): the panel's pixel
+// over one of the label's letters is neither clear nor opaque. Empty when
+// nothing shows through.
+std::string ShowThroughOf(sample::PictureDrawer& drawer, const Drawn& under, const json& label,
+                          const std::vector<Drawn>& above) {
+    json alone = {{"size", under.description.at("size")}, {"shapes", json::array({label})}};
+    const sample::Canvas letters = drawer.Draw(alone, 0);
+    for (const Drawn& over : above) {
+        if (!WritesAnyText(over) || WritesText(over, label["text"])) continue;
+        const sample::Canvas panel = drawer.Draw(Unlabelled(over.description), 0);
+        for (int j = 0; j < letters.height; ++j) {
+            for (int i = 0; i < letters.width; ++i) {
+                if ((letters.pixels[size_t(j) * size_t(letters.width) + size_t(i)] >> 24) < 64) continue;
+                const int px = under.x + i - over.x, py = under.y + j - over.y;
+                if (px < 0 || py < 0 || px >= panel.width || py >= panel.height) continue;
+                const uint32_t alpha = panel.pixels[size_t(py) * size_t(panel.width) + size_t(px)] >> 24;
+                if (alpha >= 16 && alpha < 255)
+                    return over.name + " at " + std::to_string(under.x + i) + "," + std::to_string(under.y + j);
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> ShownThroughLabels(sample::PictureDrawer& drawer, const json& scene) {
+    std::vector<std::string> shown;
+    const std::vector<Drawn> order = DrawOrder(scene);
+    for (size_t n = 0; n < order.size(); ++n) {
+        const std::vector<Drawn> above(order.begin() + long(n) + 1, order.end());
+        for (const json& shape : order[n].description.value("shapes", json::array())) {
+            if (!shape.contains("text")) continue;
+            const std::string through = ShowThroughOf(drawer, order[n], shape, above);
+            if (!through.empty())
+                shown.push_back("\"" + shape["text"].get<std::string>() + "\" of " + order[n].name + " through " + through);
+        }
+    }
+    return shown;
+}
+
 sample::PictureDrawer& Drawer() {
     static sample::PictureDrawer drawer(fs::path(VELMORA_SOURCE_DIR) / "sample" / "content" / "interface" / "fonts" /
                                         "DejaVuSerif.ttf");
@@ -315,6 +366,29 @@ TEST_F(SampleTextFitTest, NoLabelIsCoveredByAPictureDrawnAboveIt) {
     }
     EXPECT_GE(scenes, 50);
     EXPECT_GE(labels, 100);
+}
+
+// A box with writing of its own hides the writing of the screen under it,
+// also where that screen's picture is drawn by another scene (a question
+// over the menu's picture).
+TEST_F(SampleTextFitTest, NoLabelShowsThroughABoxDrawnOverIt) {
+    std::vector<std::pair<std::string, json>> scenes;
+    std::map<std::string, json> drawings;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "sample" / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        scenes.emplace_back(entry.path().filename().string(), ReadScene(entry.path()));
+        for (const json& object : scenes.back().second.value("objects", json::array()))
+            if (object.contains("draw")) drawings[object.at("name").get<std::string>()] = object["draw"];
+    }
+    for (auto& [file, scene] : scenes) {
+        for (json& object : scene["objects"]) {
+            const auto drawn = drawings.find(object.at("name").get<std::string>());
+            if (!object.contains("draw") && !object.contains("clip") && drawn != drawings.end())
+                object["draw"] = drawn->second;
+        }
+        for (const std::string& label : ShownThroughLabels(Drawer(), scene)) ADD_FAILURE() << file << ": " << label;
+    }
+    EXPECT_GE(scenes.size(), 50u);
 }
 
 // A puzzle that shows no instruction card says what it wants in a line of
@@ -343,6 +417,102 @@ TEST_F(SampleTextFitTest, EveryPuzzleWithoutACardSaysWhatItWants) {
     EXPECT_EQ(scenes, int(withoutCard.size()));
 }
 
+// Where a card's picture, drawn as the close-up box draws it (centred in the
+// box's picture band), covers the box's frame or runs into its text; empty
+// when it keeps to the box's inside above the text.
+std::string CardSpill(const sample::Canvas& card) {
+    constexpr int kBoxLeft = 200, kBoxTop = 160, kBoxWidth = 400, kFrame = 4;
+    const int px = kBoxLeft + (kBoxWidth - card.width) / 2;
+    const int py = kBoxTop + (192 - card.height) / 2 + 7;
+    for (int j = 0; j < card.height; ++j)
+        for (int i = 0; i < card.width; ++i) {
+            if ((card.pixels[size_t(j) * size_t(card.width) + size_t(i)] >> 24) == 0) continue;
+            const int x = px + i, y = py + j;
+            if (x < kBoxLeft + kFrame || x >= kBoxLeft + kBoxWidth - kFrame || y < kBoxTop + kFrame ||
+                y >= kBoxText.top)
+                return std::to_string(x) + "," + std::to_string(y);
+        }
+    return {};
+}
+
+// Every instruction card's picture stands inside its box, clear of the frame
+// and of the text under it.
+TEST_F(SampleTextFitTest, EveryCardsPictureKeepsInsideTheBox) {
+    std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "sample" / "pictures.json");
+    const json descriptions = json::parse(in, nullptr, true, true);
+    int cards = 0;
+    for (const json& picture : descriptions) {
+        const std::string path = picture.at("path").get<std::string>();
+        if (path.find("/backs/") == std::string::npos && path != "interface/keyboard.png") continue;
+        const std::string spill = CardSpill(Drawer().Draw(picture, 0));
+        EXPECT_EQ(spill, "") << path;
+        ++cards;
+    }
+    EXPECT_GE(cards, 14);
+    // A picture as tall as the band's surround spills; one inside it does not.
+    sample::Canvas tall{240, 240, std::vector<uint32_t>(240 * 240, 0)};
+    tall.pixels[size_t(20) * 240 + 120] = 0xff000000;
+    EXPECT_NE(CardSpill(tall), "");
+    tall.pixels[size_t(20) * 240 + 120] = 0;
+    tall.pixels[size_t(120) * 240 + 120] = 0xff000000;
+    EXPECT_EQ(CardSpill(tall), "");
+}
+
+// The boxes the game writes its own text on (the menus' boxes, the tutorial
+// panels, the close-up and the choice box) hide what is behind them wholly,
+// so no label of the screen under them shows among their words.
+TEST_F(SampleTextFitTest, TheBoxesTheGameWritesOnAreOpaque) {
+    const std::vector<std::string> boxes = {
+        "interface/button_box.png",    "interface/name_box.png",      "interface/help_box.png",
+        "interface/optionbox.png",     "interface/user_box.png",      "interface/tutorial_horz.png",
+        "interface/tutorial_vert.png", "interface/inventory_box.png", "interface/dialogue_box.png"};
+    std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "sample" / "pictures.json");
+    const json descriptions = json::parse(in, nullptr, true, true);
+    int found = 0;
+    for (const json& picture : descriptions) {
+        const std::string path = picture.at("path").get<std::string>();
+        if (std::find(boxes.begin(), boxes.end(), path) == boxes.end()) continue;
+        ++found;
+        const sample::Canvas box = Drawer().Draw(picture, 0);
+        size_t seeThrough = 0;
+        for (const uint32_t pixel : box.pixels) seeThrough += (pixel >> 24) != 255;
+        EXPECT_EQ(seeThrough, 0u) << path;
+    }
+    EXPECT_EQ(found, int(boxes.size()));
+}
+
+// The safe's dial is turned one number a click and its code names single
+// numbers, so the face marks every one of its hundred numbers, going round
+// the way they rise, from 0 at the top.
+TEST_F(SampleTextFitTest, TheSafesDialMarksEveryNumber) {
+    const json scene = ReadScene(fs::path(VELMORA_SOURCE_DIR) / "sample" / "scenes" / "node2_safe.json");
+    const Drawn* dial = nullptr;
+    const std::vector<Drawn> order = DrawOrder(scene);
+    for (const Drawn& drawn : order)
+        if (drawn.name == "scenes\\node2\\safe\\combolock_dial.png") dial = &drawn;
+    ASSERT_NE(dial, nullptr);
+    const sample::Canvas face = Drawer().Draw(dial->description, 0);
+    const double centre = face.width / 2.0;
+    const uint32_t plain = face.pixels[size_t(face.height / 2 - 60) * size_t(face.width) + size_t(face.width / 2)];
+    // A mark stands at the number's own angle and at neither of the gaps
+    // beside it, in a band just inside the rim (the ring ends at 94).
+    auto marked = [&](double turns) {
+        for (double radius = 82; radius < 92; radius += 0.5) {
+            const int x = int(centre + radius * std::sin(turns * 2 * M_PI) + 0.5);
+            const int y = int(centre - radius * std::cos(turns * 2 * M_PI) + 0.5);
+            if (face.pixels[size_t(y) * size_t(face.width) + size_t(x)] != plain) return true;
+        }
+        return false;
+    };
+    int unmarked = 0, gapsMarked = 0;
+    for (int number = 0; number < 100; ++number) {
+        if (!marked(number / 100.0)) ++unmarked;
+        if (marked((number + 0.5) / 100.0)) ++gapsMarked;
+    }
+    EXPECT_EQ(unmarked, 0);
+    EXPECT_EQ(gapsMarked, 0);
+}
+
 // A label under a picture drawn later, or at a greater depth, is found; one
 // beside it, or under a picture drawn first, is not.
 TEST_F(SampleTextFitTest, ALabelUnderAPictureIsFound) {
@@ -368,6 +538,23 @@ TEST_F(SampleTextFitTest, ALabelUnderAPictureIsFound) {
     next["name"] = "next.png";
     next["draw"]["shapes"][0]["text"] = "cable 6";
     EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, next})}}).empty());
+}
+
+// A label under a box that writes its own text shows through a box that is
+// not opaque; an opaque box, or a dimming layer without writing, is fine.
+TEST_F(SampleTextFitTest, ALabelShowingThroughABoxIsFound) {
+    const json label = {{"text", "Players"}, {"at", json::array({40, 10})}, {"size", 16}};
+    const json menu = {{"name", "menu.png"},
+                       {"draw", {{"size", json::array({200, 60})}, {"shapes", json::array({label})}}}};
+    auto box = [](const char* fill, bool writes) {
+        json shapes = json::array();
+        if (writes) shapes.push_back({{"text", "Sure?"}, {"at", json::array({4, 4})}, {"size", 10}});
+        return json{{"name", "box.png"}, {"at", json::array({20, 72})}, {"z", 1},
+                    {"draw", {{"size", json::array({150, 50})}, {"fill", fill}, {"shapes", shapes}}}};
+    };
+    EXPECT_EQ(ShownThroughLabels(Drawer(), json{{"objects", json::array({menu, box("#241a3af0", true)})}}).size(), 1u);
+    EXPECT_TRUE(ShownThroughLabels(Drawer(), json{{"objects", json::array({menu, box("#241a3aff", true)})}}).empty());
+    EXPECT_TRUE(ShownThroughLabels(Drawer(), json{{"objects", json::array({menu, box("#000000a0", false)})}}).empty());
 }
 
 }  // namespace
