@@ -90,7 +90,7 @@ TEST(SampleInterfacePlaythrough, HintTakeUseSkipAndMenu) {
             lampHeld = gInventory->heldItem == gInventory->FindItem("lamp");
             holding = playthrough::ReadFrame();
         })
-        .Click(640, 300)  // the shed
+        .Click(kShedX, kShedY)  // the shed
         .Until("the shed is lit", [] { return Settled() && LampState() == 2; }, kSteps)
         .Move(400, 250)
         .Frames(2)
@@ -151,7 +151,7 @@ TEST(SampleInterfacePlaythrough, HintTakeUseSkipAndMenu) {
     EXPECT_EQ(gardenLit, 1);
     EXPECT_EQ(lampAfterUse, 2);
     EXPECT_TRUE(cursorEmptyAfterUse);
-    EXPECT_TRUE(PixelNear(lit, 640, 280, 0xffe070));
+    EXPECT_TRUE(PixelNear(lit, 640, 330, 0xffe070));
 
     EXPECT_EQ(chestOpened, 1);
     EXPECT_LT(skipAfter, 0.1f);  // emptied by the press

@@ -296,7 +296,7 @@ inline Script& ClickAway(Script& script, const std::string& conversation) {
 inline constexpr int kStudyDoorX = 270, kStudyDoorY = 220;
 inline constexpr int kGardenDoorX = 680, kGardenDoorY = 300;
 inline constexpr int kLampX = 220, kLampY = 354;
-inline constexpr int kShedX = 640, kShedY = 300;
+inline constexpr int kShedX = 640, kShedY = 345;
 inline constexpr int kHallDoorX = 90, kHallDoorY = 400;
 inline constexpr int kMaraX = 540, kMaraY = 320;
 inline constexpr int kStairsX = 115, kStairsY = 350;

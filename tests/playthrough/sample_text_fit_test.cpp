@@ -513,6 +513,57 @@ TEST_F(SampleTextFitTest, TheSafesDialMarksEveryNumber) {
     EXPECT_EQ(gapsMarked, 0);
 }
 
+// The course's one way (the first spot of the first three steps, the second
+// of the last) is plotted by reading the chart: every other spot has rocks or
+// shoals drawn beside its ring, and the spots of the way have none.
+TEST_F(SampleTextFitTest, TheCourseChartMarksEverySpotOffTheWay) {
+    const json scene = ReadScene(fs::path(VELMORA_SOURCE_DIR) / "sample" / "scenes" / "node3_course.json");
+    const Drawn* chart = nullptr;
+    const std::vector<Drawn> order = DrawOrder(scene);
+    for (const Drawn& drawn : order)
+        if (drawn.name == "scenes\\node3\\course\\chart_bg.png") chart = &drawn;
+    ASSERT_NE(chart, nullptr);
+    const sample::Canvas paper = Drawer().Draw(chart->description, 0);
+    const uint32_t plain = paper.pixels[size_t(100) * size_t(paper.width) + size_t(200)];
+    // The rings of each step, in the chart's own pixels.
+    const int spots[4][3][2] = {{{512, 187}, {515, 220}, {520, 246}},
+                                {{416, 165}, {452, 191}, {435, 244}},
+                                {{354, 166}, {339, 204}, {361, 227}},
+                                {{281, 172}, {290, 192}, {278, 214}}};
+    const int way[4] = {0, 0, 0, 1};
+    // Anything but paper in a band just outside the ring, on its right.
+    auto marked = [&](int cx, int cy) {
+        for (int y = cy - 10; y <= cy + 10; ++y)
+            for (int x = cx + 8; x <= cx + 17; ++x)
+                if (paper.pixels[size_t(y) * size_t(paper.width) + size_t(x)] != plain) return true;
+        return false;
+    };
+    for (int step = 0; step < 4; ++step)
+        for (int spot = 0; spot < 3; ++spot)
+            EXPECT_EQ(marked(spots[step][spot][0], spots[step][spot][1]), spot != way[step])
+                << "step " << step + 1 << ", spot " << spot;
+}
+
+// The shed stands on the lawn: its foot below the line where the sky meets
+// the grass, not floating in front of the sky.
+TEST_F(SampleTextFitTest, TheGardenShedStandsOnTheLawn) {
+    const json scene = ReadScene(fs::path(VELMORA_SOURCE_DIR) / "sample" / "scenes" / "node1_garden.json");
+    int horizon = -1, foot = -1;
+    for (const json& object : scene["objects"]) {
+        const std::string name = object.value("name", "");
+        if (name == "scenes\\node1\\garden\\garden_bg.png")
+            for (const json& shape : object["draw"]["shapes"])
+                if (shape.contains("gradient") && shape["gradient"][1].get<int>() > 0)
+                    horizon = 72 + shape["gradient"][1].get<int>();  // the band starts 72 down
+        if (name == "scenes\\node1\\garden\\shed.png")
+            foot = object["at"][1].get<int>() + object["draw"]["size"][1].get<int>();
+    }
+    ASSERT_GT(horizon, 0);
+    ASSERT_GT(foot, 0);
+    EXPECT_GT(foot, horizon + 8);
+    EXPECT_LT(foot, 528);
+}
+
 // A label under a picture drawn later, or at a greater depth, is found; one
 // beside it, or under a picture drawn first, is not.
 TEST_F(SampleTextFitTest, ALabelUnderAPictureIsFound) {
