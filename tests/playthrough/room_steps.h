@@ -301,7 +301,13 @@ inline Script& DressTheFigure(Script& script) {
 
 // Gin, vermouth and brandy, with lime.
 inline Script& MixTheDrink(Script& script) {
-    EnterPuzzle<CDrinkCart>(script, kRoomDrinks.x, kRoomDrinks.y, "node3_drinks");
+    // Mara gives her order as the cart comes up; her voice would end the row
+    // only in real time, so it is read and clicked on, as a player does.
+    script.Until("free to go to the cart", Settled, kSteps)
+        .Click(kRoomDrinks.x, kRoomDrinks.y)
+        .Until("Mara's order", [] { return LineShown() != ""; }, 2 * kSteps)
+        .Click(400, 460);
+    ReadTheCard<CDrinkCart>(script, "node3_drinks");
     int level = 0;
     for (const Point& bottle : {kGin, kVermouth, kBrandy}) {
         ++level;

@@ -131,12 +131,11 @@ std::function<bool()> CardGoneIn(const char* scene) {
     };
 }
 
-// Into a puzzle's scene by its button: settled with its puzzle, and its
-// instruction card, when it shows one, read and clicked away.
+// Settled in a puzzle's scene with its puzzle, and its instruction card,
+// when it shows one, read and clicked away.
 template <typename Puzzle>
-Script& EnterPuzzle(Script& script, int x, int y, const char* scene) {
-    return script.Until(std::string("free to go into ") + scene, Settled, kSteps)
-        .Click(x, y)
+Script& ReadTheCard(Script& script, const char* scene) {
+    return script
         .Until(std::string("the puzzle of ") + scene,
                [scene] {
                    const Puzzle* puzzle = PuzzleIn<Puzzle>(scene);
@@ -150,6 +149,13 @@ Script& EnterPuzzle(Script& script, int x, int y, const char* scene) {
                      return std::nullopt;
                  })
         .Until(std::string("no card over ") + scene, CardGoneIn<Puzzle>(scene), kSteps);
+}
+
+// Into a puzzle's scene by its button, and its card read.
+template <typename Puzzle>
+Script& EnterPuzzle(Script& script, int x, int y, const char* scene) {
+    script.Until(std::string("free to go into ") + scene, Settled, kSteps).Click(x, y);
+    return ReadTheCard<Puzzle>(script, scene);
 }
 
 inline bool Playing(const char* sound) { return gSoundManager && gSoundManager->IsPlaying(sound); }
