@@ -210,6 +210,8 @@ DeviceResult SdlDevice::Present() {
     if (!renderer_ || lost_) return DeviceResult::DeviceLost;
     BeginFrame();
     Flush();
+    // Once a frame: the spares of the last switch are let go.
+    if (!spares_.empty()) DropStaleSpares();
     if (keepFrames_) presentedOnce_ = CaptureFrame();
     if (drawingToTarget_) {
         // The frame into the window, scaled smoothly; the bars black.

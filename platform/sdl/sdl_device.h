@@ -245,6 +245,8 @@ private:
     void DropSpares();
     // Drops the spares kept longer than a while.
     void DropStaleSpares();
+    // Destroys the `count` oldest spares.
+    void DropOldestSpares(size_t count);
 
     std::vector<TextureSlot> textures_;
     std::vector<uint32_t> freeSlots_;

@@ -631,12 +631,8 @@ void SdlDevice::KeepSpare(TextureSlot& slot) {
         return;
     }
     size_t oldest = 0;
-    while (spareBytes_ + bytes > kSpareBytes && oldest < spares_.size()) {
-        SDL_DestroyTexture(spares_[oldest].texture);
-        spareBytes_ -= SpareSize(spares_[oldest].width, spares_[oldest].height, !spares_[oldest].copy.empty());
-        ++oldest;
-    }
-    spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(oldest));
+    while (spareBytes_ + bytes > kSpareBytes && oldest < spares_.size()) ++oldest;
+    DropOldestSpares(oldest);
     spares_.push_back({slot.texture, slot.width, slot.height, streaming, SDL_GetTicks64(), std::move(slot.pixels),
                        slot.dirtyWidth, slot.dirtyHeight});
     spareBytes_ += bytes;
@@ -828,21 +824,23 @@ void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int cou
     }
 }
 
+void SdlDevice::DropOldestSpares(size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        SDL_DestroyTexture(spares_[i].texture);
+        spareBytes_ -= SpareSize(spares_[i].width, spares_[i].height, !spares_[i].copy.empty());
+    }
+    spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(count));
+}
+
 void SdlDevice::DropStaleSpares() {
     // Oldest first: those kept longer than a while are not waited for.
     const Uint64 now = SDL_GetTicks64();
     size_t stale = 0;
-    while (stale < spares_.size() && now - spares_[stale].keptAt > kSpareMilliseconds) {
-        SDL_DestroyTexture(spares_[stale].texture);
-        spareBytes_ -= SpareSize(spares_[stale].width, spares_[stale].height, !spares_[stale].copy.empty());
-        ++stale;
-    }
-    spares_.erase(spares_.begin(), spares_.begin() + std::ptrdiff_t(stale));
+    while (stale < spares_.size() && now - spares_[stale].keptAt > kSpareMilliseconds) ++stale;
+    DropOldestSpares(stale);
 }
 
 void SdlDevice::Flush() {
-    // Each frame ends here, so the spares are looked at every frame.
-    if (!spares_.empty()) DropStaleSpares();
     if (batch_.empty()) return;
     if (renderer_ && !lost_) {
         BeginFrame();
