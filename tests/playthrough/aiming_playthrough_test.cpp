@@ -19,6 +19,7 @@
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "sample_steps.h"
+#include "vault_steps.h"
 
 using namespace playthrough;
 
@@ -41,10 +42,7 @@ TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
     bool mapOverShot = false, markerOverShot = false, ticks = false;
 
     Script script;
-    SaveAtTheStartOf(game, 2, "node2_cellar");
-    ContinueTo(script, "node2_cellar")
-        .Click(670, 312)  // the vault's door
-        .Until("the vault", SettledIn("node2_vault"), kSteps)
+    ContinueIntoTheVault(game, script)
         .Click(105, 134)  // "Games"
         .Until("the games room", SettledIn("node2_games"), kSteps)
         .Click(400, 194)  // "Ring toss"

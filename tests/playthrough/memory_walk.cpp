@@ -14,6 +14,7 @@
 
 #include "playthrough_harness.h"
 #include "sample_steps.h"
+#include "vault_steps.h"
 
 using namespace playthrough;
 
@@ -39,10 +40,7 @@ int main(int argc, char** argv) {
     if (vault) {
         // The cellar opens once the house is done: a player saved at the
         // start of the second chapter continues there.
-        SaveAtTheStartOf(game, 2, "node2_cellar");
-        ContinueTo(script, "node2_cellar")
-            .Click(670, 312)  // the vault's door
-            .Until("the vault", SettledIn("node2_vault"), kSteps);
+        ContinueIntoTheVault(game, script);
     } else {
         ToTheHall(script, "Ada");
     }

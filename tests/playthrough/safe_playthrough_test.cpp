@@ -11,6 +11,7 @@
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "sample_steps.h"
+#include "vault_steps.h"
 
 using namespace playthrough;
 
@@ -44,10 +45,7 @@ TEST(SafePlaythrough, ATapTurnsTheDialOneNumberAndATapOntoTheThirdNumberOpensIt)
     bool opened = false;
 
     Script script;
-    SaveAtTheStartOf(game, 2, "node2_cellar");
-    ContinueTo(script, "node2_cellar")
-        .Click(670, 312)  // the vault's door
-        .Until("the vault", SettledIn("node2_vault"), kSteps)
+    ContinueIntoTheVault(game, script)
         .Click(kSafe.x, kSafe.y)
         .Until("the safe's card", [] { return Settled() && Lock() && Lock()->cardState == 2; }, 2 * kSteps)
         .Click(400, 300)

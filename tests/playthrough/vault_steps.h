@@ -31,6 +31,15 @@ inline constexpr Point kGreatDoor{400, 292};
 inline constexpr Point kCellarVaultDoor{670, 312}, kCellarStairsUp{115, 145};
 inline constexpr Point kPuzzleBack{80, 487};
 
+// A player saved at the start of the second chapter, continued in the
+// cellar and through its door into the vault.
+inline Script& ContinueIntoTheVault(const Game& game, Script& script) {
+    SaveAtTheStartOf(game, 2, "node2_cellar");
+    return ContinueTo(script, "node2_cellar")
+        .Click(kCellarVaultDoor.x, kCellarVaultDoor.y)
+        .Until("the vault", SettledIn("node2_vault"), kSteps);
+}
+
 // Back in the vault with the puzzle's tag set, its fade over (its entry
 // event may still have something to say).
 inline std::function<bool()> VaultWith(const char* tag) {

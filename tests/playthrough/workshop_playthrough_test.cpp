@@ -27,6 +27,7 @@
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "sample_steps.h"
+#include "vault_steps.h"
 
 using namespace playthrough;
 
@@ -63,10 +64,7 @@ bool BarActive() { return gInterface && gInterface->IsInventoryBarActive(); }
 
 // From a game saved at the start of node 2, continued in the cellar.
 Script& ToTheWorkshop(const Game& game, Script& script) {
-    SaveAtTheStartOf(game, 2, "node2_cellar");
-    return ContinueTo(script, "node2_cellar")
-        .Click(670, 312)  // the vault's door
-        .Until("the vault", SettledIn("node2_vault"), kSteps)
+    return ContinueIntoTheVault(game, script)
         .Click(kWorkshop.x, kWorkshop.y)
         .Until("the workshop", SettledIn("node2_workshop"), 2 * kSteps);
 }
