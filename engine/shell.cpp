@@ -1,6 +1,5 @@
 #include "engine/shell.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -407,7 +406,6 @@ int WinMain() {
     // Only the one copy that runs may read (and mend) a save.
     gGameState->LoadProfile();
 
-    std::remove(kDebugLogName);
     DebugLog("Startup - Enter WinMain");
 
     const bool fullscreen = gGameState->options.fullscreen != 0;

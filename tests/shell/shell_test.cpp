@@ -316,6 +316,20 @@ TEST_F(ShellTest, WindowCloseEndsTheRunInShutdownOrder) {
     EXPECT_EQ(host.clip, std::nullopt);
 }
 
+// The game logs to standard error and writes no log file, so a file of that
+// name in the content folder is the player's own.
+TEST_F(ShellTest, APlayersOwnDebugLogIsLeftAlone) {
+    WriteOptions(kTitle, Options(0));
+    content.Write("debug.log", "my own notes");
+    ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
+    frameScript = RunFrames(host, 3);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Startup - Enter WinMain"), std::string::npos) << err;
+    EXPECT_EQ(content.Read("debug.log"), "my own notes");
+}
+
 TEST_F(ShellTest, QuitCommandClosesTheWindowThroughTheShell) {
     WriteOptions(kTitle, Options(0));
     bool closedByTest = false;
