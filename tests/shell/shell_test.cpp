@@ -72,14 +72,19 @@ TEST_P(StartUpFailures, ShowTheirBoxAndEndCleanly) {
     c.arrange(host);
     frameScript = RunFrames(host, 3);
 
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(WinMain(), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
 
     if (c.boxText) {
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].text, c.boxText);
         EXPECT_EQ(host.boxes[0].caption, "Velmora Problem");
+        // As every box is, on standard error too.
+        EXPECT_EQ(err, std::string("velmora: ") + c.boxText + "\n");
     } else {
         EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(err, "");
     }
     const bool made = std::count(host.calls.begin(), host.calls.end(), "CreateMainWindow windowed") > 0;
     EXPECT_EQ(made, c.windowMade);
