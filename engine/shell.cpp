@@ -102,6 +102,12 @@ bool HaveDataArchives() {
 void ReportMissingData() {
     std::string folder = platform::ContentFolder();
     folder = folder.empty() ? std::string(kDataFolder) : folder + "/" + kDataFolder;
+    // The data may be there, in a folder the player may not read.
+    if (const int error = platform::ContentFolderReadError(kDataFolder); error != 0) {
+        TellPlayer("The game's data folder " + MessagePath(folder) + " cannot be read (" + std::strerror(error) +
+                   ").");
+        return;
+    }
     TellPlayer("No game data was found in " + MessagePath(folder + ".") +
                " Start the game from the folder that holds its data folder.");
 }

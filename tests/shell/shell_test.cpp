@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "fake/fake_audio.h"
 #include "fake/fake_movies.h"
 #include "platform/services.h"
+#include "platform/testing/read_faults.h"
 #include "runtime/movie.h"
 #include "shell_fixture.h"
 #include "support/scoped_env.h"
@@ -166,6 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
                                  }},
                       NoDataCase{"DataIsAFile", [](const TempDir& dir) { dir.Write("data", "a file"); }}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A data folder the player may not read may hold the data: the game says the
+// folder cannot be read, and why, rather than that it holds none.
+TEST_F(ShellTest, AnUnreadableDataFolderIsSaidToBeUnreadable) {
+    const std::string folder = (content.path() / "data").string();
+    platform::FailContentOpens("data", EACCES);
+    ::testing::internal::CaptureStderr();
+    const int status = WinMain();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    platform::ClearReadFaults();
+
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    std::string box = host.boxes[0].text;
+    std::replace(box.begin(), box.end(), '\n', ' ');
+    EXPECT_EQ(box, "The game's data folder " + folder + " cannot be read (Permission denied).");
+    EXPECT_EQ(err, "velmora: " + box + "\n");
+    EXPECT_TRUE(host.calls.empty()) << "no guard, no window";
+}
 
 // A damaged archive is not read: the developer's log says what was wrong
 // with it, and the player why the game cannot go on without it.
