@@ -393,9 +393,11 @@ int WinMain() {
     }
     ReadWindowTitle(gWindowTitle);
     // Without its title the game would look for the player's saves in another
-    // folder, and without the pictures of its boxes and bar it cannot be
-    // played: it refuses to start before it touches the save folder.
-    const std::string contentProblem = gWindowTitle[0] == '\0' ? TitleProblem() : NeededPicturesProblem();
+    // folder, and without the pictures of its boxes and bar, or the fonts and
+    // colours of its texts, it cannot be played: it refuses to start before it
+    // touches the save folder.
+    std::string contentProblem = gWindowTitle[0] == '\0' ? TitleProblem() : NeededPicturesProblem();
+    if (contentProblem.empty()) contentProblem = FontTableProblem();
     if (!contentProblem.empty()) {
         StopForContentError(contentProblem);
         ReleaseEarlyObjects();
