@@ -139,9 +139,13 @@ void ShowMessageBox(const std::string& text, const std::string& caption) {
     if (platform::Host* host = platform::GetHost()) host->ShowMessageBox(MessageLines(text), caption);
 }
 
-void TellPlayer(const std::string& text) {
+void PrintMessage(const std::string& text) {
     std::fprintf(stderr, "velmora: %s\n", MessageOneLine(text).c_str());
     std::fflush(stderr);
+}
+
+void TellPlayer(const std::string& text) {
+    PrintMessage(text);
     ShowMessageBox(text, "Error");
 }
 

@@ -24,6 +24,9 @@ std::string MessageOneLine(const std::string& text);
 // Every message box of the game goes through here.
 void ShowMessageBox(const std::string& text, const std::string& caption);
 
+// The message on standard error, as every box is also written.
+void PrintMessage(const std::string& text);
+
 void TellPlayer(const std::string& text);
 
 // The game cannot go on (its content is missing or damaged): the player is

@@ -1,6 +1,5 @@
 #include "engine/shell.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,6 +102,12 @@ bool HaveDataArchives() {
 void ReportMissingData() {
     std::string folder = platform::ContentFolder();
     folder = folder.empty() ? std::string(kDataFolder) : folder + "/" + kDataFolder;
+    // The data may be there, in a folder the player may not read.
+    if (const int error = platform::ContentFolderReadError(kDataFolder); error != 0) {
+        TellPlayer("The game's data folder " + MessagePath(folder) + " cannot be read (" + std::strerror(error) +
+                   ").");
+        return;
+    }
     TellPlayer("No game data was found in " + MessagePath(folder + ".") +
                " Start the game from the folder that holds its data folder.");
 }
@@ -187,6 +192,7 @@ void ErrorBox(const char* titleKey, const char* textKey) {
             caption = row.text;
         return true;
     });
+    PrintMessage(text);
     ShowMessageBox(text, caption);
 }
 
@@ -387,9 +393,11 @@ int WinMain() {
     }
     ReadWindowTitle(gWindowTitle);
     // Without its title the game would look for the player's saves in another
-    // folder, and without the pictures of its boxes and bar it cannot be
-    // played: it refuses to start before it touches the save folder.
-    const std::string contentProblem = gWindowTitle[0] == '\0' ? TitleProblem() : NeededPicturesProblem();
+    // folder, and without the pictures of its boxes and bar, or the fonts and
+    // colours of its texts, it cannot be played: it refuses to start before it
+    // touches the save folder.
+    std::string contentProblem = gWindowTitle[0] == '\0' ? TitleProblem() : NeededPicturesProblem();
+    if (contentProblem.empty()) contentProblem = FontTableProblem();
     if (!contentProblem.empty()) {
         StopForContentError(contentProblem);
         ReleaseEarlyObjects();
@@ -407,7 +415,6 @@ int WinMain() {
     // Only the one copy that runs may read (and mend) a save.
     gGameState->LoadProfile();
 
-    std::remove(kDebugLogName);
     DebugLog("Startup - Enter WinMain");
 
     const bool fullscreen = gGameState->options.fullscreen != 0;

@@ -107,16 +107,15 @@ void CCardPuzzle::Deal() {
         cardPictures[size_t(card)]->Create(path);
     }
 
-    // The layout as the scene band's content places it, all round the
-    // close-up box (400 x 280 at the screen's centre) where the instruction
-    // card shows: the piles are drawn after the card and would hide it.
+    // The layout as the scene band's content places it: the table's art is
+    // drawn for these places.
     for (int i = 0; i < kPerRow; ++i) {
-        piles[i] = Pile{0, {0, 0}, {0, 0}, 0, int16_t(198 + 76 * i), 4};
+        piles[i] = Pile{0, {0, 0}, {0, 0}, 0, int16_t(198 + 76 * i), 8};
         piles[12 + i] = Pile{0, {0, 0}, {0, 0}, 0, int16_t(198 + 76 * i), 370};
     }
     for (int i = 0; i < 3; ++i) {
-        piles[6 + i] = Pile{0, {0, 0}, {0, 0}, 1, 134, int16_t(98 + 90 * i)};
-        piles[9 + i] = Pile{0, {0, 0}, {0, 0}, 1, 637, int16_t(98 + 90 * i)};
+        piles[6 + i] = Pile{0, {0, 0}, {0, 0}, 1, 198, int16_t(98 + 90 * i)};
+        piles[9 + i] = Pile{0, {0, 0}, {0, 0}, 1, 578, int16_t(98 + 90 * i)};
     }
     for (int n = 0; n < kDealt; ++n) {
         Pile& pile = piles[6 + n / 2];
@@ -218,13 +217,14 @@ void CCardPuzzle::Update(float dt) {
 }
 
 void CCardPuzzle::Render() {
-    CPuzzle::Render();
     const int16_t alpha = int16_t(Owner() != nullptr ? Owner()->GetFadeAlpha() : 255);
     for (const Pile& pile : piles) {
         if (pile.count <= 0) continue;
         CSprite* picture = cardPictures[size_t(pile.card[pile.count - 1])].get();
         if (picture != nullptr) picture->DrawAt(float(pile.x), float(pile.y), 0.0f, alpha, 0.0f);
     }
+    // The instruction card over the piles, which lie under its box.
+    CPuzzle::Render();
     if ((gPauseMenu != nullptr && gPauseMenu->shown) || Owner() != gCurrentScene) return;
     if (held < 0) return;
     CSprite* picture = cardPictures[size_t(held)].get();

@@ -1,6 +1,7 @@
 #include "runtime/interface_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -113,6 +114,46 @@ void ReadFontTable(MemFile* file, FontTable& table) {
         if (ContainsNoCase(text[3], "stroke")) font.style |= font_style::kStroke;
         return true;
     });
+}
+
+namespace {
+
+// Why the table's bytes are no text (a control character other than tab, line
+// feed and carriage return), or empty. The zero bytes that pad an archive's
+// entry end it.
+std::string NotTextProblem(const MemFile& file) {
+    int32_t end = file.size;
+    while (end > 0 && file.data[end - 1] == 0) --end;
+    for (int32_t i = 0; i < end; ++i) {
+        const unsigned char c = file.data[i];
+        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') continue;
+        char why[64];
+        std::snprintf(why, sizeof why, "byte %d is 0x%02X, which no text holds", int(i), unsigned(c));
+        return why;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::string FontTableProblem() {
+    MemFile* file = OpenTextFile(kFontTablePath);
+    if (file == nullptr) return std::string();
+    std::string why = NotTextProblem(*file);
+    if (why.empty()) {
+        // Without a font nothing is drawn, and without a colour every text is
+        // drawn clear.
+        FontTable table;
+        ReadFontTable(file, table);
+        if (table.fontCount == 0)
+            why = "it has no font row";
+        else if (table.colourCount == 0)
+            why = "it has no colour row";
+    }
+    MemClose(file);
+    if (why.empty()) return why;
+    return std::string("The game cannot go on: its texts cannot be shown, as ") + kFontTablePath + " is damaged (" +
+           why + ").";
 }
 
 void CInterface::LoadTextTable() {

@@ -60,3 +60,8 @@ struct FontTable {
 };
 
 void ReadFontTable(MemFile* file, FontTable& table);
+
+// Why "text\font.txt" cannot give the game's texts their fonts and colours,
+// as the whole message to the player; empty when it can or when there is no
+// such file (the texts then have none, as the file's absence means).
+std::string FontTableProblem();

@@ -182,10 +182,30 @@ bool ContentFileExists(const char* path) {
     return resolved && IsRegularFile(*resolved);
 }
 
+namespace {
+
+// Opens a content folder that is there for listing; null with errno set when
+// it cannot be read.
+DIR* OpenContentFolder(const std::string& resolved) {
+    if (InjectReadFault(resolved, ReadStep::Open)) return nullptr;
+    return ::opendir(resolved.c_str());
+}
+
+}  // namespace
+
+int ContentFolderReadError(const char* path) {
+    std::optional<std::string> resolved = ResolveContentPath(path);
+    if (!resolved || !IsFolder(*resolved)) return 0;
+    DIR* dir = OpenContentFolder(*resolved);
+    if (dir == nullptr) return errno;
+    ::closedir(dir);
+    return 0;
+}
+
 std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path) {
     std::optional<std::string> resolved = ResolveContentPath(path);
     if (!resolved || !IsFolder(*resolved)) return std::nullopt;
-    DIR* dir = ::opendir(resolved->c_str());
+    DIR* dir = OpenContentFolder(*resolved);
     if (dir == nullptr) return std::nullopt;
     std::vector<FolderEntry> entries;
     while (dirent* entry = ::readdir(dir)) {

@@ -82,7 +82,7 @@ TEST(BlockTest, WholeBlockOrFailure) {
 TEST(DebugLogTest, WritesNothing) {
     TempDir dir;
     DebugLog("CacheFile (%s)", "text");
-    EXPECT_FALSE(std::filesystem::exists(kDebugLogName));
+    EXPECT_FALSE(std::filesystem::exists("debug.log"));
 }
 
 }  // namespace

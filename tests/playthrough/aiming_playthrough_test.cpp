@@ -19,6 +19,7 @@
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "sample_steps.h"
+#include "support/scoped_env.h"
 #include "vault_steps.h"
 
 using namespace playthrough;
@@ -34,6 +35,9 @@ float ClipLeft(const char* name) {
 
 TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
     Game game;
+    // Every tag the games read is one of the node's.
+    const ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
+    ::testing::internal::CaptureStderr();
     bool ringActive = false, ringShown = false;
     float ringLeft = -1.0f, poleAim = -1.0f;
     int16_t tossWon = -1, fishWon = -1, shufflePlayed = -1, pongWon = -1;
@@ -164,6 +168,9 @@ TEST(AimingPlaythrough, EachGameOfTheGamesRoomIsPlayedFromTheVault) {
         .Until("the vault again", SettledIn("node2_vault"), kSteps);
 
     EXPECT_EQ(game.Play(script), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const size_t untagged = log.find("INVALID TAG NAME");
+    EXPECT_EQ(untagged, std::string::npos) << log.substr(untagged, log.find('\n', untagged) - untagged);
     EXPECT_TRUE(ticks);
     EXPECT_TRUE(ringActive);
     EXPECT_TRUE(ringShown);

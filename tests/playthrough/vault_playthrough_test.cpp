@@ -1,5 +1,5 @@
 // The vault's puzzles played through the real program: the card table's
-// piles round its instruction card; the landing clock, which says what time
+// instruction card over its piles; the landing clock, which says what time
 // it wants and, set to it, opens the little door beside it, still open in a
 // continued game; the crate's keypad, whose code opens the crate; and the
 // ticks the vault's buttons show for the puzzles won.
@@ -13,8 +13,6 @@
 #include "puzzles/landing_clock.h"
 #include "runtime/node_data.h"
 #include "engine/game_object.h"
-#include "engine/sprite.h"
-#include "runtime/inventory.h"
 #include "runtime/scene.h"
 #include "sample_steps.h"
 
@@ -63,33 +61,33 @@ Script& ToTheVault(Script& script) {
 
 }  // namespace
 
-TEST(VaultPlaythrough, TheCardTablesPilesLieRoundItsInstructionCard) {
+TEST(VaultPlaythrough, TheCardTablesInstructionCardIsDrawnOverThePilesItsBoxCovers) {
     Game game;
-    int piles = 0, underTheCard = -1;
+    // A point of the table that the first source pile and the close-up box
+    // (200, 160 to 600, 440) both cover, on the blank lower part of a card.
+    constexpr int kX = 182 + 50, kY = 170 + 75;
+    int firstSourceX = -1, firstSourceY = -1;
+    bool boxOverThePile = false, cardWithoutTheBox = false;
     Script script;
     ToTheVault(script)
         .Click(kCards.x, kCards.y)
-        .Until("the card table's instruction card",
-               [] {
-                   auto* cards = PuzzleIn<CCardPuzzle>("node2_cards");
-                   return Settled() && cards && cards->cardState == 2;
-               },
-               2 * kSteps)
-        .Do("where the piles lie", [&] {
-            // The close-up box the card shows in, centred on the screen.
-            const CSprite* box = gInventory->box.get();
-            if (box == nullptr) return;
-            const int left = (800 - box->imageWidth) / 2, top = (600 - box->imageHeight) / 2;
-            const int right = left + box->imageWidth, bottom = top + box->imageHeight;
-            underTheCard = 0;
-            for (const auto& pile : PuzzleIn<CCardPuzzle>("node2_cards")->piles) {
-                ++piles;
-                if (pile.x < right && pile.x + 61 > left && pile.y < bottom && pile.y + 82 > top) ++underTheCard;
-            }
-        });
+        .Until("the card table's instruction card", CardUpIn<CCardPuzzle>("node2_cards"), 2 * kSteps)
+        .Frames(2)
+        .Do("the box over the pile", [&] {
+            const CCardPuzzle* cards = PuzzleIn<CCardPuzzle>("node2_cards");
+            firstSourceX = cards->piles[6].x;
+            firstSourceY = cards->piles[6].y;
+            boxOverThePile = PixelNear(ReadFrame(), kX, kY, 0x241a3a);
+        })
+        .Click(400, 300)
+        .Until("the card gone", CardGoneIn<CCardPuzzle>("node2_cards"), kSteps)
+        .Frames(2)
+        .Do("the pile alone", [&] { cardWithoutTheBox = PixelNear(ReadFrame(), kX, kY, 0xf8f4ec); });
     EXPECT_EQ(game.Play(script), 0);
-    EXPECT_EQ(piles, 18);
-    EXPECT_EQ(underTheCard, 0);
+    EXPECT_EQ(firstSourceX, 182);
+    EXPECT_EQ(firstSourceY, 170);
+    EXPECT_TRUE(boxOverThePile);
+    EXPECT_TRUE(cardWithoutTheBox);
 }
 
 TEST(VaultPlaythrough, TheClockSetToThreeOpensItsDoorAndTheCrateItsLidForGood) {

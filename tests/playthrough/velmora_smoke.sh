@@ -78,7 +78,7 @@ kill -0 $first 2>/dev/null || { echo "first instance died"; cat "$work/first.err
 timeout 20 "$build/velmora" 2>"$work/second.err"
 status=$?
 [ $status -eq 0 ] || { echo "second instance exit $status"; exit 1; }
-grep -q "Velmora Sample is already running." "$work/second.err" \
+grep -qF "velmora: Velmora Sample is already running." "$work/second.err" \
   || { echo "no error2 box:"; cat "$work/second.err"; exit 1; }
 kill -0 $first 2>/dev/null || { echo "second start disturbed the first"; exit 1; }
 

@@ -163,26 +163,50 @@ TEST_F(CardPuzzleTest, AKnownDealSkipsBarredAndRepeatedCardsAndFillsTheSourcesTw
 TEST_F(CardPuzzleTest, TheLayoutIsOnTheScreen) {
     Script(KnownDeal(0));
     CCardPuzzle* puzzle = Make();
-    const int expected[18][3] = {{182, 76, 0},  {258, 76, 0},  {334, 76, 0},  {410, 76, 0},  {486, 76, 0},
-                                 {562, 76, 0},  {118, 170, 1}, {118, 260, 1}, {118, 350, 1}, {621, 170, 1},
-                                 {621, 260, 1}, {621, 350, 1}, {182, 442, 0}, {258, 442, 0}, {334, 442, 0},
+    // Where the table's art draws the places: the two rows of six, and the
+    // sources down under their first and last places.
+    const int expected[18][3] = {{182, 80, 0},  {258, 80, 0},  {334, 80, 0},  {410, 80, 0},  {486, 80, 0},
+                                 {562, 80, 0},  {182, 170, 1}, {182, 260, 1}, {182, 350, 1}, {562, 170, 1},
+                                 {562, 260, 1}, {562, 350, 1}, {182, 442, 0}, {258, 442, 0}, {334, 442, 0},
                                  {410, 442, 0}, {486, 442, 0}, {562, 442, 0}};
     for (int p = 0; p < 18; ++p) {
         EXPECT_EQ(puzzle->piles[p].x, expected[p][0]) << p;
         EXPECT_EQ(puzzle->piles[p].y, expected[p][1]) << p;
         EXPECT_EQ(puzzle->piles[p].kind, expected[p][2]) << p;
-        // Clear of the close-up box (200, 160 to 600, 440), which the piles
-        // are drawn over while the instruction card is up.
-        const bool apart = puzzle->piles[p].x + 61 <= 200 || puzzle->piles[p].x >= 600 ||
-                           puzzle->piles[p].y + 82 <= 160 || puzzle->piles[p].y >= 440;
-        EXPECT_TRUE(apart) << p;
     }
     // 61 by 82 from the corner.
-    EXPECT_EQ(puzzle->PileAt(182, 76), 0);
-    EXPECT_EQ(puzzle->PileAt(242, 157), 0);
-    EXPECT_EQ(puzzle->PileAt(243, 157), -1);
-    EXPECT_EQ(puzzle->PileAt(242, 158), -1);
+    EXPECT_EQ(puzzle->PileAt(182, 80), 0);
+    EXPECT_EQ(puzzle->PileAt(242, 161), 0);
+    EXPECT_EQ(puzzle->PileAt(243, 161), -1);
+    EXPECT_EQ(puzzle->PileAt(242, 162), -1);
     EXPECT_EQ(puzzle->PileAt(600, 500), 17);
+}
+
+TEST_F(CardPuzzleTest, TheInstructionCardIsDrawnOverThePilesUnderItsBox) {
+    Script(KnownDeal(0));
+    CCardPuzzle* puzzle = Make(false);
+    ASSERT_NE(puzzle, nullptr);
+    // The card fully shown: its box (400 x 280 at the screen's centre), then
+    // its picture.
+    puzzle->CPuzzle::Update(1.0f);
+    ASSERT_EQ(puzzle->cardState, 2);
+    auto drawn = DrawnBy(*puzzle);
+    ASSERT_EQ(drawn.size(), 8u);
+    const std::vector<std::tuple<int, int, int>> piles(drawn.begin(), drawn.begin() + 6);
+    EXPECT_EQ(piles, (std::vector<std::tuple<int, int, int>>{{182, 170, 255},
+                                                             {182, 260, 255},
+                                                             {182, 350, 255},
+                                                             {562, 170, 255},
+                                                             {562, 260, 255},
+                                                             {562, 350, 255}}));
+    EXPECT_EQ(drawn[6], std::make_tuple(200, 160, 255)) << "the box after the piles";
+    EXPECT_EQ(drawn[7], std::make_tuple(250, 163, 255)) << "and the card's picture in it";
+
+    // Once the card is gone, only the piles.
+    puzzle->OnLButtonDown(0, 0);
+    puzzle->CPuzzle::Update(1.0f);
+    ASSERT_EQ(puzzle->cardState, 0);
+    EXPECT_EQ(DrawnBy(*puzzle), piles);
 }
 
 TEST_F(CardPuzzleTest, ASeventhCardForcedIntoOneRowIsDrawnAgainAndTheFreeCardsFillTheOther) {
@@ -370,7 +394,7 @@ TEST_F(CardPuzzleTest, PilesDrawTheirTopCardsInTheSceneFadeAndTheCardInHandFollo
     Settle(*puzzle);
     auto drawn = DrawnBy(*puzzle);
     ASSERT_EQ(drawn.size(), 6u);  // the top cards of the six sources
-    EXPECT_EQ(drawn[0], std::make_tuple(118, 170, 255));
+    EXPECT_EQ(drawn[0], std::make_tuple(182, 170, 255));
 
     PressPile(*puzzle, 6);
     gMouseX = 400.0f;
@@ -384,7 +408,7 @@ TEST_F(CardPuzzleTest, PilesDrawTheirTopCardsInTheSceneFadeAndTheCardInHandFollo
     puzzle->Update(0.1f);
     drawn = DrawnBy(*puzzle);
     ASSERT_EQ(drawn.size(), 7u);
-    EXPECT_EQ(drawn.back(), std::make_tuple(244, 215, 255));
+    EXPECT_EQ(drawn.back(), std::make_tuple(276, 215, 255));
     // Not while a box is up; the piles draw in the scene's fade.
     pause->shown = 1;
     scene->fadingIn = true;

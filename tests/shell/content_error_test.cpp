@@ -48,6 +48,21 @@ ArchiveFiles TextFiles(const std::string& interfaceRows = kTitleRows, const char
     return files;
 }
 
+// The whole font table: two fonts and the colours the texts are drawn in.
+const char* kFontTable =
+    "face\tsize\tstyle\teffect\n"
+    "DejaVu Serif\t11\tnormal\tshadow\n"
+    "DejaVu Serif\t14\tbold\tstroke\n"
+    "255\t255\t255\t255\n"
+    "255\t0\t0\t0\n";
+
+// The text archive of the fixture with this "text\font.txt".
+void WriteFontTable(const std::string& bytes) {
+    ArchiveFiles files = TextFiles();
+    files.emplace_back("text\\font.txt", bytes);
+    WriteArchive("text", files);
+}
+
 std::string Garbage(size_t size) {
     std::mt19937 random(27);
     std::string bytes(size, '\0');
@@ -242,6 +257,27 @@ INSTANTIATE_TEST_SUITE_P(
                                WriteArchive("interface", files);
                            },
                            {"as interface\\ui_top.png is not a picture the game can read."}},
+        // The fonts and colours every text is drawn with.
+        DamagedContentCase{"GarbageFontTable", [](const TempDir&) { WriteFontTable(Garbage(4096)); },
+                           {"its texts cannot be shown", "text\\font.txt is damaged (byte "}},
+        DamagedContentCase{"AFontTableWithAZeroByte",
+                           [](const TempDir&) {
+                               // In place of the first font's face; zero bytes after the text are an
+                               // archive's padding.
+                               std::string table = kFontTable;
+                               table[23] = '\0';
+                               WriteFontTable(table + std::string(8, '\0'));
+                           },
+                           {"text\\font.txt is damaged (byte 23 is 0x00, which no text holds)"}},
+        DamagedContentCase{"TheTextTableInPlaceOfTheFontTable",
+                           [](const TempDir&) { WriteFontTable(std::string("key\ttext\n") + kTitleRows); },
+                           {"its texts cannot be shown", "text\\font.txt is damaged (it has no colour row)"}},
+        DamagedContentCase{"AFontTableOfColoursOnly",
+                           [](const TempDir&) { WriteFontTable("face\tsize\tstyle\teffect\n255\t0\t0\t0\n"); },
+                           {"text\\font.txt is damaged (it has no font row)"}},
+        DamagedContentCase{"AFontTableCutAtItsHeader",
+                           [](const TempDir&) { WriteFontTable("face\tsize\tstyle\teffect\n"); },
+                           {"text\\font.txt is damaged (it has no font row)"}},
         // The title, which names the save folder.
         DamagedContentCase{"NoTitleRow",
                            [](const TempDir&) { WriteArchive("text", TextFiles("welcome\tHello\n")); },
@@ -330,6 +366,18 @@ TEST_P(ContentTheGameGoesOnWithout, PlaysOnAndSaves) {
 INSTANTIATE_TEST_SUITE_P(
     Shell, ContentTheGameGoesOnWithout,
     ::testing::Values(GoesOnCase{"AllItNeeds", [](const TempDir&) {}},
+                      GoesOnCase{"AWholeFontTable", [](const TempDir&) { WriteFontTable(kFontTable); }},
+                      GoesOnCase{"AFontTableAndZeroBytesAfterIt",
+                                 [](const TempDir&) { WriteFontTable(kFontTable + std::string(64, '\0')); }},
+                      GoesOnCase{"AFontTableWithWindowsLineEnds",
+                                 [](const TempDir&) {
+                                     std::string table;
+                                     for (const char c : std::string(kFontTable)) {
+                                         if (c == '\n') table += '\r';
+                                         table += c;
+                                     }
+                                     WriteFontTable(table);
+                                 }},
                       GoesOnCase{"NoSoundsArchive",
                                  [](const TempDir& dir) { std::filesystem::remove(dir.path() / "data/sounds.dat"); }},
                       GoesOnCase{"GarbageSoundsArchive",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/player_message.h"
 #include "platform/testing/content_folder.h"
+#include "platform/testing/read_faults.h"
 #include "platform/testing/write_faults.h"
 #include "shell_fixture.h"
 #include "tools/record_writer/scene_file_writer.h"
@@ -153,6 +155,18 @@ TEST_F(EveryBox, NoGameData) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     ExpectFitsTheScreen(OnlyBox(), {game + "/data."});
     EXPECT_NE(err.find("No game data was found in " + game + "/data. Start"), std::string::npos) << err;
+}
+
+TEST_F(EveryBox, AnUnreadableDataFolder) {
+    const std::string game = LongFolder(content.path()) + " Game";
+    std::filesystem::create_directories(game + "/data");
+    platform::SetContentFolderForTests(game);
+    platform::FailContentOpens("data", EACCES);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(), 1);
+    ::testing::internal::GetCapturedStderr();
+    platform::ClearReadFaults();
+    ExpectFitsTheScreen(OnlyBox(), {game + "/data"});
 }
 
 TEST_F(EveryBox, ProgressIsNotBeingSaved) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "fake/fake_audio.h"
 #include "fake/fake_movies.h"
 #include "platform/services.h"
+#include "platform/testing/read_faults.h"
 #include "runtime/movie.h"
 #include "shell_fixture.h"
 #include "support/scoped_env.h"
@@ -72,14 +74,19 @@ TEST_P(StartUpFailures, ShowTheirBoxAndEndCleanly) {
     c.arrange(host);
     frameScript = RunFrames(host, 3);
 
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(WinMain(), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
 
     if (c.boxText) {
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].text, c.boxText);
         EXPECT_EQ(host.boxes[0].caption, "Velmora Problem");
+        // As every box is, on standard error too.
+        EXPECT_EQ(err, std::string("velmora: ") + c.boxText + "\n");
     } else {
         EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(err, "");
     }
     const bool made = std::count(host.calls.begin(), host.calls.end(), "CreateMainWindow windowed") > 0;
     EXPECT_EQ(made, c.windowMade);
@@ -161,6 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
                                  }},
                       NoDataCase{"DataIsAFile", [](const TempDir& dir) { dir.Write("data", "a file"); }}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A data folder the player may not read may hold the data: the game says the
+// folder cannot be read, and why, rather than that it holds none.
+TEST_F(ShellTest, AnUnreadableDataFolderIsSaidToBeUnreadable) {
+    const std::string folder = (content.path() / "data").string();
+    platform::FailContentOpens("data", EACCES);
+    ::testing::internal::CaptureStderr();
+    const int status = WinMain();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    platform::ClearReadFaults();
+
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    std::string box = host.boxes[0].text;
+    std::replace(box.begin(), box.end(), '\n', ' ');
+    EXPECT_EQ(box, "The game's data folder " + folder + " cannot be read (Permission denied).");
+    EXPECT_EQ(err, "velmora: " + box + "\n");
+    EXPECT_TRUE(host.calls.empty()) << "no guard, no window";
+}
 
 // A damaged archive is not read: the developer's log says what was wrong
 // with it, and the player why the game cannot go on without it.
@@ -314,6 +340,20 @@ TEST_F(ShellTest, WindowCloseEndsTheRunInShutdownOrder) {
                                                   "~Dialogue DLSF", "~Loader LSF"}));
     EXPECT_EQ(host.calls.back(), "ReleaseInstanceGuard");
     EXPECT_EQ(host.clip, std::nullopt);
+}
+
+// The game logs to standard error and writes no log file, so a file of that
+// name in the content folder is the player's own.
+TEST_F(ShellTest, APlayersOwnDebugLogIsLeftAlone) {
+    WriteOptions(kTitle, Options(0));
+    content.Write("debug.log", "my own notes");
+    ScopedEnv debugLog("VELMORA_DEBUG_LOG", "1");
+    frameScript = RunFrames(host, 3);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Startup - Enter WinMain"), std::string::npos) << err;
+    EXPECT_EQ(content.Read("debug.log"), "my own notes");
 }
 
 TEST_F(ShellTest, QuitCommandClosesTheWindowThroughTheShell) {

@@ -46,6 +46,10 @@ struct FolderEntry {
 // that whatever walks them gets the same order on every system. Nothing when
 // the folder does not exist.
 std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path);
+// The error number with which a content folder that is there cannot be
+// listed (EACCES for a folder the player may not read); 0 when it lists, is
+// missing or is not a folder.
+int ContentFolderReadError(const char* path);
 
 // The content folder as an absolute path, for messages to the player; empty
 // when it cannot be found.
