@@ -11,10 +11,15 @@
 #include "runtime/scene.h"
 #include "puzzles/puzzle_services.h"
 #include "runtime/event_loop.h"
+#include "runtime/interface.h"
 
 namespace {
 
 constexpr char kCodeRow[] = "cratelock_code";
+constexpr char kDisplayName[] = "keypad_display";
+constexpr int16_t kDisplayFont = 4;
+constexpr int16_t kDisplayColour = 1;
+constexpr int32_t kCentred = 5;  // horizontally and vertically
 
 bool Inside(const ObjectRect& rect, int32_t x, int32_t y) {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
@@ -71,4 +76,29 @@ bool CCrateLock::Matches() const {
     if (count == 6)
         return std::equal(digits + 1, digits + 6, fiveDigitCode) || std::equal(digits, digits + 6, sixDigitCode);
     return false;
+}
+
+std::string CCrateLock::DisplayText() const {
+    std::string shown;
+    for (int16_t i = 0; i < count; ++i) {
+        if (i > 0) shown += ' ';
+        shown += char('0' + digits[i]);
+    }
+    return shown;
+}
+
+void CCrateLock::RenderTop() {
+    // Only over the keypad itself, not over the map or another scene on top.
+    CScene* scene = Owner();
+    if (gInterface == nullptr || scene == nullptr || scene != gCurrentScene || count == 0) return;
+    CGameObject* display = scene->FindObject(kDisplayName, 1, 0);
+    if (display == nullptr || !display->IsVisible()) return;
+    CInterface::TextRect rect;
+    rect.left = display->clickRect.left;
+    rect.top = display->clickRect.top;
+    rect.right = display->clickRect.right;
+    rect.bottom = display->clickRect.bottom;
+    const std::string shown = DisplayText();
+    gInterface->DrawTextInRect(kDisplayFont, rect, kDisplayColour, shown.c_str(), int16_t(scene->GetFadeAlpha()),
+                               kCentred);
 }

@@ -1,8 +1,11 @@
 // The crate's keypad: ten buttons; the digits entered last open the crate
-// when they match one of its two codes.
+// when they match one of its two codes. The digits held are written on the
+// scene's display ("keypad_display") while it is shown, so the player sees
+// what has been keyed in.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/puzzle.h"
 
@@ -12,6 +15,10 @@ public:
     ~CCrateLock() override;
 
     void OnLButtonDown(uint16_t x, uint16_t y) override;
+    void RenderTop() override;
+
+    // The digits held as the display shows them, oldest first.
+    std::string DisplayText() const;
 
     // Digits held, oldest first.
     int16_t count = 0;

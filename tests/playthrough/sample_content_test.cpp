@@ -61,7 +61,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         {"scenes\\node3\\node3_dress.vlm", "node3_dress", 36}, {"scenes\\node3\\node3_drinks.vlm", "node3_drinks", 20},
         {"scenes\\node10\\node10_10a.vlm", "node10_10a", 2},
         {"scenes\\node2\\node2_workshop.vlm", "node2_workshop", 28}, {"scenes\\node2\\node2_crane.vlm", "node2_crane", 14},
-        {"scenes\\node7\\node7_door.vlm", "node7_door", 2},   {"scenes\\node7\\node7_7b.vlm", "node7_7b", 4},
+        {"scenes\\node7\\node7_door.vlm", "node7_door", 2},   {"scenes\\node7\\node7_7b.vlm", "node7_7b", 5},
         {"scenes\\confirm\\confirm_new.vlm", "confirm_new", 9},
         {"scenes\\node1\\node1_leave.vlm", "node1_leave", 9},  {"scenes\\node2\\node2_leave.vlm", "node2_leave", 9},
         {"scenes\\node3\\node3_leave.vlm", "node3_leave", 9},  {"scenes\\node3\\node3_end.vlm", "node3_end", 1},

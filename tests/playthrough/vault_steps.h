@@ -233,15 +233,17 @@ inline Script& LayTheCards(Script& script) {
     return script.Until("both rows full, back in the vault", VaultWith("cards_done"), 2 * kSteps);
 }
 
-// A jack between each two wire ends of every row, straight across: each
-// feed reaches the cable of its own row.
+// The jacks of the crossing leads the labels ask for: red's from below its
+// end to above cable 5, green's from above its end to below cable 3, blue's
+// from below its end to below cable 4.
+inline constexpr Point kFuseJacks[] = {{216, 163}, {425, 311}, {216, 227}, {425, 163}, {216, 331}, {425, 247}};
+
 inline Script& JoinTheFuses(Script& script) {
     EnterPuzzle<CFuseBox>(script, kVaultFuse.x, kVaultFuse.y, "node2_fusebox");
-    for (int y : {153, 237, 321})
-        for (int x : {225, 320, 415})
-            script.Until("the board is free", [] { return Settled() || SettledIn("node2_vault")(); }, kSteps)
-                .Click(x, y)
-                .Frames(1);
+    for (const Point& jack : kFuseJacks)
+        script.Until("the board is free", [] { return Settled() || SettledIn("node2_vault")(); }, kSteps)
+            .Click(jack.x, jack.y)
+            .Frames(1);
     return script.Until("every feed at its cable, back in the vault", VaultWith("fuse_done"), 2 * kSteps);
 }
 

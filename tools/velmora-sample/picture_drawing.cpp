@@ -70,6 +70,41 @@ uint32_t ColourOf(const json& shape, const char* key = "color") {
     return ParseColour(shape.value(key, std::string("#ffffff")));
 }
 
+// Every pixel whose centre lies within half the width of the segment.
+void DrawLine(Canvas& c, const std::vector<int>& v, float width, uint32_t colour) {
+    const float x1 = float(v[0]), y1 = float(v[1]), x2 = float(v[2]), y2 = float(v[3]);
+    const float dx = x2 - x1, dy = y2 - y1, lengthSquared = dx * dx + dy * dy;
+    const float half = width / 2.0f;
+    const int reach = int(std::ceil(half)) + 1;
+    for (int j = int(std::min(y1, y2)) - reach; j <= int(std::max(y1, y2)) + reach; ++j)
+        for (int i = int(std::min(x1, x2)) - reach; i <= int(std::max(x1, x2)) + reach; ++i) {
+            const float px = float(i) + 0.5f, py = float(j) + 0.5f;
+            const float t = lengthSquared > 0.0f ? std::clamp(((px - x1) * dx + (py - y1) * dy) / lengthSquared, 0.0f, 1.0f)
+                                                 : 0.0f;
+            if (std::hypot(px - (x1 + t * dx), py - (y1 + t * dy)) <= half) Plot(c, i, j, colour);
+        }
+}
+
+// Every pixel whose centre lies inside the polygon (even-odd rule).
+void FillPolygon(Canvas& c, const json& points, int dx, int dy, uint32_t colour) {
+    std::vector<std::pair<float, float>> p;
+    for (const json& point : points) {
+        if (!point.is_array() || point.size() != 2) throw std::runtime_error("\"polygon\" needs [x, y] points");
+        p.emplace_back(float(point[0].get<int>() + dx), float(point[1].get<int>() + dy));
+    }
+    if (p.size() < 3) throw std::runtime_error("\"polygon\" needs three points or more");
+    for (int j = 0; j < c.height; ++j)
+        for (int i = 0; i < c.width; ++i) {
+            const float px = float(i) + 0.5f, py = float(j) + 0.5f;
+            bool inside = false;
+            for (size_t k = 0, l = p.size() - 1; k < p.size(); l = k++)
+                if ((p[k].second > py) != (p[l].second > py) &&
+                    px < (p[l].first - p[k].first) * (py - p[k].second) / (p[l].second - p[k].second) + p[k].first)
+                    inside = !inside;
+            if (inside) Plot(c, i, j, colour);
+        }
+}
+
 }  // namespace
 
 uint32_t ParseColour(const std::string& text) {
@@ -189,6 +224,12 @@ Canvas PictureDrawer::Draw(const json& d, int frame) {
                     Plot(c, i, j, (a << 24) | (colour & 0xFFFFFF));
                 }
             }
+        } else if (shape.contains("line")) {
+            std::vector<int> v = Ints(shape, "line", 4);
+            v[0] += dx, v[1] += dy, v[2] += dx, v[3] += dy;
+            DrawLine(c, v, float(shape.value("width", 2)), ColourOf(shape));
+        } else if (shape.contains("polygon")) {
+            FillPolygon(c, shape.at("polygon"), dx, dy, ColourOf(shape));
         } else if (shape.contains("text")) {
             DrawText(c, shape, dx, dy);
         } else {
