@@ -171,6 +171,33 @@ TEST_F(DialogueRenderTest, ALongRowUsesTheSmallerFont) {
     for (const auto& draw : fonts.draws) EXPECT_EQ(PixelHeightOf(draw), 12) << "font 9";
 }
 
+TEST_F(DialogueRenderTest, FourLinesOrMoreOfTheTalkFontTakeTheSmallerFont) {
+    // Words of 40 letters: 320 pixels in font 8, so one a line of the 599-pixel
+    // rectangle; in font 9 (6 pixels a letter) two fit a line.
+    const std::string word(40, 'w');
+    struct Case {
+        int words;  // lines in font 8
+        int pixelHeight;
+        size_t linesDrawn;
+    };
+    const Case cases[] = {{1, 16, 1}, {2, 16, 2}, {3, 16, 3}, {4, 12, 2}, {5, 12, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        std::string text = word;
+        for (int i = 1; i < c.words; ++i) text += " " + word;
+        const std::string name = "talk" + std::to_string(c.words);
+        AddRow(name.c_str(), "A1", text.c_str(), nullptr, "anna");
+        loop->RunScript(("conv " + name).c_str(), nullptr);
+        UntilShown();
+        RenderFrame();
+        ASSERT_EQ(fonts.draws.size(), c.linesDrawn);
+        for (const auto& draw : fonts.draws) EXPECT_EQ(PixelHeightOf(draw), c.pixelHeight);
+        Click();
+        Run(1.0f);
+        ASSERT_EQ(dialogue->currentRow, nullptr) << "the conversation ended";
+    }
+}
+
 TEST_F(DialogueRenderTest, TheChoiceBoxShowsBothAnswersAndHidesTheRowText) {
     dialogue->LoadBox();
     AddRow("ask", "A1", "Which?", nullptr, "anna");
