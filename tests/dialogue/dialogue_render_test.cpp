@@ -231,6 +231,39 @@ TEST_F(DialogueRenderTest, TheChoiceBoxShowsBothAnswersAndHidesTheRowText) {
     EXPECT_TRUE(boxDrawn) << "the box picture at the choice rectangle's corner";
 }
 
+TEST_F(DialogueRenderTest, ThePickedAnswerShowsWhileTheChoiceBoxFadesOut) {
+    dialogue->LoadBox();
+    AddRow("ask", "A1", "Which?", nullptr, "anna");
+    AddRow("ask", "B1", "This one.");
+    AddRow("ask", "C1", "That one.");
+    state->options.soundVolume = 0;
+    loop->RunScript("conv ask", nullptr);
+    UntilShown();
+    Click();
+    ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState == CDialogue::kChoiceUp; }, 1.0f));
+    ClickAt(400.0f, 450.0f);  // the second strip
+    Frame();
+    ASSERT_EQ(dialogue->choiceState, CDialogue::kChoiceOut);
+    RenderFrame();
+    std::vector<std::string> rows, answers;
+    for (const auto& draw : fonts.draws) (PixelHeightOf(draw) == 16 ? rows : answers).push_back(draw.text);
+    EXPECT_EQ(answers, (std::vector<std::string>{"This one.", "That one."})) << "font 10, fading";
+    EXPECT_EQ(rows, std::vector<std::string>{"That one."}) << "font 8, fading in";
+}
+
+TEST_F(DialogueRenderTest, ARowFadedOutDrawsNothing) {
+    AddRow("talk", "A1", "Hello there.", nullptr, "anna");
+    AddRow("talk", "A2", "And again.", nullptr, "marek");
+    loop->RunScript("conv talk", nullptr);
+    UntilShown();
+    Click();
+    UntilShown();
+    Run(0.5f);
+    RenderFrame();
+    ASSERT_EQ(fonts.draws.size(), 1u) << "the first row at alpha 0 is not drawn";
+    EXPECT_EQ(fonts.draws[0].text, "And again.");
+}
+
 TEST_F(DialogueRenderTest, NothingIsDrawnWhenNoConversationIsShownAndDeviceEventsReachThePictures) {
     RenderFrame();
     EXPECT_TRUE(frameDraws.calls.empty());
