@@ -164,6 +164,21 @@ TEST_F(FishingTest, TheAimChasesThePointerOutsideTheDeadZoneAtLimitedSpeed) {
     EXPECT_FLOAT_EQ(pole->position.x, 720.0f - 25.0f);
 }
 
+TEST_F(FishingTest, TheDeadZoneEndsAtFivePixelsEitherSide) {
+    DismissCard(fishing);
+    struct Case {
+        float pointer;
+        float aim;  // after one frame from 400
+    };
+    for (const Case& c : {Case{395.0f, 400.0f}, Case{394.5f, 394.5f}, Case{405.0f, 400.0f}, Case{405.5f, 405.5f}}) {
+        SCOPED_TRACE(c.pointer);
+        fishing->aim = 400.0f;
+        MoveTo(c.pointer, 300.0f);
+        fishing->Update(0.1f);
+        EXPECT_FLOAT_EQ(fishing->aim, c.aim);
+    }
+}
+
 TEST_F(FishingTest, NothingFollowsWhileTheMainLoopIsBusyOrABoxIsUp) {
     DismissCard(fishing);
     MoveTo(200.0f, 300.0f);
