@@ -88,6 +88,19 @@ protected:
         }
         return box;
     }
+    // A question with two answers, played until its choice box is fully up.
+    void UpToTheChoice() {
+        dialogue->LoadBox();
+        AddRow("ask", "A1", "Which?", nullptr, "anna");
+        AddRow("ask", "B1", "This one.");
+        AddRow("ask", "C1", "That one.");
+        AddRow("ask", "A2", "Fine.");
+        state->options.soundVolume = 0;
+        loop->RunScript("conv ask", nullptr);
+        UntilShown();
+        Click();
+        ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState == CDialogue::kChoiceUp; }, 1.0f));
+    }
     int PixelHeightOf(const fake::TextDraw& draw) const {
         const fake::FakeFont* font = fonts.Font(draw.font);
         return font != nullptr ? font->pixelHeight : -1;
@@ -199,16 +212,7 @@ TEST_F(DialogueRenderTest, FourLinesOrMoreOfTheTalkFontTakeTheSmallerFont) {
 }
 
 TEST_F(DialogueRenderTest, TheChoiceBoxShowsBothAnswersAndHidesTheRowText) {
-    dialogue->LoadBox();
-    AddRow("ask", "A1", "Which?", nullptr, "anna");
-    AddRow("ask", "B1", "This one.");
-    AddRow("ask", "C1", "That one.");
-    AddRow("ask", "A2", "Fine.");
-    state->options.soundVolume = 0;
-    loop->RunScript("conv ask", nullptr);
-    UntilShown();
-    Click();
-    ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState == CDialogue::kChoiceUp; }, 1.0f));
+    UpToTheChoice();
     gMouseX = 400.0f;
     gMouseY = 450.0f;  // the second strip
     Frame();
@@ -232,15 +236,7 @@ TEST_F(DialogueRenderTest, TheChoiceBoxShowsBothAnswersAndHidesTheRowText) {
 }
 
 TEST_F(DialogueRenderTest, ThePickedAnswerShowsWhileTheChoiceBoxFadesOut) {
-    dialogue->LoadBox();
-    AddRow("ask", "A1", "Which?", nullptr, "anna");
-    AddRow("ask", "B1", "This one.");
-    AddRow("ask", "C1", "That one.");
-    state->options.soundVolume = 0;
-    loop->RunScript("conv ask", nullptr);
-    UntilShown();
-    Click();
-    ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState == CDialogue::kChoiceUp; }, 1.0f));
+    UpToTheChoice();
     ClickAt(400.0f, 450.0f);  // the second strip
     Frame();
     ASSERT_EQ(dialogue->choiceState, CDialogue::kChoiceOut);

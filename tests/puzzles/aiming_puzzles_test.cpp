@@ -630,28 +630,6 @@ TEST_F(ShuffleTest, OtherShotsSlideTwoHundredTwentyFiveAndALittle) {
         {400.0f, {2, 60}, 0.0f, 235.0f, 2},
         {380.0f, {7}, 5.0f, 232.0f, 1},  // left of two degrees: no pull drawn
         {600.0f, {0}, -45.0f, 350.0f, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pointer);
-        Start();
-        AimAt(c.pointer);
-        Draws(c.draws);
-        shuffle->OnLButtonDown(400, 300);
-        EXPECT_FLOAT_EQ(shuffle->angle, c.angle);
-        EXPECT_FLOAT_EQ(shuffle->value, c.distance);
-        EXPECT_EQ(next, c.used);
-    }
-}
-
-TEST_F(ShuffleTest, ThePullAndTheLongSlideAtTheirEdges) {
-    struct Case {
-        float pointer;
-        std::vector<int> draws;
-        float angle;  // after the click
-        float distance;
-        size_t used;
-    };
-    const Case cases[] = {
         {520.0f, {0}, -30.0f, 350.0f, 1},     // aimed at exactly the pulled angle: the long slide
         {516.0f, {0, 10}, -29.0f, 235.0f, 2}, // one degree short of it
         {392.0f, {1}, -30.0f, 350.0f, 1},     // two degrees left: still pulled
