@@ -1,5 +1,6 @@
 #include "puzzles/ball_game.h"
 
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
@@ -27,7 +28,7 @@ constexpr int16_t kRight = 90;
 constexpr int16_t kDown = 180;
 constexpr int16_t kLeft = 270;
 
-constexpr const char* kRollSound = "sounds\\ball_roll.wav";
+constexpr const char* kRollSound = CodeSound("sounds\\ball_roll.wav");
 
 struct RowColumn {
     int row;
@@ -202,7 +203,7 @@ void CBallGame::StopRolling() {
     StopRollSound();
     direction = kIdle;
     if (cell == kHoleCell) {
-        puzzle::PlayOnce("sounds\\ball_win.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\ball_win.wav"));
         if (ball != nullptr) {
             ball->zoomMode = 1;
             ball->zoomValue = 1.0f;
@@ -212,9 +213,9 @@ void CBallGame::StopRolling() {
         puzzle::RunOnMainLoop("wait .5");
         puzzle::RunOnMainLoop("event fsp_ball");
     } else if (grid[cell] == kGutter) {
-        puzzle::PlayOnce("sounds\\ball_gutter.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\ball_gutter.wav"));
         puzzle::RunOnMainLoop("event ball_gutter");
     } else {
-        puzzle::PlayOnce("sounds\\ball_stop.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\ball_stop.wav"));
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "engine/sprite.h"
 #include "engine/window_state.h"
@@ -143,7 +144,7 @@ void CBookPuzzle::PickUp(int index) {
         FillCells(book, 0);
         book.placed = 0;
     }
-    puzzle::PlayOnce("sounds\\book_click.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\book_click.wav"));
 }
 
 void CBookPuzzle::PutDown() {
@@ -156,7 +157,7 @@ void CBookPuzzle::PutDown() {
         book.placedLeft = int16_t(left);
         book.placedTop = int16_t(top);
         returnTime = 1.0f;
-        puzzle::PlayOnce("sounds\\book_wrong.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\book_wrong.wav"));
         return;
     }
     book.placedLeft = int16_t(kShelfLeft + kCellSize * (cell % kShelfColumns));
@@ -171,7 +172,7 @@ void CBookPuzzle::PutDown() {
     book.cell = int16_t(cell);
     FillCells(book, 1);
     held = -1;
-    puzzle::PlayOnce("sounds\\book_drop.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\book_drop.wav"));
     if (ShelfFull()) {
         char script[kScriptBuffer];
         GetNodeEvent("books_win", script, sizeof script);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "engine/sprite.h"
 #include "engine/window_state.h"
@@ -172,7 +173,7 @@ void CCardPuzzle::NextClue() {
 
 void CCardPuzzle::TurnHands(float dt) {
     if (firstTick != 0) {
-        puzzle::PlayOnce("sounds\\watch.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\watch.wav"));
         firstTick = 0;
     }
     const bool minute = Turn(minuteAngle, minuteTarget, minuteHand, dt);
@@ -192,7 +193,7 @@ void CCardPuzzle::Land() {
     if (pile.kind != 0) return;
     for (int p = 0; p < kPiles; ++p) {
         if (piles[p].kind == 0 && piles[p].count == 0) {
-            puzzle::PlayOnce("sounds\\watch.wav");
+            puzzle::PlayOnce(CodeSound("sounds\\watch.wav"));
             NextClue();
             return;
         }
@@ -259,16 +260,16 @@ void CCardPuzzle::OnLButtonDown(uint16_t x, uint16_t y) {
         --source.count;
         held = source.card[source.count];
         fromPile = int16_t(pile);
-        puzzle::PlayOnce("sounds\\card_click.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\card_click.wav"));
         return;
     }
     const bool right = pile >= 0 && held == clueCard && RowOf(pile) == clueSide && piles[pile].count == 0;
     if (right) {
         piles[pile].card[0] = held;
         fromPile = int16_t(pile);
-        puzzle::PlayOnce("sounds\\card_drop.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\card_drop.wav"));
     } else {
-        puzzle::PlayOnce("sounds\\card_wrong.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\card_wrong.wav"));
     }
     flight = 1.0f;
     flightX = int16_t(TruncToInt(gMouseX) - kHoldOffsetX);

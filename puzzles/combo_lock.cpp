@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code_sounds.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
@@ -62,7 +63,7 @@ void CComboLock::Step(int16_t direction) {
         if (dial != nullptr) dial->rotation.roll -= kStepRadians;
         ++position;
     }
-    puzzle::PlayOnce("sounds\\1safeclick.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\1safeclick.wav"));
     if (position < 0) position += 100;
     if (position >= 100) position -= 100;
 }

@@ -1,6 +1,7 @@
 #include "puzzles/counted_puzzles.h"
 
 #include "engine/bink_object.h"
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "puzzles/clip_support.h"
 #include "runtime/conditions.h"
@@ -49,7 +50,7 @@ void CWiiBoxing::Init(const char* word, CScene* scene) {
 
 void CWiiBoxing::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
-    StartPlay(*this, clip, "wait .1f, sounda punch");
+    StartPlay(*this, clip, CodeScript("wait .1f, sounda punch"));
 }
 
 void CWiiBoxing::Update(float dt) {
@@ -73,7 +74,7 @@ void CWiiKnock::Init(const char* word, CScene* scene) {
 
 void CWiiKnock::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
-    StartPlay(*this, clip, "wait .4f, sounda doorknock");
+    StartPlay(*this, clip, CodeScript("wait .4f, sounda doorknock"));
 }
 
 void CWiiKnock::Update(float dt) {

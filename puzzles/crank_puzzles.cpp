@@ -1,6 +1,7 @@
 #include "puzzles/crank_puzzles.h"
 
 #include "engine/bink_object.h"
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "puzzles/clip_support.h"
 #include "runtime/event_loop.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int16_t kPlaying = 1;
 constexpr int16_t kFinished = 99;
 
-constexpr char kWindowSound[] = "sounds\\wincrank.wav";
+constexpr const char* kWindowSound = CodeSound("sounds\\wincrank.wav");
 
 // The clip plays once and stops on its last frame; a missing clip ends its
 // play on the next update.
@@ -62,7 +63,7 @@ void CWiiCrank::Init(const char* word, CScene* scene) {
 void CWiiCrank::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
     if (cardState != 0 || state != 0) return;
-    StartPlay(*this, clip, "sounds\\crank.wav");
+    StartPlay(*this, clip, CodeSound("sounds\\crank.wav"));
 }
 
 void CWiiCrank::Update(float dt) {
@@ -84,7 +85,7 @@ void CWiiHose::Init(const char* word, CScene* scene) {
 void CWiiHose::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
     if (cardState != 0 || state != 0) return;
-    StartPlay(*this, clip, "sounds\\hose_crank.wav");
+    StartPlay(*this, clip, CodeSound("sounds\\hose_crank.wav"));
 }
 
 void CWiiHose::Update(float dt) {

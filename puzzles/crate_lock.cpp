@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code_sounds.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "runtime/node_data.h"
@@ -20,6 +21,9 @@ constexpr char kDisplayName[] = "keypad_display";
 constexpr int16_t kDisplayFont = 4;
 constexpr int16_t kDisplayColour = 1;
 constexpr int32_t kCentred = 5;  // horizontally and vertically
+// The pressed button shows a moment; a format of its number, twice.
+constexpr char kPressScript[] = "sounda lockclick, show button_%d, wait .5, hide button_%d";
+static_assert(ScriptSoundsListed(kPressScript));
 
 bool Inside(const ObjectRect& rect, int32_t x, int32_t y) {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
@@ -55,8 +59,7 @@ void CCrateLock::OnLButtonDown(uint16_t x, uint16_t y) {
     if (pressed < 0) return;
 
     char script[96];
-    std::snprintf(script, sizeof script, "sounda lockclick, show button_%d, wait .5, hide button_%d", pressed,
-                  pressed);
+    std::snprintf(script, sizeof script, kPressScript, pressed, pressed);
     puzzle::RunOnMainLoop(script);
 
     if (count == 6) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "engine/path.h"
 #include "engine/type_tag.h"
@@ -151,7 +152,7 @@ bool CFuseBox::PlaceJack(int32_t x, int32_t y) {
     jack->y2 = SnapY(two.y);
     Connect(jack->node1, jack->end1, jack->node2, jack->end2);
     jacks.push_back(std::move(jack));
-    puzzle::PlayOnce("sounds\\jack_place.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\jack_place.wav"));
     return true;
 }
 
@@ -223,7 +224,7 @@ void CFuseBox::RemoveJack(size_t index) {
         if (one->next == two) one->next = nullptr;
         if (two->next == one) two->next = nullptr;
     }
-    puzzle::PlayOnce("sounds\\jack_remove.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\jack_remove.wav"));
     jacks.erase(jacks.begin() + std::ptrdiff_t(index));
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/code_sounds.h"
 #include "engine/item.h"
 #include "engine/names.h"
 #include "engine/sound_manager.h"
@@ -245,10 +246,10 @@ void CHiddenObject::OnLButtonDown(uint16_t x, uint16_t y) {
         }
     }
     if (hit == nullptr) {
-        puzzle::PlayOnce("sounds\\hog_miss.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\hog_miss.wav"));
         return;
     }
-    puzzle::PlayOnce("sounds\\hog_find.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\hog_find.wav"));
     static_cast<CItem*>(object)->StartCollect();
     justFound = hit;
     labelAlpha = 255.0f;
@@ -271,7 +272,7 @@ void CHiddenObject::CheckComplete(bool finishing) {
         for (const auto& entry : entries)
             if (entry->found == 0) return;
     }
-    puzzle::PlayOnce("sounds\\hog_win.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\hog_win.wav"));
     if (!finishing) puzzle::RunOnMainLoop("wait 1.5");
     char script[kMaxEventScriptLength + 1];
     GetNodeEvent(name, script, sizeof script);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "engine/sprite.h"
 #include "engine/window_state.h"
@@ -76,7 +77,7 @@ void CKeyBoard::OnLButtonDown(uint16_t x, uint16_t y) {
         const int key = KeyAt(x, y);
         if (key < 0) return;
         PickUpKey(key);
-        puzzle::PlayOnce("sounds\\key_click.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\key_click.wav"));
         return;
     }
     Key& key = keys[heldKey];
@@ -91,14 +92,14 @@ void CKeyBoard::OnLButtonDown(uint16_t x, uint16_t y) {
         key.hook = int16_t(hook);
         const int hung = heldKey;
         heldKey = -1;
-        puzzle::PlayOnce("sounds\\key_drop.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\key_drop.wav"));
         HangKey(hook, hung);
         return;
     }
     glide = 1.0f;
     key.x = int16_t(int(gMouseX - float(key.width / 2)));
     key.y = int16_t(int(gMouseY - float(key.height / 2)));
-    puzzle::PlayOnce("sounds\\key_wrong.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\key_wrong.wav"));
 }
 
 int CKeyBoard::KeyAt(int x, int y) const {

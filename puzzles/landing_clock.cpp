@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/code_sounds.h"
 #include "engine/game_object.h"
 #include "engine/window_state.h"
 #include "platform/host.h"
@@ -93,7 +94,7 @@ void CLandingClock::OnLButtonDown(uint16_t x, uint16_t y) {
         a = -a;
         if (!Grab(a)) return;
     }
-    puzzle::PlayOnce("sounds\\card_click.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\card_click.wav"));
     if (platform::Host* host = platform::GetHost()) host->SetCapture();
 }
 
@@ -109,7 +110,7 @@ void CLandingClock::OnLButtonUp(uint16_t x, uint16_t y) {
     if (dragging != 0) {
         const bool minute = dragging == 1;
         dragging = 0;
-        puzzle::PlayOnce("sounds\\card_drop.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\card_drop.wav"));
         if (platform::Host* host = platform::GetHost()) host->ReleaseCapture();
         CGameObject* hand = minute ? minuteHand : hourHand;
         float& angle = minute ? minuteAngle : hourAngle;

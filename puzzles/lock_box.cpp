@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
 #include "engine/window_state.h"
@@ -136,7 +137,7 @@ void CLockBox::OnLButtonDown(uint16_t x, uint16_t y) {
     lastFace = int16_t(face);
     lastCell = int16_t(cell);
     if (platform::Host* host = platform::GetHost()) host->SetCapture();
-    puzzle::PlayOnce("sounds\\square_start.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\square_start.wav"));
 }
 
 void CLockBox::Update(float dt) {
@@ -147,7 +148,7 @@ void CLockBox::Update(float dt) {
     if (face == lastFace && cell == lastCell) return;
     LockBoxCell& c = cells[face][cell];
     if (c.kind != 0 || c.value != 0 || !AreAdjacent(lastFace, lastCell, face, cell)) return;
-    puzzle::PlayOnce("sounds\\square_fill.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\square_fill.wav"));
     c.value = drawingNumber;
     lastFace = int16_t(face);
     lastCell = int16_t(cell);
@@ -157,7 +158,7 @@ void CLockBox::OnLButtonUp(uint16_t x, uint16_t y) {
     if (drawingNumber != 0) {
         drawingNumber = 0;
         if (platform::Host* host = platform::GetHost()) host->ReleaseCapture();
-        puzzle::PlayOnce("sounds\\square_end.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\square_end.wav"));
         if (IsSolved()) puzzle::RunOnMainLoop("event fsp_lockbox");
     }
     CPuzzle::OnLButtonUp(x, y);

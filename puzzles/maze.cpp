@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/display_device.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
@@ -306,8 +307,8 @@ void CMaze::Suspend() {
 }
 
 void CMaze::StartWalkSound() {
-    if (gSoundManager != nullptr && !gSoundManager->IsPlaying("sounds\\metal_walk.wav"))
-        gSoundManager->Play("sounds\\metal_walk.wav", 1, -1, nullptr);
+    if (gSoundManager != nullptr && !gSoundManager->IsPlaying(CodeSound("sounds\\metal_walk.wav")))
+        gSoundManager->Play(CodeSound("sounds\\metal_walk.wav"), 1, -1, nullptr);
 }
 
 void CMaze::StopWalkSound() {

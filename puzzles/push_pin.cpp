@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/display_device.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
@@ -91,7 +92,7 @@ void CPushPin::OnLButtonDown(uint16_t x, uint16_t y) {
     if (cardState != 0 || pickCount >= 4) return;
     const int spot = SpotAt(x, y);
     if (spot < 0) return;
-    puzzle::PlayOnce("sounds\\push_pin.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\push_pin.wav"));
     picks[pickCount] = int16_t(spot);
     FadeOut(markers[pickCount]);
     ++pickCount;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "platform/random.h"
 #include "runtime/node_data.h"
@@ -24,6 +25,14 @@ __attribute__((format(printf, 1, 2))) void RunFormatted(const char* format, ...)
 // --- the bilge pump ---------------------------------------------------------
 
 const char* const kTankNames[3] = {"squash", "bath", "shower"};
+// Formats of the lever's word and side, and of the tanks' names and levels.
+constexpr char kLeverScript[] = "sounda bilge_lever, fade in %s_%s";
+constexpr char kFlowScript[] =
+    "wait .25, sounda bilge_light, fadea out %s%d, fade in %s%d, tag court_level %d, tag bath_level %d, "
+    "tag shower_level %d, wait .25";
+constexpr char kLeverBackScript[] = "sounda bilge_lever2, fade out %s_%s";
+static_assert(ScriptSoundsListed(kLeverScript) && ScriptSoundsListed(kFlowScript) &&
+              ScriptSoundsListed(kLeverBackScript));
 const char* const kLevelTags[3] = {"court_level", "bath_level", "shower_level"};
 
 struct Lever {
@@ -35,6 +44,9 @@ const Lever kLevers[] = {{"square", 1, 0}, {"round", 2, 0}, {"other", 2, 1}};
 // --- the drink cart ---------------------------------------------------------
 
 const char* const kLiquors[4] = {"gin", "vodka", "vermouth", "brandy"};
+// A format of the liquor's name.
+constexpr char kCorkScript[] = "sounda cork, fade out %s_cap";
+static_assert(ScriptSoundsListed(kCorkScript));
 const char* const kIngredientTags[3] = {"drink_ingred0", "drink_ingred1", "drink_ingred2"};
 const char* const kGarnishDrinks[4] = {"", "lime_drink", "pine_drink", "olive_drink"};
 
@@ -55,16 +67,13 @@ void CBilgePump::OnAction(const char* word, const char* argument) {
     const char* side = left ? "left" : "right";
     const int from = left ? lever->leftFrom : lever->leftTo;
     const int to = left ? lever->leftTo : lever->leftFrom;
-    RunFormatted("sounda bilge_lever, fade in %s_%s", lever->word, side);
+    RunFormatted(kLeverScript, lever->word, side);
     while (level[from] > 0 && level[to] < capacity[to]) {
         --level[from];
         ++level[to];
-        RunFormatted(
-            "wait .25, sounda bilge_light, fadea out %s%d, fade in %s%d, tag court_level %d, tag bath_level %d, "
-            "tag shower_level %d, wait .25",
-            kTankNames[from], level[from] + 1, kTankNames[to], level[to], level[0], level[1], level[2]);
+        RunFormatted(kFlowScript, kTankNames[from], level[from] + 1, kTankNames[to], level[to], level[0], level[1], level[2]);
     }
-    RunFormatted("sounda bilge_lever2, fade out %s_%s", lever->word, side);
+    RunFormatted(kLeverBackScript, lever->word, side);
 }
 
 void CDressUp::Init(const char* word, CScene* scene) {
@@ -90,9 +99,9 @@ void CDressUp::OnAction(const char* word, const char* argument) {
     for (const char* c : {"hat", "coat", "shoes", "scarf"})
         if (NamesEqual(word, c)) category = c;
     if (category == nullptr) return;
-    char sound[32];
-    std::snprintf(sound, sizeof sound, "sounds\\clothing%d.wav", platform::Random() % 3 + 1);
-    puzzle::PlayOnce(sound);
+    static const char* const kClothing[3] = {CodeSound("sounds\\clothing1.wav"), CodeSound("sounds\\clothing2.wav"),
+                                             CodeSound("sounds\\clothing3.wav")};
+    puzzle::PlayOnce(kClothing[platform::Random() % 3]);
     if (n < 0) {
         RunFormatted("fadea out %s%02d_on, fade in %s%02d., tag dress_%s 0, update, action test", category, -n,
                      category, -n, category);
@@ -155,10 +164,10 @@ void CDrinkCart::OnAction(const char* word, const char* argument) {
 
 void CDrinkCart::Pour(int liquor) {
     const char* liquorName = kLiquors[liquor - 1];
-    RunFormatted("sounda cork, fade out %s_cap", liquorName);
-    static const char* const kByLevel[3] = {"fadea in firstdrink, sound pour",
-                                            "fadea out firstdrink, fadea in seconddrink, sound pour",
-                                            "fadea out seconddrink, fadea in thirddrink, sound pour"};
+    RunFormatted(kCorkScript, liquorName);
+    static const char* const kByLevel[3] = {CodeScript("fadea in firstdrink, sound pour"),
+                                            CodeScript("fadea out firstdrink, fadea in seconddrink, sound pour"),
+                                            CodeScript("fadea out seconddrink, fadea in thirddrink, sound pour")};
     puzzle::RunOnMainLoop(kByLevel[level]);
     SetNodeTag(kIngredientTags[level], int16_t(liquor));
     ingredient[level] = int16_t(liquor);

@@ -1,6 +1,7 @@
 #include "puzzles/shaking_puzzles.h"
 
 #include "engine/bink_object.h"
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "puzzles/clip_support.h"
 #include "runtime/event_loop.h"
@@ -12,7 +13,7 @@ namespace {
 constexpr float kShakerSeconds = 5.0f;
 constexpr float kFireSeconds = 1.5f;
 constexpr char kCard[] = "scenes\\node2\\backs\\wii_shaker.png";
-constexpr char kShakeSound[] = "sounds\\salt_shake_1.wav";
+constexpr const char* kShakeSound = CodeSound("sounds\\salt_shake_1.wav");
 constexpr char kShakeName[] = "salt_shake_1";
 
 // The clip and its sound run exactly while shaking; true once the shaking

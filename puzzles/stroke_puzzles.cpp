@@ -1,6 +1,7 @@
 #include "puzzles/stroke_puzzles.h"
 
 #include "engine/bink_object.h"
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "puzzles/clip_support.h"
 #include "runtime/node_data.h"
@@ -16,22 +17,22 @@ struct Strokes {
 
 constexpr Strokes kAxe = {"axe_count",
                           "wait 1, event wii_slash",
-                          {"sounda b_knob2, wait .5, fade in slash_axed1",
-                           "sounda b_knob2, wait .5, fadea out slash_axed1, fade in slash_axed2",
-                           "sounda b_knob2, wait .5, fadea out slash_axed2, fade in slash_axed3"}};
+                          {CodeScript("sounda b_knob2, wait .5, fade in slash_axed1"),
+                           CodeScript("sounda b_knob2, wait .5, fadea out slash_axed1, fade in slash_axed2"),
+                           CodeScript("sounda b_knob2, wait .5, fadea out slash_axed2, fade in slash_axed3")}};
 
 constexpr Strokes kKnife = {
     "rope_cuts",
     "wait 1, event wii_knife",
-    {"sounda card_wrong, wait .5f, sounda cut_rope, fadea out rope_cut0, fade in rope_cut1",
-     "sounda card_wrong, wait .5f, sounda cut_rope, fadea out rope_cut1, fade in rope_cut2",
-     "sounda card_wrong, wait .5f, sounda cut_rope, fadea out rope_cut2"}};
+    {CodeScript("sounda card_wrong, wait .5f, sounda cut_rope, fadea out rope_cut0, fade in rope_cut1"),
+     CodeScript("sounda card_wrong, wait .5f, sounda cut_rope, fadea out rope_cut1, fade in rope_cut2"),
+     CodeScript("sounda card_wrong, wait .5f, sounda cut_rope, fadea out rope_cut2")}};
 
 constexpr Strokes kShovel = {"shovel_count",
                              "wait .5, event fsp_shovel",
-                             {"sounda getcoal, wait .25, fade in coal_coal1",
-                              "sounda getcoal, wait .25, fadea out coal_coal1, fade in coal_coal2",
-                              "sounda getcoal, wait .25, fadea out coal_coal2, fade in coal_coal3"}};
+                             {CodeScript("sounda getcoal, wait .25, fade in coal_coal1"),
+                              CodeScript("sounda getcoal, wait .25, fadea out coal_coal1, fade in coal_coal2"),
+                              CodeScript("sounda getcoal, wait .25, fadea out coal_coal2, fade in coal_coal3")}};
 
 // The next stroke after those the tag counts (a missing tag reads -1).
 int16_t ResumedStroke(const Strokes& strokes) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/bink_object.h"
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "engine/sprite.h"
 #include "puzzles/clip_support.h"
@@ -61,7 +62,7 @@ void CWiiFishing::Update(float dt) {
         if (aim >= kFishLeft && aim <= kFishRight)
             puzzle::RunOnMainLoop("event fsp_fish");
         else
-            puzzle::RunOnMainLoop("sound fishing_miss, conv 5b09, action reset, wait .5");
+            puzzle::RunOnMainLoop(CodeScript("sound fishing_miss, conv 5b09, action reset, wait .5"));
     }
 }
 
@@ -73,7 +74,7 @@ void CWiiFishing::OnLButtonDown(uint16_t x, uint16_t y) {
     puzzle::Hide(pole);
     puzzle::Show(castClip);
     aim::Rewind(castClip);
-    puzzle::PlayOnce("sounds\\fishing_cast.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\fishing_cast.wav"));
 }
 
 void CWiiFishing::OnAction(const char* word, const char*) {

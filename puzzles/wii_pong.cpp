@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/bink_object.h"
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "puzzles/clip_support.h"
 #include "puzzles/pointer_aim.h"
@@ -76,12 +77,12 @@ void CWiiPong::FinishSwing() {
     state = 3;
     puzzle::Hide(racquetClip);
     if (ball == 0) {
-        puzzle::PlayOnce("sounds\\ball_miss.wav");
+        puzzle::PlayOnce(CodeSound("sounds\\ball_miss.wav"));
         puzzle::Hide(missClip);
         puzzle::RunOnMainLoop("action reset");
         return;
     }
-    puzzle::PlayOnce("sounds\\ball_hit.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\ball_hit.wav"));
     if (!AllDone()) puzzle::RunOnMainLoop("action reset");
     puzzle::RunOnMainLoop(kBalls[ball - 1].fadeIn);
     puzzle::Hide(makeClip);
@@ -94,7 +95,7 @@ void CWiiPong::OnLButtonDown(uint16_t x, uint16_t y) {
     state = 2;
     aim::Resume(racquetClip);
     ball = 0;
-    puzzle::PlayOnce("sounds\\raquet_swing.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\raquet_swing.wav"));
     const float left = racquetClip != nullptr ? racquetClip->position.x : aim;
     uint8_t* done[] = {&done1, &done2, &done3};
     for (int i = 0; i < 3; ++i) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/bink_object.h"
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "puzzles/clip_support.h"
 #include "puzzles/pointer_aim.h"
@@ -56,16 +57,16 @@ void CWiiRingToss::Update(float dt) {
         puzzle::Hide(ringClip);
         const float left = ringClip != nullptr ? ringClip->position.x : aim;
         if (left >= kLandLeft && left <= kLandRight)
-            puzzle::RunOnMainLoop("sounda life_win, event fsp_toss");
+            puzzle::RunOnMainLoop(CodeScript("sounda life_win, event fsp_toss"));
         else
-            puzzle::RunOnMainLoop("sounda life_miss, wait 1, conv 8d06, action reset");
+            puzzle::RunOnMainLoop(CodeScript("sounda life_miss, wait 1, conv 8d06, action reset"));
     }
 }
 
 void CWiiRingToss::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
     if (cardState != 0 || state != 0 || !active) return;
-    puzzle::PlayOnce("sounds\\life_throw.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\life_throw.wav"));
     state = 2;
     aim::Resume(ringClip);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
 #include "engine/type_tag.h"
@@ -116,7 +117,7 @@ void CWiiShuffle::Finish() {
 void CWiiShuffle::OnLButtonDown(uint16_t x, uint16_t y) {
     CPuzzle::OnLButtonDown(x, y);
     if (cardState != 0 || state != 0) return;
-    puzzle::PlayOnce("sounds\\shuffle_push.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\shuffle_push.wav"));
     state = 2;
     // The board pulls weak and rightward shots hard right now and then.
     if (angle <= kPulledAimLimit && platform::Random() % 3 == 1) angle = kPulledAngle;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/code_sounds.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
 #include "platform/random.h"
@@ -77,7 +78,7 @@ void CWineBottles::OnAction(const char* word, const char* argument) {
 void CWineBottles::StartSwap(int a, int b) {
     gap = int16_t(std::abs(a - b));
     slideDistance = float(gap) * 100.0f;
-    puzzle::PlayOnce("sounds\\bottle_slide.wav");
+    puzzle::PlayOnce(CodeSound("sounds\\bottle_slide.wav"));
     slots[a].direction = int16_t(a > b ? 1 : -1);
     slots[b].direction = int16_t(a > b ? -1 : 1);
     for (int place : {a, b})

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/code_sounds.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/window_state.h"
@@ -232,9 +233,9 @@ void CButtonBox::OnResetDevice() {
 }
 
 void CButtonBox::PlayClickSound() {
-    if (gSoundManager) gSoundManager->Play("sounds\\button_click.wav", 0, 0, SinkRef());
+    if (gSoundManager) gSoundManager->Play(CodeSound("sounds\\button_click.wav"), 0, 0, SinkRef());
 }
 
 void CButtonBox::PlayOverSound() {
-    if (gSoundManager) gSoundManager->Play("sounds\\button_over.wav", 0, 0, SinkRef());
+    if (gSoundManager) gSoundManager->Play(CodeSound("sounds\\button_over.wav"), 0, 0, SinkRef());
 }

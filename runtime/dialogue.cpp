@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/code_sounds.h"
 #include "engine/names.h"
 #include "engine/text_util.h"
 #include "engine/sound_manager.h"
@@ -206,7 +207,7 @@ void CDialogue::NextLine(bool runScript) {
     const char nextLetter = FirstLetter(next);
     if (letter != nextLetter) {
         if (letter == 'a') {
-            PlayInterfaceSound("sounds\\dlg_box.wav");
+            PlayInterfaceSound(CodeSound("sounds\\dlg_box.wav"));
             previousRow = nullptr;
             hoveredAnswer = -1;
             choiceState = kChoiceIn;
@@ -278,7 +279,7 @@ void CDialogue::OnClick(int16_t, int16_t) {
         // A strip without its answer row is not there to pick: showing no row
         // would leave the conversation with nothing to move on from.
         if (picked != nullptr) {
-            PlayInterfaceSound("sounds\\dlg_click.wav");
+            PlayInterfaceSound(CodeSound("sounds\\dlg_click.wav"));
             choiceState = kChoiceOut;
             ShowLine(picked);
         }
@@ -311,7 +312,7 @@ void CDialogue::Update(float dt) {
         }
     } else if (choiceState == kChoiceUp) {
         const int16_t hovered = HitTestChoice();
-        if (hovered != hoveredAnswer && hovered != -1) PlayInterfaceSound("sounds\\dlg_over.wav");
+        if (hovered != hoveredAnswer && hovered != -1) PlayInterfaceSound(CodeSound("sounds\\dlg_over.wav"));
         hoveredAnswer = hovered;
     }
 

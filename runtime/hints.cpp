@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/emitter_kinds.h"
 #include "engine/game_object.h"
 #include "engine/sound_manager.h"
@@ -109,7 +110,7 @@ void CScene::UseSkip() {
 }
 
 void CScene::ShowHint(CGameObject* target, const char* itemName) {
-    if (gSoundManager != nullptr) gSoundManager->Play("sounds\\hint.wav", 0, -1, SinkRef());
+    if (gSoundManager != nullptr) gSoundManager->Play(CodeSound("sounds\\hint.wav"), 0, -1, SinkRef());
     if (target == nullptr) return;
     const TargetBox box = Measure(*target);
     const int radius = std::clamp(std::max(box.w / 2, box.h), kMinRingRadius, kMaxRingRadius);

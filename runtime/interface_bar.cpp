@@ -2,6 +2,7 @@
 // the hint and skip charges with their meters, and the cursor.
 #include <cstdio>
 
+#include "engine/code_sounds.h"
 #include "engine/display_device.h"
 #include "engine/names.h"
 #include "engine/sound_manager.h"
@@ -26,6 +27,11 @@ constexpr const char* kCursorPictures[kCursorCount] = {
     "interface\\cursor_talk.png", "interface\\cursor_use.png",  "interface\\cursor_take.png",
     "interface\\cursor_walk.png", "interface\\cursor_zoom.png", "interface\\cursor_invuse.png",
 };
+
+// The map button's scripts, formats of the node number.
+constexpr char kMapCloseScript[] = "sounda map_close, scene node%d_map 0";
+constexpr char kMapShowScript[] = "sounda map_show, scene node%d_map 3";
+static_assert(ScriptSoundsListed(kMapCloseScript) && ScriptSoundsListed(kMapShowScript));
 
 constexpr const char* kBarPictures[kBarSpriteCount] = {
     "interface\\ui_top.png", "interface\\ui_bottom.png", "interface\\ui_back.png",
@@ -184,7 +190,7 @@ void CInterface::PressButton(int button) {
     char script[128];
     switch (button) {
         case kMenuButton:
-            PlaySound("sounds\\ui_click.wav");
+            PlaySound(CodeSound("sounds\\ui_click.wav"));
             if (puzzle != nullptr) puzzle->Suspend();
             if (gPauseMenu != nullptr) gPauseMenu->OpenBox(3, nullptr, false, false);
             return;
@@ -192,15 +198,15 @@ void CInterface::PressButton(int button) {
             if (puzzle != nullptr) puzzle->Suspend();
             const int node = gGameState != nullptr ? gGameState->GetNode() : 0;
             if (OnMapLayer())
-                std::snprintf(script, sizeof script, "sounda map_close, scene node%d_map 0", node);
+                std::snprintf(script, sizeof script, kMapCloseScript, node);
             else
-                std::snprintf(script, sizeof script, "sounda map_show, scene node%d_map 3", node);
+                std::snprintf(script, sizeof script, kMapShowScript, node);
             if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
             return;
         }
         case kSkipButton:
             if (gCurrentScene != nullptr) gCurrentScene->UseSkip();
-            PlaySound("sounds\\ui_click.wav");
+            PlaySound(CodeSound("sounds\\ui_click.wav"));
             skipCharge = 0.0f;
             return;
         case kHintButton:
@@ -209,14 +215,14 @@ void CInterface::PressButton(int button) {
         case kBackButton: {
             const CScene* scene = BackButtonScene();
             if (scene == nullptr) return;
-            PlaySound("sounds\\ui_click.wav");
+            PlaySound(CodeSound("sounds\\ui_click.wav"));
             std::snprintf(script, sizeof script, "fade out, scene %s, fade in", scene->backScene.c_str());
             if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
             return;
         }
         default:
             if (button < kFirstCellButton || gInventory == nullptr) return;
-            PlaySound("sounds\\inv_click.wav");
+            PlaySound(CodeSound("sounds\\inv_click.wav"));
             gInventory->SelectIndex(button - kFirstCellButton);
             return;
     }
@@ -246,7 +252,8 @@ void CInterface::Update(float dt) {
     if (hovered != hoveredButton) {
         hoveredButton = hovered;
         if (hovered != -1 && IsButtonEnabled(hovered))
-            PlaySound(hovered < kFirstCellButton ? "sounds\\ui_over.wav" : "sounds\\inv_over.wav");
+            PlaySound(hovered < kFirstCellButton ? CodeSound("sounds\\ui_over.wav")
+                                                  : CodeSound("sounds\\inv_over.wav"));
     }
 
     if (gInventory != nullptr) gInventory->Update(dt);

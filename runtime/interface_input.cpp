@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/code_sounds.h"
 #include "engine/game_object.h"
 #include "engine/names.h"
 #include "engine/text_util.h"
@@ -30,17 +31,17 @@ void RunOnMainLoop(const char* script, CGameObject* object) {
 void UseHeldItemOn(CGameObject* object, int y) {
     std::string script;
     if (object != nullptr && object->GetEvent(&script, true)) {
-        if (NameContains(script, "use ")) RunOnMainLoop("sounda inv_use", nullptr);
+        if (NameContains(script, "use ")) RunOnMainLoop(CodeScript("sounda inv_use"), nullptr);
         RunOnMainLoop(script.c_str(), nullptr);
     } else if (object != nullptr) {
-        RunOnMainLoop(InCapitalNode() ? "sounda inv_miss, conv gen_usewrongcap, clear"
-                                      : "sounda inv_miss, conv gen_usewrong, clear",
+        RunOnMainLoop(InCapitalNode() ? CodeScript("sounda inv_miss, conv gen_usewrongcap, clear")
+                                      : CodeScript("sounda inv_miss, conv gen_usewrong, clear"),
                       nullptr);
     } else if (y < kBarBottom) {
         gInventory->Deselect();
     } else {
-        RunOnMainLoop(InCapitalNode() ? "sounda inv_miss, conv gen_wrongcap, clear"
-                                      : "sounda inv_miss, conv gen_wrong, clear",
+        RunOnMainLoop(InCapitalNode() ? CodeScript("sounda inv_miss, conv gen_wrongcap, clear")
+                                      : CodeScript("sounda inv_miss, conv gen_wrong, clear"),
                       nullptr);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/code_sounds.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
 #include "engine/window_state.h"
@@ -114,7 +115,7 @@ void CInventory::SetState(NodeItem& item, int16_t state) {
 
 void CInventory::TakeItem(const char* name, SinkRef loop, bool show) {
     if (show) {
-        if (gSoundManager != nullptr) gSoundManager->Play("sounds\\inv_take.wav", 0, -1, SinkRef());
+        if (gSoundManager != nullptr) gSoundManager->Play(CodeSound("sounds\\inv_take.wav"), 0, -1, SinkRef());
         // The strip, and with it the close-up, is drawn over the puzzle.
         if (gCurrentScene != nullptr && gCurrentScene->puzzle != nullptr && !gCurrentScene->puzzle->showInterface)
             gCurrentScene->puzzle->showInterface = 1;

@@ -1,5 +1,6 @@
 #include "runtime/options_box.h"
 
+#include "engine/code_sounds.h"
 #include "engine/display_device.h"
 #include "engine/sound_manager.h"
 #include "engine/sprite.h"
@@ -105,11 +106,11 @@ void COptionsBox::OnLButtonDown(int16_t x, int16_t y) {
             if (gPauseMenu) gPauseMenu->OpenBox(box_type::kOptionsRefused, "resolution1", true, true);
             return;
         }
-        PlaySound("sounds\\check_click.wav");
+        PlaySound(CodeSound("sounds\\check_click.wav"));
         ToggleFullscreen();
     }
     if (cursorRect.Contains(x, y)) {
-        PlaySound("sounds\\check_click.wav");
+        PlaySound(CodeSound("sounds\\check_click.wav"));
         options.ownCursor = options.ownCursor ? 0 : 1;
     }
     if (dragged == OptionsSlider::kNone) {
@@ -124,7 +125,7 @@ void COptionsBox::OnLButtonDown(int16_t x, int16_t y) {
         }
         if (dragged != OptionsSlider::kNone) {
             FollowMouse(x);
-            PlaySound("sounds\\slider_click.wav");
+            PlaySound(CodeSound("sounds\\slider_click.wav"));
             if (platform::Host* host = platform::GetHost()) host->SetCapture();
         }
     }
@@ -152,7 +153,7 @@ void COptionsBox::OnLButtonUp(int16_t x, int16_t) {
             case OptionsSlider::kEffects:
                 options.soundVolume = value;
                 ApplyVolumes();
-                PlaySound("sounds\\slider_up.wav");
+                PlaySound(CodeSound("sounds\\slider_up.wav"));
                 break;
             case OptionsSlider::kGamma:
                 options.gamma = value;

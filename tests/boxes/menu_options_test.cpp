@@ -101,6 +101,39 @@ TEST_F(OptionsTest, PressBesideTheSliderStartsADragWithCaptureAndValuesApplyOnRe
     EXPECT_EQ(box.dragged, OptionsSlider::kNone);
 }
 
+TEST_F(OptionsTest, APressWithinTwentyPixelsOfEachSliderTakesThatSlider) {
+    COptionsBox& box = OpenOptions();
+    struct Case {
+        int slider;
+        int dx;  // from the slider's left edge (negative) or right edge
+        bool fromRight;
+        int dy;  // from the slider's top edge, or its bottom when negative
+        OptionsSlider dragged;
+    };
+    const Case cases[] = {
+        {0, -20, false, 0, OptionsSlider::kMusic},   {0, -21, false, 0, OptionsSlider::kNone},
+        {0, 19, true, 0, OptionsSlider::kMusic},     {0, 20, true, 0, OptionsSlider::kNone},
+        {0, 0, false, 0, OptionsSlider::kMusic},     {0, 0, false, -1, OptionsSlider::kMusic},
+        {1, -20, false, 0, OptionsSlider::kEffects}, {1, 19, true, -1, OptionsSlider::kEffects},
+        {2, -20, false, -1, OptionsSlider::kGamma},  {2, 20, true, -1, OptionsSlider::kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slider " << c.slider << " dx " << c.dx << " dy " << c.dy);
+        const BoxRect& r = box.sliderRects[c.slider];
+        const int x = (c.fromRight ? r.right : r.left) + c.dx;
+        const int y = c.dy < 0 ? r.bottom + c.dy : r.top + c.dy;
+        gMouseX = float(x), gMouseY = float(y);
+        host->OnLButtonDown(uint16_t(x), uint16_t(y));
+        EXPECT_EQ(box.dragged, c.dragged);
+        host->OnLButtonUp(uint16_t(x), uint16_t(y));
+    }
+    // Just below a slider and just above the next is neither.
+    host->OnLButtonDown(uint16_t(box.sliderRects[0].left), uint16_t(box.sliderRects[0].bottom));
+    EXPECT_EQ(box.dragged, OptionsSlider::kNone);
+    host->OnLButtonDown(uint16_t(box.sliderRects[1].left), uint16_t(box.sliderRects[1].top - 1));
+    EXPECT_EQ(box.dragged, OptionsSlider::kNone);
+}
+
 TEST_F(OptionsTest, EffectsAndGammaSliders) {
     COptionsBox& box = OpenOptions();
     Drag(1, box.sliderRects[1].left, box.sliderRects[1].left + 66);
@@ -113,6 +146,27 @@ TEST_F(OptionsTest, EffectsAndGammaSliders) {
     EXPECT_EQ(state->options.gamma, 7);
     EXPECT_EQ(device.gammaRamps.size(), ramps + 1);
     EXPECT_EQ(Plays("slider_up"), 1);
+}
+
+// Each slider sets its own volume, and a music or ambience stream started
+// after the release plays at its own slider's level.
+TEST_F(OptionsTest, StreamsStartedAfterTheSlidersPlayAtTheirOwnLevels) {
+    soundtest::WriteFile("sounds/music/theme.mp3", soundtest::WavOfMs(1000));
+    soundtest::WriteFile("sounds/ambient/wind.mp3", soundtest::WavOfMs(1000));
+    state->options.musicVolume = 10;
+    state->options.soundVolume = 10;
+    COptionsBox& box = OpenOptions();
+    Drag(0, box.sliderRects[0].left, box.sliderRects[0].left + 66);
+    Drag(1, box.sliderRects[1].left, box.sliderRects[1].left + 154);
+    EXPECT_EQ(state->options.musicVolume, 3);
+    EXPECT_EQ(state->options.soundVolume, 7);
+    EXPECT_FLOAT_EQ(sound->MusicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(sound->EffectsVolume(), 0.7f);
+    ASSERT_TRUE(sound->Play("sounds\\music\\theme.mp3", 1, -1, nullptr));
+    ASSERT_TRUE(sound->Play("sounds\\ambient\\wind.mp3", 1, -1, nullptr));
+    ASSERT_EQ(sound->Streams().size(), 2u);
+    EXPECT_FLOAT_EQ(audio.streams.at(sound->Streams()[0]->stream).volume, 0.3f);
+    EXPECT_FLOAT_EQ(audio.streams.at(sound->Streams()[1]->stream).volume, 0.7f);
 }
 
 TEST_F(OptionsTest, KnobsDrawAtTheirValuesAndTheDragPosition) {

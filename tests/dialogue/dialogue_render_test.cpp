@@ -88,6 +88,19 @@ protected:
         }
         return box;
     }
+    // A question with two answers, played until its choice box is fully up.
+    void UpToTheChoice() {
+        dialogue->LoadBox();
+        AddRow("ask", "A1", "Which?", nullptr, "anna");
+        AddRow("ask", "B1", "This one.");
+        AddRow("ask", "C1", "That one.");
+        AddRow("ask", "A2", "Fine.");
+        state->options.soundVolume = 0;
+        loop->RunScript("conv ask", nullptr);
+        UntilShown();
+        Click();
+        ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState == CDialogue::kChoiceUp; }, 1.0f));
+    }
     int PixelHeightOf(const fake::TextDraw& draw) const {
         const fake::FakeFont* font = fonts.Font(draw.font);
         return font != nullptr ? font->pixelHeight : -1;
@@ -171,17 +184,35 @@ TEST_F(DialogueRenderTest, ALongRowUsesTheSmallerFont) {
     for (const auto& draw : fonts.draws) EXPECT_EQ(PixelHeightOf(draw), 12) << "font 9";
 }
 
+TEST_F(DialogueRenderTest, FourLinesOrMoreOfTheTalkFontTakeTheSmallerFont) {
+    // Words of 40 letters: 320 pixels in font 8, so one a line of the 599-pixel
+    // rectangle; in font 9 (6 pixels a letter) two fit a line.
+    const std::string word(40, 'w');
+    struct Case {
+        int words;  // lines in font 8
+        int pixelHeight;
+        size_t linesDrawn;
+    };
+    const Case cases[] = {{1, 16, 1}, {2, 16, 2}, {3, 16, 3}, {4, 12, 2}, {5, 12, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        std::string text = word;
+        for (int i = 1; i < c.words; ++i) text += " " + word;
+        const std::string name = "talk" + std::to_string(c.words);
+        AddRow(name.c_str(), "A1", text.c_str(), nullptr, "anna");
+        loop->RunScript(("conv " + name).c_str(), nullptr);
+        UntilShown();
+        RenderFrame();
+        ASSERT_EQ(fonts.draws.size(), c.linesDrawn);
+        for (const auto& draw : fonts.draws) EXPECT_EQ(PixelHeightOf(draw), c.pixelHeight);
+        Click();
+        Run(1.0f);
+        ASSERT_EQ(dialogue->currentRow, nullptr) << "the conversation ended";
+    }
+}
+
 TEST_F(DialogueRenderTest, TheChoiceBoxShowsBothAnswersAndHidesTheRowText) {
-    dialogue->LoadBox();
-    AddRow("ask", "A1", "Which?", nullptr, "anna");
-    AddRow("ask", "B1", "This one.");
-    AddRow("ask", "C1", "That one.");
-    AddRow("ask", "A2", "Fine.");
-    state->options.soundVolume = 0;
-    loop->RunScript("conv ask", nullptr);
-    UntilShown();
-    Click();
-    ASSERT_TRUE(RunUntil([&] { return dialogue->choiceState == CDialogue::kChoiceUp; }, 1.0f));
+    UpToTheChoice();
     gMouseX = 400.0f;
     gMouseY = 450.0f;  // the second strip
     Frame();
@@ -202,6 +233,31 @@ TEST_F(DialogueRenderTest, TheChoiceBoxShowsBothAnswersAndHidesTheRowText) {
         if (box.left == 178.0f && box.top == 326.0f) boxDrawn = true;
     }
     EXPECT_TRUE(boxDrawn) << "the box picture at the choice rectangle's corner";
+}
+
+TEST_F(DialogueRenderTest, ThePickedAnswerShowsWhileTheChoiceBoxFadesOut) {
+    UpToTheChoice();
+    ClickAt(400.0f, 450.0f);  // the second strip
+    Frame();
+    ASSERT_EQ(dialogue->choiceState, CDialogue::kChoiceOut);
+    RenderFrame();
+    std::vector<std::string> rows, answers;
+    for (const auto& draw : fonts.draws) (PixelHeightOf(draw) == 16 ? rows : answers).push_back(draw.text);
+    EXPECT_EQ(answers, (std::vector<std::string>{"This one.", "That one."})) << "font 10, fading";
+    EXPECT_EQ(rows, std::vector<std::string>{"That one."}) << "font 8, fading in";
+}
+
+TEST_F(DialogueRenderTest, ARowFadedOutDrawsNothing) {
+    AddRow("talk", "A1", "Hello there.", nullptr, "anna");
+    AddRow("talk", "A2", "And again.", nullptr, "marek");
+    loop->RunScript("conv talk", nullptr);
+    UntilShown();
+    Click();
+    UntilShown();
+    Run(0.5f);
+    RenderFrame();
+    ASSERT_EQ(fonts.draws.size(), 1u) << "the first row at alpha 0 is not drawn";
+    EXPECT_EQ(fonts.draws[0].text, "And again.");
 }
 
 TEST_F(DialogueRenderTest, NothingIsDrawnWhenNoConversationIsShownAndDeviceEventsReachThePictures) {

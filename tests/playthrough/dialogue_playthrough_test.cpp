@@ -11,6 +11,7 @@
 
 #include "engine/sound_manager.h"
 #include "playthrough_harness.h"
+#include "save_bytes.h"
 #include "sample_steps.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
@@ -127,7 +128,7 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
     EXPECT_EQ(GetNodeTag("greeted"), 1);
     EXPECT_EQ(GetConvStatus("greet"), 1);
     const std::vector<uint8_t> slot = game.ReadSlot(0);
-    ASSERT_EQ(slot.size(), 166u);
+    ASSERT_EQ(slot.size(), kSaveSize);
     EXPECT_EQ(slot[112 + 1], 1) << "the second conversation's flag in the save";
     EXPECT_EQ(slot[112 + 0], 0);
 }

@@ -15,15 +15,15 @@
 #include "puzzles/hidden_object.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "save_bytes.h"
 #include "sample_steps.h"
 
 using namespace playthrough;
 
 namespace {
 
-// Profile bytes of the study's tags: after the nine tags node 1 has before
-// them and "study_searched".
-constexpr size_t kTagsOffset = 48;
+// The study's tags in a save: after the nine tags node 1 has before them and
+// "study_searched".
 constexpr size_t kSearchedTag = 9;
 constexpr size_t kFlags1Tag = 10;
 constexpr size_t kFlags2Tag = 11;
@@ -40,7 +40,7 @@ struct Saved {
 Saved SavedTags(const Game& game) {
     const std::vector<uint8_t> slot = game.ReadSlot(0);
     Saved saved;
-    if (slot.size() != 166u) return saved;
+    if (slot.size() != kSaveSize) return saved;
     saved.flags1 = slot[kTagsOffset + kFlags1Tag];
     saved.flags2 = slot[kTagsOffset + kFlags2Tag];
     saved.searched = slot[kTagsOffset + kSearchedTag];
@@ -160,7 +160,7 @@ TEST(HogPlaythrough, TheStudyIsSearchedThingByThingAndLeadsBackToTheHall) {
     EXPECT_EQ(afterReturn.flags1, 0xFF);
     EXPECT_EQ(afterReturn.flags2, 0x03);
     EXPECT_EQ(afterReturn.searched, 1);
-    ASSERT_EQ(slot.size(), 166u);
+    ASSERT_EQ(slot.size(), kSaveSize);
     EXPECT_STREQ(reinterpret_cast<const char*>(slot.data()), "Ada");
-    EXPECT_STREQ(reinterpret_cast<const char*>(slot.data() + 32), "node1_hall");
+    EXPECT_STREQ(reinterpret_cast<const char*>(slot.data() + kLastLocationOffset), "node1_hall");
 }

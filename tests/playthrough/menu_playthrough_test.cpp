@@ -24,6 +24,7 @@
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
 #include "runtime/user_box.h"
+#include "save_bytes.h"
 #include "sample_steps.h"
 
 using namespace playthrough;
@@ -46,20 +47,17 @@ constexpr int kMapX = 107, kMapY = 35;
 constexpr int kHintX = 683, kHintY = 34;
 constexpr int kMapCloseX = 602, kMapCloseY = 432;
 
-constexpr size_t kTagsOffset = 48;  // of a save file
-constexpr size_t kTagCount = 64;
-constexpr size_t kNodeOffset = 160;
-
 std::string LastLocation(const std::vector<uint8_t>& slot) {
-    return slot.size() == 166u ? std::string(reinterpret_cast<const char*>(slot.data() + 32)) : std::string();
+    if (slot.size() != kSaveSize) return {};
+    return reinterpret_cast<const char*>(slot.data() + kLastLocationOffset);
 }
 
 std::string Name(const std::vector<uint8_t>& slot) {
-    return slot.size() == 166u ? std::string(reinterpret_cast<const char*>(slot.data())) : std::string();
+    return slot.size() == kSaveSize ? std::string(reinterpret_cast<const char*>(slot.data())) : std::string();
 }
 
 std::vector<uint8_t> Tags(const std::vector<uint8_t>& slot) {
-    if (slot.size() != 166u) return {};
+    if (slot.size() != kSaveSize) return {};
     return {slot.begin() + kTagsOffset, slot.begin() + kTagsOffset + kTagCount};
 }
 
@@ -67,11 +65,6 @@ std::vector<uint8_t> Tags(const std::vector<uint8_t>& slot) {
 std::vector<uint8_t> ProfileTags() {
     const ProfileRecord& profile = gGameState->CurrentProfile();
     return {profile.tags, profile.tags + kTagCount};
-}
-
-bool ContinueShown() {
-    CGameObject* button = gCurrentScene ? gCurrentScene->FindObject("continue_button", 1, 0) : nullptr;
-    return button && button->IsVisible();
 }
 
 // The number of players the profile box lists, -1 without one.
@@ -156,7 +149,7 @@ TEST(MenuPlaythrough, AGameQuitInNode2ContinuesAtItsPlaceWithItsTags) {
     EXPECT_TRUE(quitAsked);
     EXPECT_EQ(remark, "gen_nothing");
     EXPECT_EQ(cellarLit, 1);  // the stairs carried the open chest into node 2
-    ASSERT_EQ(savedAtQuit.size(), 166u);
+    ASSERT_EQ(savedAtQuit.size(), kSaveSize);
     EXPECT_EQ(Name(savedAtQuit), "Ada");
     EXPECT_EQ(LastLocation(savedAtQuit), "node2_vault");
     EXPECT_EQ(savedAtQuit[kNodeOffset], 2);
@@ -295,8 +288,8 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
 
     // Each player's save: Ada in the hall of node 1 with the chest open, Bo
     // in the cellar of node 2.
-    ASSERT_EQ(ada.size(), 166u);
-    ASSERT_EQ(bo.size(), 166u);
+    ASSERT_EQ(ada.size(), kSaveSize);
+    ASSERT_EQ(bo.size(), kSaveSize);
     EXPECT_EQ(Name(ada), "Ada");
     EXPECT_EQ(LastLocation(ada), "node1_hall");
     EXPECT_EQ(ada[kNodeOffset], 1);
@@ -309,7 +302,7 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
     // of the bar's buttons (the profile box saves the player it opens on);
     // Ada's hall counted one more visit.
     constexpr size_t kChargesOffset = 164;
-    ASSERT_EQ(boAfterSwitch.size(), 166u);
+    ASSERT_EQ(boAfterSwitch.size(), kSaveSize);
     EXPECT_EQ(std::vector<uint8_t>(boAfterSwitch.begin(), boAfterSwitch.begin() + kChargesOffset),
               std::vector<uint8_t>(bo.begin(), bo.begin() + kChargesOffset));
     std::vector<uint8_t> adaTags = Tags(ada);

@@ -84,16 +84,8 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
                                PixelNear(frame, gx + 254, gy + 128, 0x000000, 6);
             windowMiddleLit = !PixelNear(frame, gx + 128, gy + 128, 0x000000, 6);
             backOverTheDark = gInterface->IsButtonEnabled(kBackButton);
-        })
-        .Key(platform::vk::Right)
-        .Until("at the first corner", WalkerAt(300, 150), kSteps)
-        .Key(platform::vk::Down)
-        .Until("at the crossing", WalkerAt(300, 300), kSteps)
-        .Key(platform::vk::Right)
-        .Until("at the second corner", WalkerAt(550, 300), kSteps)
-        .Key(platform::vk::Up)
-        .Until("below the way out", WalkerAt(550, 180), kSteps)
-        .Key(platform::vk::Right)
+        });
+    WalkToTheWayOut(script)
         .Until("out of the maze, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("maze1_done") == 1; }, 2 * kSteps)
         .Do("after the maze", [&] { mazeDone = GetNodeTag("maze1_done"); })

@@ -103,9 +103,9 @@ inline std::function<bool()> RoomWith(const char* tag) {
     return [tag] { return ArrivedIn("node3_room")() && GetNodeTag(tag) == 1; };
 }
 
-inline Script& WalkTheMaze(Script& script) {
-    return EnterPuzzle<CMaze>(script, kRoomMaze.x, kRoomMaze.y, "node3_maze")
-        .Key(platform::vk::Right)
+// From the maze's start to the step out of its way out.
+inline Script& WalkToTheWayOut(Script& script) {
+    return script.Key(platform::vk::Right)
         .Until("at the first corner", WalkerAt(300, 150), kSteps)
         .Key(platform::vk::Down)
         .Until("at the crossing", WalkerAt(300, 300), kSteps)
@@ -113,8 +113,12 @@ inline Script& WalkTheMaze(Script& script) {
         .Until("at the second corner", WalkerAt(550, 300), kSteps)
         .Key(platform::vk::Up)
         .Until("below the way out", WalkerAt(550, 180), kSteps)
-        .Key(platform::vk::Right)
-        .Until("out of the maze, back in the room", RoomWith("maze1_done"), 2 * kSteps);
+        .Key(platform::vk::Right);
+}
+
+inline Script& WalkTheMaze(Script& script) {
+    EnterPuzzle<CMaze>(script, kRoomMaze.x, kRoomMaze.y, "node3_maze");
+    return WalkToTheWayOut(script).Until("out of the maze, back in the room", RoomWith("maze1_done"), 2 * kSteps);
 }
 
 // Each lever flips three rows; all four darken them all.

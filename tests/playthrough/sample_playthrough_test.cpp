@@ -22,6 +22,7 @@
 #include "engine/sound_manager.h"
 #include "engine/type_tag.h"
 #include "playthrough_harness.h"
+#include "save_bytes.h"
 #include "sample_steps.h"
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
@@ -240,9 +241,9 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
     EXPECT_TRUE(musicInHall);
     EXPECT_TRUE(flareOverChest);
     EXPECT_TRUE(PixelNear(hall, 680, 300, 0x7a5230));  // the garden door
-    ASSERT_EQ(savedInHall.size(), 166u);
+    ASSERT_EQ(savedInHall.size(), kSaveSize);
     EXPECT_STREQ(reinterpret_cast<const char*>(savedInHall.data()), "Ada");
-    EXPECT_STREQ(reinterpret_cast<const char*>(savedInHall.data() + 32), "node1_hall");
+    EXPECT_STREQ(reinterpret_cast<const char*>(savedInHall.data() + kLastLocationOffset), "node1_hall");
 
     EXPECT_TRUE(doorHighlighted);
     EXPECT_TRUE(highlightGone);  // the pointer moved on to the chest
@@ -275,12 +276,12 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
 
     // The save of the drained queue in the cellar.
     const std::vector<uint8_t> slot = game.ReadSlot(0);
-    ASSERT_EQ(slot.size(), 166u);
+    ASSERT_EQ(slot.size(), kSaveSize);
     EXPECT_STREQ(reinterpret_cast<const char*>(slot.data()), "Ada");
-    EXPECT_STREQ(reinterpret_cast<const char*>(slot.data() + 32), "node2_cellar");
+    EXPECT_STREQ(reinterpret_cast<const char*>(slot.data() + kLastLocationOffset), "node2_cellar");
     const uint8_t tags[] = {1, 0, 0};  // node 2's cellar_lit, cellar_dark, vault_seen
-    EXPECT_EQ(0, std::memcmp(slot.data() + 48, tags, sizeof tags));
-    EXPECT_EQ(slot[160], 2);  // node
+    EXPECT_EQ(0, std::memcmp(slot.data() + kTagsOffset, tags, sizeof tags));
+    EXPECT_EQ(slot[kNodeOffset], 2);
 
     // The whole record: what the play left, and nothing else. The hint
     // charge counts the seconds the bar was up; the skip charge grows only

@@ -1,20 +1,19 @@
 // Every sound the game can ask the sample for is there: the sounds the
-// engine's code names (found by reading its sources, so a new one is met at
-// once), the sounds the sample's scenes and node rows name (script commands,
-// object and hot spot sounds, music), a voice for every conversation row,
+// engine's code plays (its table, past which the code does not compile), the
+// sounds the sample's scenes and node rows name (script commands, object and
+// hot spot sounds, music), a voice for every conversation row,
 // long enough to read the line by, music in every scene a player stands in,
 // and a heard sound track in every movie a script plays.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/code_sounds.h"
 #include "engine/disk_file.h"
 #include "engine/file_cache.h"
 #include "engine/game_object.h"
@@ -28,43 +27,10 @@
 #include "runtime/scene.h"
 #include "tools/lib/pcm_wav.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // What names a sound: a description of the place, for the failure message.
 using Named = std::map<std::string, std::set<std::string>>;
-
-// The string literals of a C++ source, unescaped; comments are left out.
-std::vector<std::string> StringLiterals(const std::string& source) {
-    std::vector<std::string> literals;
-    for (size_t i = 0; i < source.size(); ++i) {
-        const char c = source[i];
-        if (c == '/' && i + 1 < source.size() && source[i + 1] == '/') {
-            i = source.find('\n', i);
-            if (i == std::string::npos) break;
-        } else if (c == '/' && i + 1 < source.size() && source[i + 1] == '*') {
-            i = source.find("*/", i + 2);
-            if (i == std::string::npos) break;
-            ++i;
-        } else if (c == '\'') {
-            for (++i; i < source.size() && source[i] != '\''; ++i)
-                if (source[i] == '\\') ++i;
-        } else if (c == '"') {
-            std::string text;
-            for (++i; i < source.size() && source[i] != '"'; ++i) {
-                if (source[i] == '\\' && i + 1 < source.size()) {
-                    ++i;
-                    text += source[i] == 'n' ? '\n' : source[i] == 't' ? '\t' : source[i];
-                } else {
-                    text += source[i];
-                }
-            }
-            literals.push_back(text);
-        }
-    }
-    return literals;
-}
 
 bool IsSoundName(const std::string& name) {
     if (name.empty()) return false;
@@ -106,13 +72,6 @@ ScriptNames NamesInScript(const std::string& script) {
         if (NamesEqual(word, "movie")) names.movies.push_back(name);
     }
     return names;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text(size_t(fs::file_size(path)), '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    return text;
 }
 
 class SampleSoundContentTest : public ::testing::Test {
@@ -181,37 +140,23 @@ double WavSeconds(const uint8_t* data, size_t size) {
     return double(frames) / rate;
 }
 
+// The table checks the code's own scripts as they compile.
+static_assert(ScriptSoundsListed("sounda inv_miss, conv gen_wrong, clear"));
+static_assert(ScriptSoundsListed("fadea in firstdrink, SOUND pour"));
+static_assert(ScriptSoundsListed("wait .1f, sounda punch, sounda b_knob2"));
+static_assert(ScriptSoundsListed("conv 5b09, action reset"));
+static_assert(!ScriptSoundsListed("sounda inv_mis, conv gen_wrong"));
+static_assert(!ScriptSoundsListed("wait 1, sound nothere"));
+static_assert(!ScriptSoundsListed("sounda hint.mp3"));
+
 TEST_F(SampleSoundContentTest, EverySoundTheEngineNamesIsThere) {
-    size_t literals = 0;
-    for (const char* folder : {"engine", "runtime", "puzzles"}) {
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(VELMORA_SOURCE_DIR) / folder)) {
-            const fs::path& file = entry.path();
-            if (file.extension() != ".cpp" && file.extension() != ".h") continue;
-            const std::string where = fs::relative(file, VELMORA_SOURCE_DIR).string();
-            for (const std::string& literal : StringLiterals(ReadText(file))) {
-                ++literals;
-                if (literal.size() > 7 && NamesEqual(literal.substr(0, 7), "sounds\\")) {
-                    // A path the code fills in from content (a voice, a
-                    // music name) is met by the content's own checks; a
-                    // numbered one is there from 1 on.
-                    if (literal.find("%s") != std::string::npos || literal.back() == '\\') continue;
-                    std::string path = literal;
-                    if (const size_t number = path.find("%d"); number != std::string::npos) path.replace(number, 2, "1");
-                    named[path].insert(where);
-                } else {
-                    AddScript(literal, where);
-                }
-            }
-        }
-    }
-    ASSERT_GT(literals, 1000u) << "the sources were read";
-    // The ones the issue met missing, to show the scan finds them.
+    for (const char* sound : kCodeSounds) named[sound].insert("kCodeSounds");
+    EXPECT_EQ(named.size(), std::size(kCodeSounds)) << "each sound once in the table";
     for (const char* sound : {"sounds\\button_click.wav", "sounds\\button_over.wav", "sounds\\map_show.wav",
                               "sounds\\map_close.wav", "sounds\\slider_click.wav", "sounds\\check_click.wav",
                               "sounds\\inv_miss.wav", "sounds\\clothing1.wav"})
-        EXPECT_TRUE(named.count(sound)) << sound << " is not found in the sources";
-    for (const auto& [sound, places] : named)
-        EXPECT_TRUE(IsThere(sound)) << sound << ", named in " << *places.begin();
+        EXPECT_TRUE(named.count(sound)) << sound << " is not in the table";
+    for (const auto& [sound, places] : named) EXPECT_TRUE(IsThere(sound)) << sound;
 }
 
 TEST_F(SampleSoundContentTest, EverySoundTheScenesAndRowsNameIsThereAndEveryPlaceHasMusic) {

@@ -96,6 +96,9 @@ inline bool Shown(const char* name) {
     return object && object->IsVisible();
 }
 
+// The main menu offers "Continue".
+inline bool ContinueShown() { return Shown("continue_button"); }
+
 // Shown and fully faded in.
 inline bool FullyShown(const char* name) {
     const CGameObject* object = SceneObject(name);

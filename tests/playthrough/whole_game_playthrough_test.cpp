@@ -24,6 +24,7 @@
 #include "runtime/node_data.h"
 #include "runtime/pause_menu.h"
 #include "runtime/scene.h"
+#include "save_bytes.h"
 #include "sample_steps.h"
 #include "support/scoped_env.h"
 #include "vault_steps.h"
@@ -33,9 +34,6 @@ using namespace playthrough;
 namespace {
 
 constexpr int kChestX = 400, kChestY = 376;
-constexpr size_t kNodeOffset = 160;                // of a save file
-
-bool ContinueShown() { return Shown("continue_button"); }
 
 // A remark in answer to a click on the way on, read and clicked away; the
 // player stays where they were, in the same node.
@@ -156,8 +154,8 @@ TEST(WholeGamePlaythrough, FromNewGameThroughTheThreeChaptersToTheCreditsAndTheM
     EXPECT_EQ(nodeInCellar, 2);
     EXPECT_EQ(cellarLit, 1);  // the chest was opened upstairs
     const std::vector<uint8_t> savedInVault = game.ReadSlot(0);
-    ASSERT_EQ(savedInVault.size(), 166u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(savedInVault.data() + 32), "node2_vault");
+    ASSERT_EQ(savedInVault.size(), kSaveSize);
+    EXPECT_STREQ(reinterpret_cast<const char*>(savedInVault.data() + kLastLocationOffset), "node2_vault");
     EXPECT_EQ(savedInVault[kNodeOffset], 2);
 
     // The program started again: the vault, continued, with what was done.
@@ -268,7 +266,7 @@ TEST(WholeGamePlaythrough, FromNewGameThroughTheThreeChaptersToTheCreditsAndTheM
     EXPECT_TRUE(creditsWentRound) << "the menu came before every credit had passed";
     EXPECT_FALSE(continueAfter);
     EXPECT_EQ(nodeAtMenu, 0);
-    ASSERT_EQ(savedAtMenu.size(), 166u);
+    ASSERT_EQ(savedAtMenu.size(), kSaveSize);
     EXPECT_STREQ(reinterpret_cast<const char*>(savedAtMenu.data()), "Ada");
     EXPECT_EQ(savedAtMenu[kNodeOffset], 0);
     EXPECT_EQ(visitedInNewGame, 1);

@@ -26,6 +26,7 @@
 #include "runtime/interface.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
+#include "save_bytes.h"
 #include "sample_steps.h"
 #include "vault_steps.h"
 
@@ -49,8 +50,6 @@ constexpr Button kFree{600, 300};
 constexpr Button kSkip{753, 34};
 constexpr Button kMap{107, 35};
 constexpr Button kMainMenu{kMainMenuX, kMainMenuY}, kContinue{kMenuX, kContinueY};
-
-constexpr size_t kTagsOffset = 48;  // of a save file
 
 // The byte of a node tag in a save file, or -1 when the node has no such tag.
 int SavedTag(const std::vector<uint8_t>& slot, const char* name) {

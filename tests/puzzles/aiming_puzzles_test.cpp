@@ -164,6 +164,21 @@ TEST_F(FishingTest, TheAimChasesThePointerOutsideTheDeadZoneAtLimitedSpeed) {
     EXPECT_FLOAT_EQ(pole->position.x, 720.0f - 25.0f);
 }
 
+TEST_F(FishingTest, TheDeadZoneEndsAtFivePixelsEitherSide) {
+    DismissCard(fishing);
+    struct Case {
+        float pointer;
+        float aim;  // after one frame from 400
+    };
+    for (const Case& c : {Case{395.0f, 400.0f}, Case{394.5f, 394.5f}, Case{405.0f, 400.0f}, Case{405.5f, 405.5f}}) {
+        SCOPED_TRACE(c.pointer);
+        fishing->aim = 400.0f;
+        MoveTo(c.pointer, 300.0f);
+        fishing->Update(0.1f);
+        EXPECT_FLOAT_EQ(fishing->aim, c.aim);
+    }
+}
+
 TEST_F(FishingTest, NothingFollowsWhileTheMainLoopIsBusyOrABoxIsUp) {
     DismissCard(fishing);
     MoveTo(200.0f, 300.0f);
@@ -615,6 +630,15 @@ TEST_F(ShuffleTest, OtherShotsSlideTwoHundredTwentyFiveAndALittle) {
         {400.0f, {2, 60}, 0.0f, 235.0f, 2},
         {380.0f, {7}, 5.0f, 232.0f, 1},  // left of two degrees: no pull drawn
         {600.0f, {0}, -45.0f, 350.0f, 1},
+        {520.0f, {0}, -30.0f, 350.0f, 1},     // aimed at exactly the pulled angle: the long slide
+        {516.0f, {0, 10}, -29.0f, 235.0f, 2}, // one degree short of it
+        {392.0f, {1}, -30.0f, 350.0f, 1},     // two degrees left: still pulled
+        {391.0f, {4}, -30.0f, 350.0f, 1},     // 4 % 3 is 1 too
+        {392.0f, {0, 3}, 2.0f, 228.0f, 2},    // not pulled
+        {392.0f, {2, 0}, 2.0f, 225.0f, 2},
+        {388.0f, {1}, 3.0f, 226.0f, 1},       // three degrees left: no pull is drawn
+        {420.0f, {0, 50}, -5.0f, 225.0f, 2},  // the spread wraps at 50
+        {420.0f, {0, 99}, -5.0f, 274.0f, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointer);
@@ -626,6 +650,52 @@ TEST_F(ShuffleTest, OtherShotsSlideTwoHundredTwentyFiveAndALittle) {
         EXPECT_FLOAT_EQ(shuffle->value, c.distance);
         EXPECT_EQ(next, c.used);
     }
+}
+
+TEST_F(ShuffleTest, AShotAtExactlyThePulledAngleHasTheHardRightOutcome) {
+    struct Case {
+        float pointer;
+        std::vector<int> draws;
+        bool useIce;
+        Strings ran;
+    };
+    const Strings pulled = {"conv 6e07", "fade out", "scene node6_6e", "fade in"};
+    const Strings missed = {"conv 6e06", "fade out", "scene node6_6e", "fade in"};
+    const Case cases[] = {
+        {520.0f, {0}, false, pulled},          // aimed at -30
+        {520.0f, {0}, true, {"tag ice_slid"}},
+        {392.0f, {1}, false, pulled},          // pulled to -30
+        {392.0f, {1}, true, {"tag ice_slid"}},
+        {516.0f, {0, 0}, false, missed},       // -29 is aimed at the target
+        {516.0f, {0, 0}, true, missed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointer << (c.useIce ? " ice" : " puck"));
+        gNodeTags.clear();
+        if (c.useIce) AddNodeTag("use_ice", 1);
+        Start();
+        AimAt(c.pointer);
+        Draws(c.draws);
+        shuffle->OnLButtonDown(400, 300);
+        Settle();
+        SlideOut();
+        EXPECT_EQ(shuffle->state, 3);
+        EXPECT_EQ(Ran(), c.ran);
+    }
+}
+
+TEST_F(ShuffleTest, TheShotEndsWhenTheDistanceLeftIsExactlyZero) {
+    Start();
+    AimAt(400.0f);
+    Draws({0, 0});
+    shuffle->OnLButtonDown(400, 300);
+    Settle();
+    // At the slowest speed a frame of 1/32 s slides 0.78125 pixels, exactly.
+    shuffle->value = 0.78125f;
+    shuffle->speed = 25.0f;
+    shuffle->Update(0.03125f);
+    EXPECT_FLOAT_EQ(shuffle->value, 0.0f);
+    EXPECT_EQ(shuffle->state, 3);
 }
 
 TEST_F(ShuffleTest, TheSlideSlowsOnlyOverItsLastHundredPixels) {

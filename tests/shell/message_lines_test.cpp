@@ -83,6 +83,12 @@ TEST_P(MessageLayout, BreaksLinesAtBlanksAndKeepsPathsWhole) {
     EXPECT_EQ(Lines(MessageLines(GetParam().text)), expected);
 }
 
+std::string Repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
 const std::string kLongPath = "/home/someone/.local/share/Corvalde Entertainment/Velmora/slot0.vlm";
 const std::string kLongerThanALine =
     "/home/someone with a long name/.local/share/Corvalde Entertainment/Velmora and the Long Subtitle/slot0.vlm";
@@ -96,8 +102,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "missing.",
                    {"The game cannot go on: the scene \"splash_screen\" cannot be shown, as",
                     "data/scenes.dat is missing."}},
-        LayoutCase{"ALineOfExactlyTheWidthStays", std::string(69, 'a') + " b",
+        LayoutCase{"ALineOfSeventyOneBreaksAtItsBlank", std::string(69, 'a') + " b",
                    {std::string(69, 'a'), "b"}},
+        LayoutCase{"ALineOfExactlySeventyStays", std::string(68, 'a') + " b", {std::string(68, 'a') + " b"}},
+        LayoutCase{"AWordOfExactlySeventyStaysWhole", "a " + std::string(70, 'x') + " b",
+                   {"a", std::string(70, 'x'), "b"}},
+        // "é" is two bytes and one character: 34 of them and 35 letters are 70.
+        LayoutCase{"CharactersOfTwoBytesCountOnce", Repeat("\xC3\xA9", 34) + " " + std::string(35, 'b'),
+                   {Repeat("\xC3\xA9", 34) + " " + std::string(35, 'b')}},
+        LayoutCase{"CharactersOfTwoBytesBreakAtSeventyOne", Repeat("\xC3\xA9", 35) + " " + std::string(35, 'b'),
+                   {Repeat("\xC3\xA9", 35), std::string(35, 'b')}},
+        LayoutCase{"CharactersOfThreeAndFourBytesCountOnce",
+                   Repeat("\xE2\x82\xAC", 30) + " " + Repeat("\xF0\x9F\x94\x91", 9) + " " + std::string(29, 'c'),
+                   {Repeat("\xE2\x82\xAC", 30) + " " + Repeat("\xF0\x9F\x94\x91", 9) + " " + std::string(29, 'c')}},
+        LayoutCase{"APathMarkTakesNoRoom", "In " + MessagePath("/" + std::string(66, 'p')),
+                   {"In /" + std::string(66, 'p')}},
+        LayoutCase{"APathOneOverTheLineGoesOnItsOwn", "In " + MessagePath("/" + std::string(67, 'p')),
+                   {"In", "/" + std::string(67, 'p')}},
+        LayoutCase{"APathPieceOfExactlySeventyEndsAtItsSlash",
+                   "In " + MessagePath("/" + std::string(68, 'p') + "/" + std::string(30, 'q') + "/" +
+                                       std::string(39, 'r')),
+                   {"In", "/" + std::string(68, 'p') + "/", std::string(30, 'q') + "/" + std::string(39, 'r')}},
+        LayoutCase{"APathPieceCountsItsCharactersOfTwoBytesOnce",
+                   "In " + MessagePath("/" + Repeat("\xC3\xA9", 68) + "/" + std::string(30, 'q')),
+                   {"In", "/" + Repeat("\xC3\xA9", 68) + "/", std::string(30, 'q')}},
+        LayoutCase{"AnEmptyParagraphStays", "first\n\nsecond", {"first", "", "second"}},
         LayoutCase{"RunsOfBlanksCountAsOne", "one   two", {"one two"}},
         LayoutCase{"AParagraphBreakStays", "first\nsecond", {"first", "second"}},
         LayoutCase{"AWordLongerThanALineStandsAlone", "a " + std::string(80, 'x') + " b",

@@ -298,6 +298,32 @@ TEST_F(SoundManagerTest, VolumesFromTheOptionsAreRoutedAndClamped) {
     EXPECT_FLOAT_EQ(CopyOf("sounds\\bell.wav").volume, 1.0f);
 }
 
+// A stream started after the sliders moved starts at its own slider's level:
+// "music" anywhere in the name takes the music volume, every other stream the
+// effects volume, whichever extension opened it.
+TEST_F(SoundManagerTest, NewStreamsStartAtTheirOwnSlidersVolume) {
+    soundtest::WriteFile("Sounds/ambient/music_box.wav", WavOfMs(1000));
+    struct Case {
+        const char* name;
+        float volume;
+    };
+    const Case cases[] = {
+        {"sounds\\music\\theme.wav", 0.3f},       // opened as asked
+        {"sounds\\music\\theme.mp3", 0.3f},       // opened under ".wav"
+        {"sounds\\ambient\\sea.mp3", 0.7f},       // opened as asked
+        {"sounds\\ambient\\sea.wav", 0.7f},       // opened under ".mp3"
+        {"sounds\\ambient\\music_box.mp3", 0.3f}, // "music" outside the music folder
+    };
+    sound->ApplyVolumes(3, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sound->Play(c.name, 0, -1, nullptr));
+        EXPECT_FLOAT_EQ(audio.streams.at(sound->Streams().back()->stream).volume, c.volume);
+    }
+    ASSERT_TRUE(sound->Play("sounds\\bell.wav", 0, -1, nullptr));
+    EXPECT_FLOAT_EQ(CopyOf("sounds\\bell.wav").volume, 0.7f) << "samples play at the effects volume";
+}
+
 TEST_F(SoundManagerTest, WaiterThatWentAwayIsNotTold) {
     auto privateLoop = std::make_unique<soundtest::RecordingSink>(reports);
     ASSERT_TRUE(sound->Play("sounds\\bell.wav", 0, -1, privateLoop.get()));
