@@ -53,6 +53,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     float x0 = -1.0f, x4 = -1.0f;
     bool slidingMidway = false;
     int16_t wineDone = -1;
+    bool markedFirst = false, markGone = false;
 
     Script script;
     SaveAtTheStartOf(game, 3, "node3_room");
@@ -151,6 +152,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
                    return Settled() && wine && wine->pickCount == 1;
                },
                kSteps)
+        .Do("the picked bottle is marked", [&] { markedFirst = Shown("wine_mark0") && !Shown("wine_mark4"); })
         .Click(PlaceX(4), kPlaceY)
         .Until("the bottles slide",
                [] {
@@ -170,6 +172,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
             wineDone = GetNodeTag("wine_done");
             const CWineBottles* wine = PuzzleIn<CWineBottles>("node3_wine");
             if (!wine) return;
+            markGone = !Shown("wine_mark0") && !Shown("wine_mark4");
             after0 = wine->slots[0].number;
             after4 = wine->slots[4].number;
             x0 = wine->slots[0].bottle->position.x;
@@ -178,6 +181,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     EXPECT_EQ(game.Play(script), 0);
 
     EXPECT_EQ(roomSeen, 1);
+    EXPECT_TRUE(markedFirst) << "the first bottle picked is framed";
     EXPECT_EQ(mazeDoneBefore, 0);
     EXPECT_EQ(oilDoneBefore, 0);
     EXPECT_FALSE(mazeText.empty());
@@ -203,6 +207,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
         EXPECT_EQ(wineDone, 0);
         EXPECT_EQ(after0, before4);
         EXPECT_EQ(after4, before0);
+        EXPECT_TRUE(markGone) << "the frame stays once both bottles are picked";
         EXPECT_EQ(x0, 42.0f);
         EXPECT_EQ(x4, 442.0f);
     }
