@@ -21,6 +21,7 @@
 #include "puzzles/script_screens.h"
 #include "puzzles/wine_bottles.h"
 #include "runtime/dialogue.h"
+#include "runtime/inventory.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "room_steps.h"
@@ -340,4 +341,43 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
     EXPECT_EQ(lockboxDone, 1);
     EXPECT_EQ(startLevels, (std::vector<int>{5, 0, 0}));
     EXPECT_EQ(bilgeDoneBeforeCheck, 0);
+}
+
+// A wrong drink is handed over, refused and goes back: nothing stays in the
+// inventory, in the game or in its save.
+TEST(PuzzleRoomPlaythrough, ARefusedDrinkGoesBackToTheCart) {
+    Game game;
+    bool heldOnTheWay = false, heldAfter = true;
+    int drinkState = -1;
+    Script script;
+    SaveAtTheStartOf(game, 3, "node3_room");
+    ContinueTo(script, "node3_room")
+        .Until("free to go to the cart", Settled, kSteps)
+        .Click(kRoomDrinks.x, kRoomDrinks.y)
+        .Until("Mara's order", [] { return LineShown() != ""; }, 2 * kSteps)
+        .Click(400, 460);
+    ReadTheCard<CDrinkCart>(script, "node3_drinks");
+    int level = 0;
+    for (const Point& bottle : {kGin, kGin, kGin}) {
+        ++level;
+        script.Click(bottle.x, bottle.y)
+            .Until("poured " + std::to_string(level), [level] { return Settled() && GetNodeTag("drink_level") == level; },
+                   kSteps);
+    }
+    script.Click(kLime.x, kLime.y)
+        .Until("the drink handed over", [] { return gInventory->HasItem("drink_lime"); }, 2 * kSteps)
+        .Do("held", [&] { heldOnTheWay = true; })
+        .Until("its close-up", [] { return gInventory->IsTakeOpen(); }, 2 * kSteps)
+        .Frames(30)  // a click in its first third of a second is used up
+        .Click(400, 300)  // the close-up waits for a click
+        .Until("refused and back at the cart's way out", SettledIn("node10_10a"), 4 * kSteps)
+        .Frames(120)  // the drink's way back to the cart
+        .Do("nothing held", [&] {
+            heldAfter = gInventory->HasItem("drink_lime");
+            if (const NodeItem* drink = gInventory->FindItem("drink_lime")) drinkState = drink->state;
+        });
+    EXPECT_EQ(game.Play(script), 0);
+    EXPECT_TRUE(heldOnTheWay);
+    EXPECT_FALSE(heldAfter) << "the refused drink stays in the inventory";
+    EXPECT_EQ(drinkState, 0) << "back where it was before it was poured";
 }
