@@ -84,7 +84,7 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
         .Do("look at the answer", [&] { answering = playthrough::ReadFrame(); })
         // Every row is voiced, so the answer and the last row move on by
         // themselves when their voices end, with no click.
-        .Until("the last row", Showing("A2"), 20 * kSteps)
+        .Until("her reply to that answer", RowUp("lamp_no"), 20 * kSteps)
         .Do("the answer's script ran", [&] { answeredDuring = GetNodeTag("answered"); })
         .Until("the tale's first subtitle",
                [] {
@@ -115,7 +115,10 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
 
     EXPECT_EQ(voice, "sounds\\VO\\greet_A1.wav");
     EXPECT_TRUE(voicePlaying);
-    EXPECT_TRUE(PixelNear(talking, 92, 470, 0xe0b890, 16));  // Mara's face, centred on x 92
+    EXPECT_TRUE(PixelNear(talking, 92, 558, 0xe0b890, 16));  // Mara's face, centred on x 92
+    // Her portrait stays in the bottom bar: the scene band above it shows.
+    EXPECT_FALSE(PixelNear(talking, 92, 510, 0xe0b890, 16));
+    EXPECT_FALSE(PixelNear(talking, 92, 510, 0x2e6b4f, 16));
     EXPECT_TRUE(PixelNear(talking, 92, 580, 0x2e6b4f, 16));  // her coat, on the screen's bottom
     EXPECT_TRUE(choiceNeedsClick) << "the choice waits for the player";
     // The player's answer is said by the visitor, not by Mara who asked.
@@ -131,4 +134,34 @@ TEST(SamplePlaythrough, AVoicedQuestionAnAnswerAndATaleWithSubtitles) {
     ASSERT_EQ(slot.size(), kSaveSize);
     EXPECT_EQ(slot[112 + 1], 1) << "the second conversation's flag in the save";
     EXPECT_EQ(slot[112 + 0], 0);
+}
+
+// Each answer to Mara's question gets its own reply before the same tale.
+TEST(SamplePlaythrough, EachAnswerToMarasQuestionGetsItsOwnReply) {
+    struct Case {
+        int y;  // the answer's strip in the choice box
+        const char* reply;
+        int16_t answered;
+    };
+    std::vector<std::string> replies;
+    for (const Case& c : {Case{386, "lamp_yes", 1}, Case{466, "lamp_no", 2}}) {
+        SCOPED_TRACE(c.reply);
+        Game game;
+        std::string replyText;
+        Script script;
+        ToTheHall(script, "Ada")
+            .Until("the panel has gone", [] { return gInterface->tutorialPanel == nullptr; }, kSteps)
+            .Click(kMaraX, kMaraY)
+            .Until("the choice box", [] { return gDialogue->choiceState == CDialogue::kChoiceUp; }, 40 * kSteps)
+            .Frames(30)
+            .Click(400, c.y)
+            .Until("her reply", RowUp(c.reply), 40 * kSteps)
+            .Do("read it", [&] { replyText = gDialogue->currentRow->text; });
+        EXPECT_EQ(game.Play(script), 0);
+        EXPECT_EQ(GetNodeTag("answered"), c.answered);
+        replies.push_back(replyText);
+    }
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_NE(replies[0], replies[1]);
+    EXPECT_FALSE(replies[0].empty());
 }

@@ -8,11 +8,14 @@
 // of the three nodes, the later two reached by games saved there.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/shell.h"
+#include "puzzles/credits.h"
 #include "playthrough_harness.h"
 #include "runtime/dialogue.h"
 #include "runtime/event_loop.h"
@@ -410,4 +413,41 @@ TEST(MenuPlaythrough, TheMapOpensAndClosesInEveryNode) {
         EXPECT_TRUE(looks[i].markerShown) << looks[i].marker;
     }
     EXPECT_EQ(afterClose, (std::vector<std::string>{"node1_hall", "node2_cellar", "node2_vault", "node3_room"}));
+}
+
+// The credits go once round in longer than the ending holds them (its wait
+// and the fade to black after it), so the second round is never seen, and
+// in not much longer, so every credit has passed by then.
+TEST(MenuPlaythrough, TheCreditsGoOnceRoundJustAfterTheEndingLeavesThem) {
+    Game game;
+    float startedAt = -1.0f, restartedAt = -1.0f, lowest = 1000.0f;
+    Script script;
+    ToTheMenu(script)
+        .Until("the name box over the menu", BoxUp(box_type::kFirstName), kSteps)
+        .Type("Ada")
+        .Type("\r")
+        .Until("the menu", [] { return SettledIn("menu_main")() && NoBox(); }, kSteps)
+        .Click(kMenuX, kCreditsY)
+        .Until("the credits have faded in", SettledIn("credits"), kSteps)
+        .Do("the round starts", [&] { startedAt = gTotalTime; })
+        .Until("the credits start again",
+               [&] {
+                   const auto* credits = dynamic_cast<const CCredits*>(gCurrentScene ? gCurrentScene->puzzle.get() : nullptr);
+                   if (credits == nullptr) return false;
+                   if (credits->scroll > lowest) {
+                       restartedAt = gTotalTime;
+                       return true;
+                   }
+                   lowest = credits->scroll;
+                   return false;
+               },
+               40 * kSteps);
+    EXPECT_EQ(game.Play(script), 0);
+    const float round = restartedAt - startedAt;
+    // What node3_end holds the credits for ("wait 14 click"), then its fade
+    // of about a second.
+    constexpr float kHeld = 14.0f, kFade = 1.2f;
+    std::fprintf(stderr, "credits: once round in %.2f s\n", double(round));
+    EXPECT_GT(round, kHeld + kFade) << "the ending's fade shows the second round";
+    EXPECT_LT(round, kHeld + kFade + 3.0f) << "the ending leaves the credits long before they have passed";
 }

@@ -21,6 +21,7 @@
 #include "puzzles/script_screens.h"
 #include "puzzles/wine_bottles.h"
 #include "runtime/dialogue.h"
+#include "runtime/inventory.h"
 #include "runtime/node_data.h"
 #include "runtime/scene.h"
 #include "room_steps.h"
@@ -53,6 +54,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     float x0 = -1.0f, x4 = -1.0f;
     bool slidingMidway = false;
     int16_t wineDone = -1;
+    bool markedFirst = false, markGone = false;
 
     Script script;
     SaveAtTheStartOf(game, 3, "node3_room");
@@ -143,6 +145,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
                    return Settled() && wine && wine->pickCount == 1;
                },
                kSteps)
+        .Do("the picked bottle is marked", [&] { markedFirst = Shown("wine_mark0") && !Shown("wine_mark4"); })
         .Click(PlaceX(4), kPlaceY)
         .Until("the bottles slide",
                [] {
@@ -162,6 +165,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
             wineDone = GetNodeTag("wine_done");
             const CWineBottles* wine = PuzzleIn<CWineBottles>("node3_wine");
             if (!wine) return;
+            markGone = !Shown("wine_mark0") && !Shown("wine_mark4");
             after0 = wine->slots[0].number;
             after4 = wine->slots[4].number;
             x0 = wine->slots[0].bottle->position.x;
@@ -170,6 +174,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
     EXPECT_EQ(game.Play(script), 0);
 
     EXPECT_EQ(roomSeen, 1);
+    EXPECT_TRUE(markedFirst) << "the first bottle picked is framed";
     EXPECT_EQ(mazeDoneBefore, 0);
     EXPECT_EQ(oilDoneBefore, 0);
     EXPECT_FALSE(mazeText.empty());
@@ -195,6 +200,7 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
         EXPECT_EQ(wineDone, 0);
         EXPECT_EQ(after0, before4);
         EXPECT_EQ(after4, before0);
+        EXPECT_TRUE(markGone) << "the frame stays once both bottles are picked";
         EXPECT_EQ(x0, 42.0f);
         EXPECT_EQ(x4, 442.0f);
     }
@@ -327,4 +333,43 @@ TEST(PuzzleRoomPlaythrough, TheKeyBoardTheCourseTheLockBoxAndTheBilgePumpAreSolv
     EXPECT_EQ(lockboxDone, 1);
     EXPECT_EQ(startLevels, (std::vector<int>{5, 0, 0}));
     EXPECT_EQ(bilgeDoneBeforeCheck, 0);
+}
+
+// A wrong drink is handed over, refused and goes back: nothing stays in the
+// inventory, in the game or in its save.
+TEST(PuzzleRoomPlaythrough, ARefusedDrinkGoesBackToTheCart) {
+    Game game;
+    bool heldOnTheWay = false, heldAfter = true;
+    int drinkState = -1;
+    Script script;
+    SaveAtTheStartOf(game, 3, "node3_room");
+    ContinueTo(script, "node3_room")
+        .Until("free to go to the cart", Settled, kSteps)
+        .Click(kRoomDrinks.x, kRoomDrinks.y)
+        .Until("Mara's order", [] { return LineShown() != ""; }, 2 * kSteps)
+        .Click(400, 460);
+    ReadTheCard<CDrinkCart>(script, "node3_drinks");
+    int level = 0;
+    for (const Point& bottle : {kGin, kGin, kGin}) {
+        ++level;
+        script.Click(bottle.x, bottle.y)
+            .Until("poured " + std::to_string(level), [level] { return Settled() && GetNodeTag("drink_level") == level; },
+                   kSteps);
+    }
+    script.Click(kLime.x, kLime.y)
+        .Until("the drink handed over", [] { return gInventory->HasItem("drink_lime"); }, 2 * kSteps)
+        .Do("held", [&] { heldOnTheWay = true; })
+        .Until("its close-up", [] { return gInventory->IsTakeOpen(); }, 2 * kSteps)
+        .Frames(30)  // a click in its first third of a second is used up
+        .Click(400, 300)  // the close-up waits for a click
+        .Until("refused and back at the cart's way out", SettledIn("node10_10a"), 4 * kSteps)
+        .Frames(120)  // the drink's way back to the cart
+        .Do("nothing held", [&] {
+            heldAfter = gInventory->HasItem("drink_lime");
+            if (const NodeItem* drink = gInventory->FindItem("drink_lime")) drinkState = drink->state;
+        });
+    EXPECT_EQ(game.Play(script), 0);
+    EXPECT_TRUE(heldOnTheWay);
+    EXPECT_FALSE(heldAfter) << "the refused drink stays in the inventory";
+    EXPECT_EQ(drinkState, 0) << "back where it was before it was poured";
 }

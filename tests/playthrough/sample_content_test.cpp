@@ -45,14 +45,14 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
         size_t objects;
     };
     const Case cases[] = {
-        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 9},
+        {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 17},
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 17},       {"scenes\\credits\\credits.vlm", "credits", 2},
-        {"scenes\\node1\\node1_garden.vlm", "node1_garden", 9},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
+        {"scenes\\node1\\node1_garden.vlm", "node1_garden", 10},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 20},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},   {"scenes\\node1\\node1_well.vlm", "node1_well", 5},
         {"scenes\\node3\\node3_room.vlm", "node3_room", 22},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 7},
         {"scenes\\node3\\node3_lockbox.vlm", "node3_lockbox", 6}, {"scenes\\node3\\node3_keys.vlm", "node3_keys", 12},
-        {"scenes\\node3\\node3_wine.vlm", "node3_wine", 12},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
+        {"scenes\\node3\\node3_wine.vlm", "node3_wine", 17},   {"scenes\\node3\\node3_oil.vlm", "node3_oil", 27},
         {"scenes\\node3\\node3_course.vlm", "node3_course", 7}, {"scenes\\node3\\node3_bilge.vlm", "node3_bilge", 28},
         {"scenes\\node2\\node2_games.vlm", "node2_games", 12},  {"scenes\\node2\\node2_toss.vlm", "node2_toss", 3},
         {"scenes\\node2\\node2_fish.vlm", "node2_fish", 5},    {"scenes\\node2\\node2_shuffle.vlm", "node2_shuffle", 5},

@@ -372,7 +372,7 @@ inline Script& HearMara(Script& script) {
         .Click(400, 466)  // the second answer
         .Until("the answer", RowUp("greet", "C1"), 20 * kSteps)
         .Click(400, 560)
-        .Until("her last row", RowUp("greet", "A2"), 20 * kSteps)
+        .Until("her reply to it", RowUp("lamp_no"), 20 * kSteps)
         .Click(400, 560)
         .Until("the tale",
                [] {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,7 +212,28 @@ struct Drawn {
     std::string name;
     json description;  // "draw", or a clip's frames
     int x = 0, y = 0;
+    std::string visibleIf;
 };
+
+// The terms of a visibility condition, blanks trimmed.
+std::vector<std::string> TermsOf(const std::string& condition) {
+    std::vector<std::string> terms;
+    std::stringstream in(condition);
+    for (std::string term; std::getline(in, term, ',');) {
+        const size_t from = term.find_first_not_of(' '), to = term.find_last_not_of(' ');
+        if (from != std::string::npos) terms.push_back(term.substr(from, to - from + 1));
+    }
+    return terms;
+}
+
+// Two pictures one of whose conditions asks for a term the other's denies
+// never show together (the menu's "Continue" and its finished note).
+bool NeverTogether(const Drawn& a, const Drawn& b) {
+    for (const std::string& x : TermsOf(a.visibleIf))
+        for (const std::string& y : TermsOf(b.visibleIf))
+            if (x == "!" + y || y == "!" + x) return true;
+    return false;
+}
 
 // The scene's pictures in the order the scene draws them: by depth, and in
 // file order at the same depth; hidden ones too, as a script may show them.
@@ -224,7 +246,7 @@ std::vector<Drawn> DrawOrder(const json& scene) {
     for (const json& object : scene.value("objects", json::array())) {
         const char* key = object.contains("draw") ? "draw" : object.contains("clip") ? "clip" : nullptr;
         if (key == nullptr) continue;
-        Drawn drawn{object.at("name").get<std::string>(), object[key], 0, 72};
+        Drawn drawn{object.at("name").get<std::string>(), object[key], 0, 72, object.value("visible_if", "")};
         if (object.contains("at")) {
             drawn.x = object["at"][0].get<int>();
             drawn.y = object["at"][1].get<int>();
@@ -262,7 +284,7 @@ std::string CoverOf(sample::PictureDrawer& drawer, const Drawn& under, const jso
     json alone = {{"size", under.description.at("size")}, {"shapes", json::array({label})}};
     const sample::Canvas letters = drawer.Draw(alone, 0);
     for (const Drawn& over : above) {
-        if (WritesText(over, label["text"])) continue;
+        if (WritesText(over, label["text"]) || NeverTogether(under, over)) continue;
         const json shapes = Unlabelled(over.description);
         const int frames = sample::PictureDrawer::FrameCount(shapes);
         for (int frame = 0; frame < frames; ++frame) {

@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
 #include "playthrough_harness.h"
+#include "engine/shell.h"
 #include "puzzles/credits.h"
 #include "room_steps.h"
 #include "runtime/game_state.h"
@@ -211,7 +213,8 @@ TEST(WholeGamePlaythrough, FromNewGameThroughTheThreeChaptersToTheCreditsAndTheM
     // the ending.
     int16_t mazeAfterContinue = -1, oilAfterContinue = -1;
     bool doorOpen = false, creditsShown = false, creditsWentRound = false, continueAfter = true;
-    float lowestScroll = 1000.0f;
+    float lowestScroll = 1000.0f, fadeOutAt = -1.0f, creditsAt = -1.0f;
+    bool restartSeen = false, finishedNote = false;
     std::string endRemark;
     int16_t nodeAtMenu = -1, visitedInNewGame = -1, searchedInNewGame = -1;
     std::vector<uint8_t> savedAtMenu;
@@ -237,14 +240,22 @@ TEST(WholeGamePlaythrough, FromNewGameThroughTheThreeChaptersToTheCreditsAndTheM
         .Until("the main menu after the credits",
                [&] {
                    if (const auto* credits = PuzzleIn<CCredits>("credits")) {
+                       if (credits->scroll > lowestScroll && !creditsWentRound) {
+                           creditsWentRound = true;
+                           // The second round starts at the band's bottom: the
+                           // screen must be black by then.
+                           restartSeen = SceneName() == "credits" && gInterface->fadeAlpha < 255.0f;
+                       }
                        lowestScroll = std::min(lowestScroll, credits->scroll);
-                       if (credits->scroll > lowestScroll) creditsWentRound = true;
+                       if (creditsAt < 0.0f) creditsAt = gTotalTime;
+                       if (gInterface->fadeMode == 1 && fadeOutAt < 0.0f) fadeOutAt = gTotalTime;
                    }
                    return SettledIn("menu_main")() && NoBox();
                },
                40 * kSteps)
         .Do("the finished game at the menu", [&] {
             continueAfter = ContinueShown();
+            finishedNote = Shown("finished_note");
             nodeAtMenu = int16_t(gGameState->GetNode());
             savedAtMenu = game.ReadSlot(0);
         })
@@ -263,8 +274,13 @@ TEST(WholeGamePlaythrough, FromNewGameThroughTheThreeChaptersToTheCreditsAndTheM
     EXPECT_TRUE(doorOpen);
     EXPECT_EQ(endRemark, "node3_end");
     EXPECT_TRUE(creditsShown);
-    EXPECT_TRUE(creditsWentRound) << "the menu came before every credit had passed";
+    // Every credit passes before the screen goes black, and the next round is
+    // never seen: the fade begins at most two seconds before the restart.
+    EXPECT_FALSE(restartSeen) << "the credits' second round showed as they faded";
+    // They roll nearly once round (their last lines reach the top) first.
+    EXPECT_GE(fadeOutAt - creditsAt, 14.0f) << "the menu came long before every credit had passed";
     EXPECT_FALSE(continueAfter);
+    EXPECT_TRUE(finishedNote) << "the finished game's menu says so where Continue was";
     EXPECT_EQ(nodeAtMenu, 0);
     ASSERT_EQ(savedAtMenu.size(), kSaveSize);
     EXPECT_STREQ(reinterpret_cast<const char*>(savedAtMenu.data()), "Ada");

@@ -175,6 +175,31 @@ void PictureDrawer::DrawText(Canvas& canvas, const json& shape, int dx, int dy) 
     SDL_FreeSurface(argb);
 }
 
+namespace {
+
+// The first point a shape names: where it stands before it is moved.
+std::vector<int> Anchor(const json& shape) {
+    for (const char* key : {"rect", "frame", "gradient"})
+        if (shape.contains(key)) return Ints(shape, key, 4);
+    for (const char* key : {"circle", "ring"})
+        if (shape.contains(key)) return Ints(shape, key, 3);
+    if (shape.contains("at")) return Ints(shape, "at", 2);
+    throw std::runtime_error("an orbit needs a shape with a position: " + shape.dump());
+}
+
+}  // namespace
+
+// "orbit": [cx, cy, degrees]: each frame carries the shape that many degrees
+// further round the centre, so a crank's knob turns a whole circle.
+void PictureDrawer::OrbitOffset(const json& shape, int frame, int& dx, int& dy) {
+    const std::vector<int> orbit = Ints(shape, "orbit", 3);
+    const std::vector<int> at = Anchor(shape);
+    const double angle = double(orbit[2]) * double(frame) * 3.14159265358979323846 / 180.0;
+    const double rx = at[0] - orbit[0], ry = at[1] - orbit[1];
+    dx += int(std::lround(orbit[0] + rx * std::cos(angle) - ry * std::sin(angle))) - at[0];
+    dy += int(std::lround(orbit[1] + rx * std::sin(angle) + ry * std::cos(angle))) - at[1];
+}
+
 Canvas PictureDrawer::Draw(const json& d, int frame) {
     const std::vector<int> size = Ints(d, "size", 2);
     if (size[0] <= 0 || size[1] <= 0 || size[0] > 4096 || size[1] > 4096)
@@ -190,6 +215,7 @@ Canvas PictureDrawer::Draw(const json& d, int frame) {
             dx = step[0] * frame;
             dy = step[1] * frame;
         }
+        if (shape.contains("orbit")) OrbitOffset(shape, frame, dx, dy);
         if (shape.contains("rect")) {
             const std::vector<int> r = Ints(shape, "rect", 4);
             FillRect(c, r[0] + dx, r[1] + dy, r[2], r[3], ColourOf(shape));

@@ -36,6 +36,7 @@ public:
 
 private:
     void DrawText(Canvas& canvas, const nlohmann::json& shape, int dx, int dy);
+    static void OrbitOffset(const nlohmann::json& shape, int frame, int& dx, int& dy);
     struct Fonts;
     std::filesystem::path fontFile_;
     Fonts* fonts_;

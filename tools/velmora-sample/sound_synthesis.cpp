@@ -130,7 +130,8 @@ struct Resonator {
 }  // namespace
 
 PcmSound Synthesise(const std::string& kind, double hz, double seconds, double volume) {
-    if (kind != "tone" && kind != "chime" && kind != "pad" && kind != "music") return {};
+    if (kind != "tone" && kind != "chime" && kind != "pad" && kind != "music" && kind != "swish") return {};
+    uint32_t noise = 0x2545F491u;  // the same swish every time the content is made
     const size_t n = size_t(seconds * kRate);
     PcmSound stereo{2, kRate, {}};
     stereo.samples.reserve(n * 2);
@@ -142,6 +143,12 @@ PcmSound Synthesise(const std::string& kind, double hz, double seconds, double v
             v = (std::sin(kTwoPi * hz * t) + 0.5 * std::sin(kTwoPi * hz * 2.01 * t)) * std::exp(-4.0 * t) / 1.5;
         } else if (kind == "pad") {
             v = Pad(hz, t) * (0.75 + 0.25 * std::sin(kTwoPi * 0.25 * t));
+        } else if (kind == "swish") {
+            // A blade through the air: a hiss under a falling whistle, dying away.
+            noise = noise * 1664525u + 1013904223u;
+            const double hiss = double(noise >> 8) / double(1u << 23) - 1.0;
+            const double whistle = std::sin(kTwoPi * hz * (1.0 - 0.5 * t / seconds) * t);
+            v = (0.6 * hiss + 0.4 * whistle) * std::exp(-5.0 * t / seconds);
         } else if (kind == "music") {
             v = Music(hz, seconds, t);
             edge = 1.0;  // it loops: the end runs on into the start
