@@ -139,10 +139,12 @@ void ShowMessageBox(const std::string& text, const std::string& caption) {
     if (platform::Host* host = platform::GetHost()) host->ShowMessageBox(MessageLines(text), caption);
 }
 
-void TellPlayer(const std::string& text) {
+void TellPlayer(const std::string& text) { NotifyPlayer(text, "Error"); }
+
+void NotifyPlayer(const std::string& text, const std::string& caption) {
     std::fprintf(stderr, "velmora: %s\n", MessageOneLine(text).c_str());
     std::fflush(stderr);
-    ShowMessageBox(text, "Error");
+    ShowMessageBox(text, caption);
 }
 
 void StopForContentError(const std::string& text) {
