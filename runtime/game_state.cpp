@@ -52,14 +52,13 @@ void CGameState::Save(const std::string& path, const void* data, size_t length, 
     // Playing on while every save fails would lose the player's progress.
     const std::string folder = SaveFolder();
     if (folder.empty()) {
-        TellPlayer(PlayerWords("nosavefolder", "Progress is not being saved: no folder for user data was found."));
+        TellPlayer(PlayerWords(box_words::kNoSaveFolder));
         return;
     }
     const size_t slash = path.find_last_of('/');
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     if (file.empty()) file = "a save file";
-    TellPlayer(PlayerWords("savefailed", "Progress is not being saved: the game cannot write %s in its save folder %s (%s).",
-                           {file, MessagePath(folder), error}));
+    TellPlayer(PlayerWords(box_words::kSaveFailed, {file, MessagePath(folder), error}));
 }
 
 CGameState::CGameState(std::string windowTitle)
@@ -126,15 +125,12 @@ void CGameState::Hold(int index, const std::string& path, const std::string& rea
     if (!folderProblem.empty()) {
         if (folderTold_) return;
         folderTold_ = true;
-        TellPlayer(PlayerWords("unreadablesaves",
-                               "The save folder %s cannot be read (%s); the players saved in it are left as they are.",
-                               {MessagePath(folder), folderProblem}));
+        TellPlayer(PlayerWords(box_words::kUnreadableSaves, {MessagePath(folder), folderProblem}));
         return;
     }
     if (heldTold_[index]) return;
     heldTold_[index] = true;
-    TellPlayer(PlayerWords("unreadablesave", "A player file could not be read: %s (%s); it is left as it is.",
-                           {MessagePath(path), reason}));
+    TellPlayer(PlayerWords(box_words::kUnreadableSave, {MessagePath(path), reason}));
 }
 
 int16_t CGameState::LoadProfile() {

@@ -234,8 +234,7 @@ void CLoader::SceneUnavailable(const char* name, const std::string& why) {
     DebugLog("CLoader::ActivateScene - CANNOT SHOW SCENE %s - %s", name, why.c_str());
     // An overlay that fails leaves the scene below it on screen.
     if (gCurrentScene != nullptr) return;
-    StopForContentError(PlayerWords("scenecannotshow", "The game cannot go on: the scene \"%s\" cannot be shown, as %s.",
-                                    {name, why}));
+    StopForContentError(PlayerWords(box_words::kSceneCannotShow, {name, why}));
 }
 
 void CLoader::BeginLoad(const char* name, int type) {

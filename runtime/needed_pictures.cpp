@@ -62,7 +62,7 @@ std::string PictureProblem(const char* path) {
     platform::ImageDecoder* decoder = platform::GetServices().images;
     platform::Image image;
     if (decoder != nullptr && !decoder->Decode(bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(local), image))
-        return PlayerWords("notapicture", "%s is not a picture the game can read", {path});
+        return PlayerWords(box_words::kNotAPicture, {path});
     return std::string();
 }
 
@@ -85,7 +85,6 @@ std::string NeededPicturesProblem() {
     }
     if (first.empty()) return first;
     if (ofOnePicture && others > 0)
-        first = PlayerWords("picturesmore", "%s; %s more of their pictures cannot be read either",
-                            {first, std::to_string(others)});
-    return PlayerWords("boxescannotshow", "The game cannot go on: its boxes and bar cannot be shown, as %s.", {first});
+        first = PlayerWords(box_words::kPicturesMore, {first, std::to_string(others)});
+    return PlayerWords(box_words::kBoxesCannotShow, {first});
 }

@@ -335,10 +335,8 @@ std::string NodeFileDamage(int node, NodeFileOutline* outline) {
     const bool startFound = outline->hasStart || SharedOutline().hasStart;
     if (outline->namesSection && (startFound || !outline->sectionAfterEnd)) return std::string();
     if (outline->sectionAfterEnd)
-        return PlayerWords("nodefilecut", "%s is damaged (its rows end at the blank line %s, above sections it never "
-                                          "reads)",
-                           {path, std::to_string(outline->endLine)});
-    return PlayerWords("nodefilenosection", "%s is damaged (it names no section)", {path});
+        return PlayerWords(box_words::kNodeFileCut, {path, std::to_string(outline->endLine)});
+    return PlayerWords(box_words::kNodeFileNoSection, {path});
 }
 
 }  // namespace
@@ -447,8 +445,7 @@ namespace {
 
 void TellNodeCannotStart(int node, const std::string& why) {
     DebugLog("StartNode - CANNOT START NODE %d - %s", node, why.c_str());
-    StopForContentError(PlayerWords("nodecannotstart", "The game cannot go on: node %s cannot start, as %s.",
-                                    {std::to_string(node), why}));
+    StopForContentError(PlayerWords(box_words::kNodeCannotStart, {std::to_string(node), why}));
 }
 
 }  // namespace
@@ -480,10 +477,7 @@ void StartNode(int16_t node) {
         // the player where they were, with nothing new, is a game that
         // cannot be played on.
         if (ScriptGoesOnToShowNothing()) {
-            TellNodeCannotStart(loaded, PlayerWords("nodenostart",
-                                                    "%s gives the node no \"start\" event to run, and the script "
-                                                    "that starts it shows nothing after it",
-                                                    {NodeFilePath(loaded)}));
+            TellNodeCannotStart(loaded, PlayerWords(box_words::kNodeNoStart, {NodeFilePath(loaded)}));
             return;
         }
         DebugLog("StartNode - node %d has no start script; it starts with an empty one", loaded);

@@ -24,18 +24,18 @@ std::string FillWords(const std::string& format, const std::vector<std::string>&
     return out;
 }
 
-std::string PlayerWords(const char* key, const char* builtIn, const std::vector<std::string>& parts) {
+std::string PlayerWords(const BoxWords& words, const std::vector<std::string>& parts) {
     std::string text;
     // Without the file cache there is no table to read.
-    if (gFileCache != nullptr && key != nullptr) {
+    if (gFileCache != nullptr) {
         ReadInterfaceTextFile([&](const InterfaceTextRow& row) {
-            if (!NamesEqual(row.key, key)) return true;
+            if (!NamesEqual(row.key, words.key)) return true;
             platform::Cp1252ToUtf8(row.text.data(), row.text.size(), text);
             return false;
         });
     }
-    if (text.empty()) text = builtIn != nullptr ? builtIn : "";
+    if (text.empty()) text = words.builtIn;
     return FillWords(text, parts);
 }
 
-std::string NoticeCaption() { return PlayerWords("noticecaption", "Notice"); }
+std::string NoticeCaption() { return PlayerWords(box_words::kNoticeCaption); }

@@ -40,10 +40,7 @@ bool LeaveGoneSavedPlace(CGameState& state) {
     const std::string node = std::to_string(state.GetNode());
     DebugLog("LeaveGoneSavedPlace: %s - the scene %s is not in any archive", name.c_str(), scene);
     state.SetLastLocation(nullptr);
-    NotifyPlayer(PlayerWords("placegone",
-                             "%s's saved place (the scene \"%s\") is not in this game; %s goes on at the start "
-                             "of node %s.",
-                             {name, scene, name, node}),
+    NotifyPlayer(PlayerWords(box_words::kPlaceGone, {name, scene, name, node}),
                  NoticeCaption());
     return true;
 }

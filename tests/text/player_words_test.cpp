@@ -31,7 +31,7 @@ TEST_P(PlayerWordsTest, ComeFromTheirRowOrTheBuiltInWords) {
     const WordsCase& c = GetParam();
     if (c.rows != nullptr) WriteArchive("text", {{"text\\interface.txt", std::string("key\ttext\n") + c.rows}});
     CFileCache cache;
-    EXPECT_EQ(PlayerWords("placegone", "Built in: %s, %s.", {"Ada", "node2_attic"}), c.expected);
+    EXPECT_EQ(PlayerWords(BoxWords{"placegone", "Built in: %s, %s."}, {"Ada", "node2_attic"}), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,8 +49,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PlayerWords, WithoutAFileCacheAreBuiltIn) {
-    EXPECT_EQ(PlayerWords("placegone", "Built in %s", {"x"}), "Built in x");
+    EXPECT_EQ(PlayerWords(BoxWords{"placegone", "Built in %s"}, {"x"}), "Built in x");
     EXPECT_EQ(NoticeCaption(), "Notice");
+}
+
+size_t Places(const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2)) ++n;
+    return n;
+}
+
+// The sample words every box in its own table, each with a place for every
+// part the box names (a path or a reason left out would leave the player
+// guessing), and its keys are the ones the game looks up.
+TEST(PlayerWords, TheSampleWordsEveryBoxWithEveryPart) {
+    TempDir dir;
+    const std::string table =
+        ReadWholeFile(std::filesystem::path(VELMORA_SOURCE_DIR) / "sample/content/text/interface.txt");
+    ASSERT_FALSE(table.empty());
+    WriteArchive("text", {{"text\\interface.txt", table}});
+    CFileCache cache;
+    for (const BoxWords& words : box_words::kAll) {
+        // Each place filled with itself, so it can be counted.
+        const std::string sample = PlayerWords(BoxWords{words.key, ""}, std::vector<std::string>(8, "%s"));
+        EXPECT_FALSE(sample.empty()) << words.key << " has no row in the sample";
+        EXPECT_EQ(Places(sample), Places(words.builtIn)) << words.key;
+    }
 }
 
 }  // namespace
