@@ -144,9 +144,11 @@ void PrintMessage(const std::string& text) {
     std::fflush(stderr);
 }
 
-void TellPlayer(const std::string& text) {
+void TellPlayer(const std::string& text) { NotifyPlayer(text, "Error"); }
+
+void NotifyPlayer(const std::string& text, const std::string& caption) {
     PrintMessage(text);
-    ShowMessageBox(text, "Error");
+    ShowMessageBox(text, caption);
 }
 
 void StopForContentError(const std::string& text) {

@@ -28,6 +28,9 @@ void ShowMessageBox(const std::string& text, const std::string& caption);
 void PrintMessage(const std::string& text);
 
 void TellPlayer(const std::string& text);
+// The same for what the player should know while the game goes on: the box
+// has the caption given, not "Error".
+void NotifyPlayer(const std::string& text, const std::string& caption);
 
 // The game cannot go on (its content is missing or damaged): the player is
 // told, and the shell ends the run with a failure status.

@@ -8,7 +8,7 @@
 #include "engine/player_message.h"
 #include "platform/files.h"
 #include "runtime/interface.h"
-#include "runtime/saved_place.h"
+#include "runtime/player_words.h"
 
 CGameState* gGameState = nullptr;
 
@@ -52,14 +52,13 @@ void CGameState::Save(const std::string& path, const void* data, size_t length, 
     // Playing on while every save fails would lose the player's progress.
     const std::string folder = SaveFolder();
     if (folder.empty()) {
-        TellPlayer("Progress is not being saved: no folder for user data was found.");
+        TellPlayer(PlayerWords(box_words::kNoSaveFolder));
         return;
     }
     const size_t slash = path.find_last_of('/');
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     if (file.empty()) file = "a save file";
-    TellPlayer("Progress is not being saved: the game cannot write " + file + " in its save folder " +
-               MessagePath(folder) + " (" + error + ").");
+    TellPlayer(PlayerWords(box_words::kSaveFailed, {file, MessagePath(folder), error}));
 }
 
 CGameState::CGameState(std::string windowTitle)
@@ -120,9 +119,18 @@ void CGameState::SaveOptions() { Save(OptionsPath(), &options, sizeof options, "
 void CGameState::Hold(int index, const std::string& path, const std::string& reason) {
     held_[index] = true;
     DebugLog("LoadProfile: cannot read %s (%s); it is left as it is", path.c_str(), reason.c_str());
+    // A folder that cannot be read holds every file in it: one box names it.
+    const std::string folder = SaveFolder();
+    const std::string folderProblem = platform::FolderReadProblem(folder);
+    if (!folderProblem.empty()) {
+        if (folderTold_) return;
+        folderTold_ = true;
+        TellPlayer(PlayerWords(box_words::kUnreadableSaves, {MessagePath(folder), folderProblem}));
+        return;
+    }
     if (heldTold_[index]) return;
     heldTold_[index] = true;
-    TellPlayer("A player file could not be read: " + MessagePath(path) + " (" + reason + "); it is left as it is.");
+    TellPlayer(PlayerWords(box_words::kUnreadableSave, {MessagePath(path), reason}));
 }
 
 int16_t CGameState::LoadProfile() {
@@ -147,7 +155,9 @@ int16_t CGameState::LoadProfile() {
         return kProfileDamaged;
     }
     profile = loaded;
-    if (ProfileInvalid()) {
+    // A free slot has no file: a file without a name (a slot of zeros) is
+    // damaged, not a nameless player who could never be saved.
+    if (ProfileInvalid() || profile.name[0] == '\0') {
         profile = ProfileRecord{};
         return kProfileDamaged;
     }
@@ -155,12 +165,7 @@ int16_t CGameState::LoadProfile() {
         gInterface->hintCharge = static_cast<float>(profile.hintCharge);
         gInterface->skipCharge = static_cast<float>(profile.skipCharge);
     }
-    // Said once: the mended place is saved at once.
-    const std::string mended = MendSavedPlace(*this);
-    if (!mended.empty()) {
-        TellPlayer(mended);
-        SaveProfile();
-    }
+    // Read only: a saved place is judged when the player goes back to it.
     return kProfileLoaded;
 }
 

@@ -110,6 +110,8 @@ private:
     bool held_[kProfileCount] = {};
     // The player hears of each unreadable file once a run.
     bool heldTold_[kProfileCount] = {};
+    // Or of the save folder, when it is the folder that cannot be read.
+    bool folderTold_ = false;
     void Hold(int index, const std::string& path, const std::string& reason);
     void RemoveSaveLeftovers();
     void Save(const std::string& path, const void* data, size_t length, const char* what);

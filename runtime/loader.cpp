@@ -20,6 +20,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/interface.h"
 #include "runtime/inventory.h"
+#include "runtime/player_words.h"
 #include "runtime/scene.h"
 
 CLoader* gLoader = nullptr;
@@ -233,8 +234,7 @@ void CLoader::SceneUnavailable(const char* name, const std::string& why) {
     DebugLog("CLoader::ActivateScene - CANNOT SHOW SCENE %s - %s", name, why.c_str());
     // An overlay that fails leaves the scene below it on screen.
     if (gCurrentScene != nullptr) return;
-    StopForContentError(std::string("The game cannot go on: the scene \"") + name + "\" cannot be shown, as " + why +
-                        ".");
+    StopForContentError(PlayerWords(box_words::kSceneCannotShow, {name, why}));
 }
 
 void CLoader::BeginLoad(const char* name, int type) {

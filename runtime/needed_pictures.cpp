@@ -5,6 +5,7 @@
 #include "engine/picture_bytes.h"
 #include "platform/image.h"
 #include "platform/services.h"
+#include "runtime/player_words.h"
 
 const std::vector<const char*>& NeededInterfacePictures() {
     static const std::vector<const char*> pictures = {
@@ -61,7 +62,7 @@ std::string PictureProblem(const char* path) {
     platform::ImageDecoder* decoder = platform::GetServices().images;
     platform::Image image;
     if (decoder != nullptr && !decoder->Decode(bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(local), image))
-        return std::string(path) + " is not a picture the game can read";
+        return PlayerWords(box_words::kNotAPicture, {path});
     return std::string();
 }
 
@@ -83,8 +84,7 @@ std::string NeededPicturesProblem() {
         }
     }
     if (first.empty()) return first;
-    std::string text = "The game cannot go on: its boxes and bar cannot be shown, as " + first;
     if (ofOnePicture && others > 0)
-        text += "; " + std::to_string(others) + " more of their pictures cannot be read either";
-    return text + ".";
+        first = PlayerWords(box_words::kPicturesMore, {first, std::to_string(others)});
+    return PlayerWords(box_words::kBoxesCannotShow, {first});
 }

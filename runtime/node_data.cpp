@@ -13,6 +13,8 @@
 #include "runtime/event_loop.h"
 #include "runtime/game_state.h"
 #include "runtime/inventory.h"
+#include "runtime/player_words.h"
+#include "runtime/saved_place.h"
 #include "runtime/scene.h"
 
 std::vector<std::unique_ptr<NodeEvent>> gNodeEvents;
@@ -232,16 +234,23 @@ namespace {
 // What a node file's rows hold, read as ReadNodeStream reads them.
 struct NodeFileOutline {
     bool hasStart = false;  // an events row named "start"
+    bool startHasScript = false;  // the first such row has a script
     bool namesSection = false;
     int endLine = 0;  // the blank line that ends the rows; 0 for the end of the file
     bool sectionAfterEnd = false;
 };
 
+bool HasCommands(const char* script) {
+    for (const char* p = script; *p != '\0'; ++p)
+        if (*p != ' ' && *p != '\t' && *p != ',') return true;
+    return false;
+}
+
 NodeFileOutline Outline(MemFile* file) {
     NodeFileOutline outline;
     Section section = Section::None;
     char line[kLineSize];
-    char name[kLineSize];
+    char cell[kLineSize];
     char* raw[kMaxCells];
     for (int number = 1; ReadLine(line, sizeof line, file) != nullptr; ++number) {
         const int count = SplitTabRow(line, raw, kMaxCells);
@@ -259,38 +268,82 @@ NodeFileOutline Outline(MemFile* file) {
             outline.namesSection = true;
             continue;
         }
-        Unquote(name, raw[0]);
-        if (section == Section::Events && NamesEqual(name, "start")) outline.hasStart = true;
+        Unquote(cell, raw[0]);
+        if (section != Section::Events || outline.hasStart || !NamesEqual(cell, "start")) continue;
+        outline.hasStart = true;
+        if (count < 2) continue;
+        Unquote(cell, raw[1]);
+        outline.startHasScript = HasCommands(cell);
     }
     return outline;
 }
 
-// Whether the node's events, its own and those every node shares, include "start".
-bool SharedFileHasStart() {
+std::string NodeFilePath(int node) {
+    char path[64];
+    std::snprintf(path, sizeof path, "text\\node%d.txt", node);
+    return path;
+}
+
+// The outline of the shared file's rows; an empty one when it is not there.
+NodeFileOutline SharedOutline() {
     MemFile* file = OpenTextFile(kSharedNodeFile);
-    if (file == nullptr) return false;
-    const bool has = Outline(file).hasStart;
+    if (file == nullptr) return NodeFileOutline{};
+    const NodeFileOutline outline = Outline(file);
     MemClose(file);
-    return has;
+    return outline;
+}
+
+// Whether the "start" event the node runs (its own, else the shared one) has
+// a script to run.
+bool StartEventHasScript(const NodeFileOutline& own) {
+    if (own.hasStart) return own.startHasScript;
+    return SharedOutline().startHasScript;
+}
+
+// Words of the commands after which the player sees something new: another
+// place, a picture or a box, or the end of the game.
+bool ShowsSomething(const char* word) {
+    static const char* const kWords[] = {"scene", "movie", "conv", "buttonbox", "cluebox", "tutorial", "node",
+                                         "quit",  "show",  "play", "playa",     "zoom",    "zooma",    "action",
+                                         "take",  "use",   "hint"};
+    for (const char* shown : kWords)
+        if (NamesEqual(word, shown)) return true;
+    return false;
+}
+
+// Run from a script's "node" command: whether what that script goes on to do
+// after it shows the player nothing new.
+bool ScriptGoesOnToShowNothing() {
+    if (gEventLoop == nullptr) return false;
+    const EventRecord* node = gEventLoop->GetCurrentEvent();
+    if (node == nullptr || !NamesEqual(node->word, "node")) return false;
+    for (const EventRecord* next = node->next; next != nullptr; next = next->next)
+        if (ShowsSomething(next->word)) return false;
+    return true;
+}
+
+// Why the node's file is damaged (it cannot be read, names no section, or
+// its rows end above the sections that would give its start), naming the
+// file; empty when it reads well.
+std::string NodeFileDamage(int node, NodeFileOutline* outline) {
+    const std::string path = NodeFilePath(node);
+    MemFile* file = OpenTextFile(path.c_str());
+    if (file == nullptr)
+        return gFileCache != nullptr ? gFileCache->MissingReason(path.c_str()) : path + " is missing";
+    *outline = Outline(file);
+    MemClose(file);
+    const bool startFound = outline->hasStart || SharedOutline().hasStart;
+    if (outline->namesSection && (startFound || !outline->sectionAfterEnd)) return std::string();
+    if (outline->sectionAfterEnd)
+        return PlayerWords(box_words::kNodeFileCut, {path, std::to_string(outline->endLine)});
+    return PlayerWords(box_words::kNodeFileNoSection, {path});
 }
 
 }  // namespace
 
 std::string NodeFileProblem(int node) {
-    char path[64];
-    std::snprintf(path, sizeof path, "text\\node%d.txt", node);
-    MemFile* file = OpenTextFile(path);
-    if (file == nullptr)
-        return gFileCache != nullptr ? gFileCache->MissingReason(path) : std::string(path) + " is missing";
-    const NodeFileOutline outline = Outline(file);
-    MemClose(file);
-    if (outline.hasStart || SharedFileHasStart()) return std::string();
-    std::string why = std::string(path) + " gives the node no \"start\" event";
-    if (outline.endLine != 0 && outline.sectionAfterEnd)
-        why += " (its rows end at the blank line " + std::to_string(outline.endLine) + ", above sections it never reads)";
-    else if (!outline.namesSection)
-        why += " (it names no section)";
-    return why;
+    NodeFileOutline outline;
+    return NodeFileDamage(node, &outline);
 }
 
 void LoadNode(int node) {
@@ -388,6 +441,15 @@ bool GetNodeTutorial(const char* name, std::string* text) {
     return true;
 }
 
+namespace {
+
+void TellNodeCannotStart(int node, const std::string& why) {
+    DebugLog("StartNode - CANNOT START NODE %d - %s", node, why.c_str());
+    StopForContentError(PlayerWords(box_words::kNodeCannotStart, {std::to_string(node), why}));
+}
+
+}  // namespace
+
 void StartNode(int16_t node) {
     // A node whose file cannot start it leaves a game with nothing to play:
     // the player is told before anything of the profile changes.
@@ -396,12 +458,29 @@ void StartNode(int16_t node) {
         const int saved = gGameState != nullptr ? gGameState->GetNode() : 0;
         loaded = saved < 1 ? 1 : saved;
     }
-    const std::string problem = NodeFileProblem(loaded);
-    if (!problem.empty()) {
-        DebugLog("StartNode - CANNOT START NODE %d - %s", loaded, problem.c_str());
-        StopForContentError("The game cannot go on: node " + std::to_string(loaded) + " cannot start, as " + problem +
-                            ".");
+    NodeFileOutline outline;
+    const std::string damage = NodeFileDamage(loaded, &outline);
+    if (!damage.empty()) {
+        TellNodeCannotStart(loaded, damage);
         return;
+    }
+
+    // A saved place is gone only from the game, not from the save: the node
+    // goes on at its start, and the save changes when the game next saves.
+    const bool continued = node == -1 && loaded == (gGameState != nullptr ? gGameState->GetNode() : 0);
+    if ((continued || node == 19) && gGameState != nullptr) LeaveGoneSavedPlace(*gGameState);
+    char lastLocation[32] = {};
+    if (gGameState != nullptr) gGameState->GetLastLocation(lastLocation, sizeof lastLocation);
+    const bool runsStart = !((continued || node == 19) && lastLocation[0] != '\0');
+    if (runsStart && !StartEventHasScript(outline)) {
+        // A node may be started only to load its rows; a start that leaves
+        // the player where they were, with nothing new, is a game that
+        // cannot be played on.
+        if (ScriptGoesOnToShowNothing()) {
+            TellNodeCannotStart(loaded, PlayerWords(box_words::kNodeNoStart, {NodeFilePath(loaded)}));
+            return;
+        }
+        DebugLog("StartNode - node %d has no start script; it starts with an empty one", loaded);
     }
 
     if (gInventory != nullptr) gInventory->Deselect();
@@ -409,43 +488,19 @@ void StartNode(int16_t node) {
     if (gDialogue != nullptr && gDialogue->shown) gDialogue->Stop();
     if (gCurrentScene != nullptr) gCurrentScene->StopMovieSubtitles();
 
-    char lastLocation[32] = {};
-    if (gGameState != nullptr) gGameState->GetLastLocation(lastLocation, sizeof lastLocation);
     char script[260] = {};
-    const auto returnToLastLocation = [&] {
-        std::snprintf(script, sizeof script, "fade out, scene %s, fade in", lastLocation);
-    };
-    const auto startEvent = [&] { GetNodeEvent("start", script, sizeof script); };
-
     if (node == 19) {
         if (gGameState != nullptr) gGameState->SetNode(19);
-        LoadNode(19);
-        if (lastLocation[0] != '\0')
-            returnToLastLocation();
-        else
-            startEvent();
     } else if (node == -1) {
-        const int saved = gGameState != nullptr ? gGameState->GetNode() : 0;
-        if (saved < 1) {
-            if (gGameState != nullptr) gGameState->SetNode(1);
-            LoadNode(1);
-            startEvent();
-        } else {
-            LoadNode(saved);
-            // No place to go back to (a mended save, or 'node set'): the
-            // node's start, with the tags kept.
-            if (lastLocation[0] != '\0')
-                returnToLastLocation();
-            else
-                startEvent();
-        }
-    } else {
-        if (gGameState != nullptr) {
-            gGameState->SetNode(node);
-            gGameState->ResetNodeProgress();
-        }
-        LoadNode(node);
-        startEvent();
+        if (!continued && gGameState != nullptr) gGameState->SetNode(1);
+    } else if (gGameState != nullptr) {
+        gGameState->SetNode(node);
+        gGameState->ResetNodeProgress();
     }
+    LoadNode(loaded);
+    if (runsStart)
+        GetNodeEvent("start", script, sizeof script);
+    else
+        std::snprintf(script, sizeof script, "fade out, scene %s, fade in", lastLocation);
     if (gEventLoop != nullptr) gEventLoop->RunScript(script, nullptr);
 }

@@ -80,8 +80,10 @@ extern std::vector<std::unique_ptr<TutorialText>> gNodeTutorials;
 constexpr const char* kSharedNodeFile = "text\\gen.txt";
 
 void LoadNode(int node);
-// Why the node's file cannot start it (it cannot be read, or gives the node
-// no "start" event), naming the file; empty when it can.
+// Why the node's file is damaged (it cannot be read, names no section, or
+// ends at a blank line above the sections that would give its "start"
+// event), naming the file; empty when it reads well. A file that names its
+// sections but no "start" event starts its node with an empty script.
 std::string NodeFileProblem(int node);
 void ReadNodeFile(const char* path);
 // The rows of an open node file, appended; the file stays open.
@@ -91,7 +93,9 @@ void ClearNode();
 void ReadDialogueLines(MemFile* file);
 // Some row of the node belongs to this conversation.
 bool HasDialogueRows(const char* conversation);
-// -1 continues the saved game.
+// -1 continues the saved game. Run by a script's "node" command, a node
+// whose "start" event has no script, in a script that shows nothing after
+// it, stops the game as a damaged node file does.
 void StartNode(int16_t node);
 
 void SetNodeTag(const char* name, int16_t value);

@@ -123,9 +123,14 @@ struct ReadFault {
 };
 ReadFault gReadFault;
 
-// True when the test seam makes this step of reading `path` fail.
+// True when the test seam makes this step of reading `path` fail; a fault
+// on a folder fails the reads of the files in it too.
 bool InjectReadFault(const std::string& path, ReadStep step) {
-    if (gReadFault.path.empty() || gReadFault.path != path || gReadFault.step != step) return false;
+    if (gReadFault.path.empty() || gReadFault.step != step) return false;
+    const std::string& faulty = gReadFault.path;
+    const bool inside = path.size() > faulty.size() && path.compare(0, faulty.size(), faulty) == 0 &&
+                        path[faulty.size()] == '/';
+    if (path != faulty && !inside) return false;
     errno = gReadFault.error;
     return true;
 }
@@ -354,6 +359,14 @@ long ReadFileBounded(const std::string& path, void* buffer, size_t capacity, std
     if (failure == 0) return static_cast<long>(n);
     reason(std::strerror(failure));
     return kReadFailed;
+}
+
+std::string FolderReadProblem(const std::string& path) {
+    if (InjectReadFault(path, ReadStep::Open)) return std::strerror(errno);
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
+    ::closedir(dir);
+    return std::string();
 }
 
 int RemoveWriteLeftovers(const std::string& path) {

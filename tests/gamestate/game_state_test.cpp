@@ -194,6 +194,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileValidationTest,
                                                                 {46, 'i'}, {47, 'j'}}),
                                                        0},
                                            ProfileCase{"ShortFile", Profile({}, 165), 2},
+                                           // A free slot has no file: a file without a name is damaged.
+                                           ProfileCase{"ZeroFilled", std::string(166, '\0'), 2},
+                                           ProfileCase{"EmptyName", Profile({{0, 0}}), 2},
                                            ProfileCase{"EmptyFile", Profile({}, 0), 2}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -317,6 +320,28 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "Input/output error"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A save folder that cannot be read holds every player in it: one box names
+// the folder, not one a slot, and every file stays as it was.
+TEST_F(GameStateTest, AnUnreadableSaveFolderIsToldOnceByName) {
+    fake::FakeHost host;
+    platform::ScopedServices services{platform::InstalledServicesWith(&host)};
+    state->LoadOptions();
+    for (int slot : {0, 1, 3}) WriteFile(SlotPath(slot), GoldenProfileBytes());
+    platform::FailReadsOf(folder.string(), platform::ReadStep::Open, EACCES);
+
+    for (int slot = 0; slot < kProfileCount; ++slot) {
+        state->options.currentProfile = uint8_t(slot);
+        EXPECT_EQ(state->LoadProfile(), slot == 2 || slot == 4 ? kProfileMissing : kProfileUnreadable) << slot;
+    }
+
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text,
+              MessageLines("The save folder " + MessagePath(folder.string()) +
+                           " cannot be read (Permission denied); the players saved in it are left as they are."));
+    platform::ClearReadFaults();
+    for (int slot : {0, 1, 3}) EXPECT_EQ(ReadFile(SlotPath(slot)), GoldenProfileBytes());
+}
 
 // Once the fault has passed the save loads as it was, and is a slot like any.
 TEST_F(GameStateTest, AHeldSlotReadsAgainOnceTheFaultHasPassed) {

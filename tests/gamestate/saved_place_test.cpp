@@ -1,7 +1,8 @@
-// A loaded save whose place the content no longer has (a scene in no
-// archive, a node above the game's last) goes on at the node's start, or at
-// node 1's: the player keeps the name, counters and charges, hears of it
-// once, and the mended save is written at once.
+// A save is only read when it loads: whatever the content lacks, its record
+// and its file stay as they were. When the player continues, a place that an
+// intact install lacks (a scene in no archive that reads whole) is let go in
+// memory only: the player hears of it once, under a notice's caption, and
+// keeps the name, node, tags, conversations, items, counters and charges.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,33 +17,42 @@
 #include "fake/fake_host.h"
 #include "platform/testing/scoped_services.h"
 #include "runtime/game_state.h"
+#include "runtime/saved_place.h"
 #include "support/archive_builder.h"
 #include "support/temp_data_home.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+enum class Scenes { Whole, None, CellarPastTheEnd };
+
 struct PlaceCase {
     const char* name;
     int node;
     const char* place;
-    bool withScenes, withText;  // archives there
-    int nodeAfter;
+    Scenes scenes;
     const char* placeAfter;
-    bool tagsKept;
-    const char* told;  // empty: nothing told, nothing written
+    const char* told;  // empty: nothing told
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+ArchiveFiles SceneFiles() {
+    return {{"scenes\\node1\\node1_hall.vlm", "hall"}, {"scenes\\node2\\node2_cellar.vlm", "cellar"}};
+}
 
 class SavedPlaceTest : public ::testing::TestWithParam<PlaceCase> {
 protected:
     void SetUp() override {
         const PlaceCase& c = GetParam();
-        if (c.withText)
-            WriteArchive("text", {{"text\\node1.txt", "events\n"}, {"text\\node2.txt", "events\n"}});
-        if (c.withScenes)
-            WriteArchive("scenes", {{"scenes\\node1\\node1_hall.vlm", "hall"},
-                                    {"scenes\\node2\\node2_cellar.vlm", "cellar"}});
+        // Only node 1's file: a save in a node the game lacks still loads as it is.
+        WriteArchive("text", {{"text\\node1.txt", "events\n"}});
+        if (c.scenes == Scenes::Whole) WriteArchive("scenes", SceneFiles());
+        if (c.scenes == Scenes::CellarPastTheEnd) {
+            std::vector<RawEntry> entries = PackedEntries(SceneFiles());
+            entries.back().offset = 1u << 20;
+            const std::string bytes = RawArchive(2, entries, Pad32("hall"));
+            std::ofstream("data/scenes.dat", std::ios::binary) << bytes;
+        }
         cache = std::make_unique<CFileCache>();
         state = std::make_unique<CGameState>("Velmora Test");
         state->LoadOptions();
@@ -75,58 +85,51 @@ protected:
     std::unique_ptr<CGameState> state;
 };
 
-TEST_P(SavedPlaceTest, GoesOnWhereTheContentCanShowIt) {
+TEST_P(SavedPlaceTest, LoadsAsSavedAndLetsOnlyAGonePlaceGoWhenContinued) {
     const PlaceCase& c = GetParam();
     const std::string saved = Save(c.node, c.place);
     state->options.currentProfile = 1;
     ASSERT_EQ(state->LoadProfile(), kProfileLoaded);
-
     const ProfileRecord& p = state->CurrentProfile();
-    EXPECT_EQ(p.node, c.nodeAfter);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p), sizeof p), saved) << "loaded as saved";
+    EXPECT_TRUE(host.boxes.empty()) << "nothing is told at load";
+
+    EXPECT_EQ(LeaveGoneSavedPlace(*state), c.told[0] != '\0');
+
     char place[32];
     state->GetLastLocation(place, sizeof place);
     EXPECT_STREQ(place, c.placeAfter);
-    EXPECT_EQ(state->ProfileName(1), "Ada");
-    EXPECT_EQ(p.counterA, 4);
-    EXPECT_EQ(p.counterB, 7);
-    EXPECT_EQ(p.tutorialsSkipped, 1);
-    EXPECT_EQ(p.hintCharge, 21);
-    EXPECT_EQ(p.skipCharge, 42);
-    EXPECT_EQ(p.tags[63], c.tagsKept ? 64 : 0);
-    EXPECT_EQ(p.convFlags[3], c.tagsKept ? 1 : 0);
-    EXPECT_EQ(p.itemStates[2], c.tagsKept ? 2 : 0);
-
-    const std::string now(reinterpret_cast<const char*>(&p), sizeof p);
+    ProfileRecord expected = *reinterpret_cast<const ProfileRecord*>(saved.data());
+    std::memset(expected.lastLocation, 0, sizeof expected.lastLocation);
+    std::strncpy(expected.lastLocation, c.placeAfter, sizeof expected.lastLocation - 1);
+    EXPECT_EQ(std::memcmp(&p, &expected, sizeof p), 0) << "only the place moves";
+    EXPECT_EQ(ReadWholeFile(state->ProfilePath(1)), saved) << "nothing is written";
     if (c.told[0] == '\0') {
         EXPECT_TRUE(host.boxes.empty());
-        EXPECT_EQ(now, saved);
-        EXPECT_EQ(ReadWholeFile(state->ProfilePath(1)), saved) << "not written";
         return;
     }
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(MessageOneLine(host.boxes[0].text), c.told);
-    // Written at once, so the next start has nothing to say.
-    EXPECT_EQ(ReadWholeFile(state->ProfilePath(1)), now);
-    CGameState next("Velmora Test");
-    next.options.currentProfile = 1;
-    EXPECT_EQ(next.LoadProfile(), kProfileLoaded);
+    EXPECT_EQ(host.boxes[0].caption, "Notice") << "the game goes on";
+    // Told once: the place is gone now.
+    EXPECT_FALSE(LeaveGoneSavedPlace(*state));
     EXPECT_EQ(host.boxes.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, SavedPlaceTest,
     ::testing::Values(
-        PlaceCase{"SceneGone", 2, "node2_attic", true, true, 2, "", true,
+        PlaceCase{"SceneGone", 2, "node2_attic", Scenes::Whole, "",
                   "Ada's saved place (the scene \"node2_attic\") is not in this game; "
                   "Ada goes on at the start of node 2."},
-        PlaceCase{"NodeGone", 5, "node5_deck", true, true, 1, "", false,
-                  "Ada's saved place (node 5) is not in this game; Ada goes on at the start of node 1."},
-        PlaceCase{"NodeAndSceneThere", 2, "node2_cellar", true, true, 2, "node2_cellar", true, ""},
-        PlaceCase{"NoPlaceSaved", 2, "", true, true, 2, "", true, ""},
-        PlaceCase{"NotStarted", 0, "node9_deck", true, true, 0, "node9_deck", true, ""},
-        // Content whose archive cannot be read says nothing of a place.
-        PlaceCase{"NoScenesArchive", 2, "node2_attic", false, true, 2, "node2_attic", true, ""},
-        PlaceCase{"NoTextArchive", 5, "node5_deck", true, false, 5, "node5_deck", true, ""}),
+        PlaceCase{"SceneThere", 2, "node2_cellar", Scenes::Whole, "node2_cellar", ""},
+        // The node's file is not judged here: starting the node tells of it.
+        PlaceCase{"NodeFileGone", 5, "node2_cellar", Scenes::Whole, "node2_cellar", ""},
+        PlaceCase{"NoPlaceSaved", 2, "", Scenes::Whole, "", ""},
+        // Content whose archive cannot be read, or is damaged, says nothing
+        // of a place: the scene's switch names the damage.
+        PlaceCase{"NoScenesArchive", 2, "node2_attic", Scenes::None, "node2_attic", ""},
+        PlaceCase{"SceneEntryPastTheEnd", 2, "node2_cellar", Scenes::CellarPastTheEnd, "node2_cellar", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -36,6 +36,12 @@ Script& Script::Until(std::string what, std::function<bool()> done, int maxFrame
     return *this;
 }
 
+Script& Script::GameEnds(std::string what, int maxFrames) {
+    Until(std::move(what), [] { return false; }, maxFrames);
+    steps_.back().gameEnds = true;
+    return *this;
+}
+
 Script& Script::Frames(int count) {
     // Counts down, and starts over once done, so a script can be played again.
     auto left = std::make_shared<int>(count);
@@ -214,7 +220,8 @@ int Game::Play(Script& script, uint32_t frameMilliseconds) {
     };
     const int result = WinMain();
     script.host_ = nullptr;
-    if (next < script.steps_.size()) ADD_FAILURE() << "the game ended at step " << next << " of the script";
+    if (next < script.steps_.size() && !script.steps_[next].gameEnds)
+        ADD_FAILURE() << "the game ended at step " << next << " of the script";
     return result;
 }
 

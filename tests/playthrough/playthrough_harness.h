@@ -51,6 +51,9 @@ public:
     Script& LoseFocus();
     // Types the characters (a box takes them; "\r" is Enter).
     Script& Type(const std::string& text);
+    // The last step: the game ends by itself within `maxFrames` frames (it
+    // cannot go on), which would otherwise fail the script.
+    Script& GameEnds(std::string what, int maxFrames);
 
 private:
     friend class Game;
@@ -59,6 +62,7 @@ private:
         std::function<void()> action;  // an action step when set
         std::function<bool()> done;    // else a wait
         int maxFrames = 0;
+        bool gameEnds = false;  // the game ending while it waits is its end
     };
     std::vector<Step> steps_;
     ScriptedHost* host_ = nullptr;  // while the game plays

@@ -1,8 +1,8 @@
 // Saves the content or the disk cannot serve, played through the real
 // program: a player whose saved scene the game no longer has continues at
-// the start of the node, and a save slot that cannot be read stays as it is
-// while the first player made goes to the next slot, the player hearing of
-// each once.
+// the start of the node, a damaged node entry stops the game with the save
+// untouched, and a save slot that cannot be read stays as it is while the
+// first player made goes to the next slot, the player hearing of each once.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "runtime/game_state.h"
 #include "runtime/node_data.h"
 #include "sample_steps.h"
+#include "support/temp_dir.h"
 
 using namespace playthrough;
 namespace fs = std::filesystem;
@@ -74,6 +75,50 @@ TEST(SavesPlaythrough, ASceneTheGameNoLongerHasContinuesAtTheNodesStart) {
     EXPECT_EQ(now.node, 2);
     EXPECT_EQ(now.counterA, 3);
     EXPECT_EQ(now.tags[0], 1);
+}
+
+// One byte of the text archive's directory: the entry of node 2's file now
+// names a node the game does not have. The start leaves Ada's save alone;
+// her "Continue" stops the game, naming the archive and the entry, and her
+// save keeps every byte.
+TEST(SavesPlaythrough, ADamagedNodeEntryStopsTheGameAndTheSaveKeepsEveryByte) {
+    Game game;
+    const fs::path archive = fs::current_path() / "data" / "text.dat";
+    std::string bytes = ReadWholeFile(archive);
+    const std::string entry = "text\\node2.txt";
+    const size_t at = bytes.find(entry);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + std::strlen("text\\node")] = '9';
+    WriteBytes(archive, bytes);
+
+    ProfileRecord saved{};
+    std::strcpy(saved.name, "Ada");
+    std::strcpy(saved.lastLocation, "node2_cellar");
+    saved.node = 2;
+    for (int i = 0; i < 8; ++i) saved.tags[i] = 1;
+    saved.convFlags[0] = 1;
+    saved.itemStates[0] = 2;
+    saved.hintCharge = 30;
+    const std::string save(reinterpret_cast<const char*>(&saved), sizeof saved);
+    WriteBytes(game.SaveFolder() / "slot0.vlm", save);
+
+    Script script;
+    ToTheMenu(script)
+        .Until("the menu is free", [] { return SettledIn("menu_main")() && NoBox(); }, kSteps)
+        .Do("the save as it was, with the menu up", [&] {
+            const std::vector<uint8_t> slot = game.ReadSlot(0);
+            EXPECT_EQ(std::string(slot.begin(), slot.end()), save);
+        })
+        .Click(kMenuX, kContinueY)
+        .GameEnds("the game stops", kSteps);
+    ::testing::internal::CaptureStderr();
+    const int status = game.Play(script);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_EQ(Told(err, "The game cannot go on: node 2 cannot start, as text\\node2.txt is not in data/text.dat."), 1u)
+        << err;
+    const std::vector<uint8_t> slot = game.ReadSlot(0);
+    EXPECT_EQ(std::string(slot.begin(), slot.end()), save) << "the save keeps every byte";
 }
 
 TEST(SavesPlaythrough, AnUnreadableSlotStaysAndTheFirstPlayerGoesBesideIt) {

@@ -540,15 +540,91 @@ INSTANTIATE_TEST_SUITE_P(
         NodeFileCase{"Whole", "events\nstart\tsound four\n", nullptr, ""},
         NodeFileCase{"StartInTheSharedFile", "tags\na\n", "events\nstart\tsound shared\n", ""},
         NodeFileCase{"Missing", nullptr, nullptr, "text\\node4.txt is not in data/text.dat"},
-        NodeFileCase{"NoStartEvent", "events\nbegin\tsound four\n", nullptr,
-                     "text\\node4.txt gives the node no \"start\" event"},
-        NodeFileCase{"AStartOutsideTheEvents", "tags\nstart\n", nullptr,
-                     "text\\node4.txt gives the node no \"start\" event"},
+        // A node may have no start event: it starts with an empty script.
+        NodeFileCase{"NoStartEvent", "events\nbegin\tsound four\n", nullptr, ""},
+        NodeFileCase{"AStartOutsideTheEvents", "tags\nstart\n", nullptr, ""},
         NodeFileCase{"Garbage", "\x89PNG\r\n\x1a\n\x01\x02", nullptr,
-                     "text\\node4.txt gives the node no \"start\" event (it names no section)"},
+                     "text\\node4.txt is damaged (it names no section)"},
+        NodeFileCase{"GarbageBesideASharedStart", "\x89PNG\r\n\x1a\n\x01\x02", "events\nstart\tsound shared\n",
+                     "text\\node4.txt is damaged (it names no section)"},
         NodeFileCase{"ABlankRowAboveTheEvents", "tags\na\n\nevents\nstart\tsound four\n", nullptr,
-                     "text\\node4.txt gives the node no \"start\" event (its rows end at the blank line 3, above "
-                     "sections it never reads)"}),
+                     "text\\node4.txt is damaged (its rows end at the blank line 3, above sections it never reads)"},
+        // The rows read hold the start: the blank line ends the file, as any may.
+        NodeFileCase{"ABlankRowBelowTheStart", "events\nstart\tsound four\n\ntags\na\n", nullptr, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A node without a start event to run is loaded for its rows, and the
+// script that started it goes on; when that script shows nothing after it
+// (a "New game" button whose script is 'node 4' alone), the player is told,
+// as for a damaged node file, and nothing of the profile changes.
+struct ScriptStartCase {
+    const char* name;
+    const char* nodeFour;
+    const char* shared;  // "text\\gen.txt", null for none
+    const char* script;
+    bool told;
+    std::vector<std::string> started;  // the commands started, when not told
+};
+
+void PrintTo(const ScriptStartCase& c, std::ostream* os) { *os << c.name; }
+
+class NodeStartedByAScript : public NodeFileTest, public ::testing::WithParamInterface<ScriptStartCase> {};
+
+TEST_P(NodeStartedByAScript, GoesOnWithTheScriptOrSaysThereIsNothingToShow) {
+    const ScriptStartCase& c = GetParam();
+    std::vector<std::pair<std::string, std::string>> files = {{"node4.txt", c.nodeFour}};
+    if (c.shared != nullptr) files.push_back({"gen.txt", c.shared});
+    Pack(files);
+    ProfileRecord& profile = gameState->CurrentProfile();
+    profile.node = 4;
+    profile.tags[0] = 7;
+    const ProfileRecord before = profile;
+    // What shows something waits, as a scene switch or a conversation would.
+    waiting = {"scene", "fade", "conv", "sound"};
+    ClearContentError();
+    ::testing::internal::CaptureStderr();
+    loop->RunScript(c.script, nullptr);
+    for (int i = 0; i < 10; ++i) Frame();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    if (c.told) {
+        EXPECT_TRUE(ContentErrorShown());
+        EXPECT_NE(err.find("velmora: The game cannot go on: node 4 cannot start, as text\\node4.txt gives the node "
+                           "no \"start\" event to run, and the script that starts it shows nothing after it."),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(std::memcmp(&profile, &before, sizeof profile), 0) << "the profile is as it was";
+        ClearContentError();
+        return;
+    }
+    EXPECT_FALSE(ContentErrorShown()) << err;
+    std::vector<std::string> commands;
+    for (const Started& s : started) commands.push_back(s.command);
+    EXPECT_EQ(commands, c.started);
+    EXPECT_EQ(GetNodeTag("a"), std::string(c.script) == "node" ? 7 : 0) << "the node's rows are loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NodeData, NodeStartedByAScript,
+    ::testing::Values(
+        ScriptStartCase{"LoadsTheRowsForAScene", "tags\na\n", nullptr, "node 4, fade out, scene cellar, fade in",
+                        false, {"node 4", "fade out"}},
+        ScriptStartCase{"LoadsTheRowsForAConversation", "events\nbegin\tsound x\ntags\na\n", nullptr,
+                        "node 4, conv mara", false, {"node 4", "conv mara"}},
+        ScriptStartCase{"AnEmptyStartBeforeAScene", "events\nstart\ntags\na\n", nullptr,
+                        "node 4, fade out, scene cellar, fade in", false, {"node 4", "fade out"}},
+        ScriptStartCase{"ItsStartShows", "events\nstart\tsound four\ntags\na\n", nullptr, "node 4", false,
+                        {"node 4", "sound four"}},
+        ScriptStartCase{"TheSharedStartShows", "tags\na\n", "events\nstart\tsound shared\n", "node 4", false,
+                        {"node 4", "sound shared"}},
+        ScriptStartCase{"ContinuedToAStartThatShows", "events\nstart\tsound four\ntags\na\n", nullptr, "node",
+                        false, {"node", "sound four"}},
+        ScriptStartCase{"NoStartAndNothingAfter", "tags\na\n", nullptr, "node 4", true, {}},
+        ScriptStartCase{"AnEmptyStartAndNothingAfter", "events\nstart\ntags\na\n", nullptr, "node 4", true, {}},
+        ScriptStartCase{"AStartOfBlanksAndNothingAfter", "events\nstart\t\" , \"\ntags\na\n", nullptr, "node 4",
+                        true, {}},
+        ScriptStartCase{"NoStartAndOnlyATagAfter", "tags\na\n", nullptr, "node 4, tag a 3, wait 0.01", true, {}},
+        ScriptStartCase{"ContinuedWithNoStartAndNothingAfter", "tags\na\n", nullptr, "node", true, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "engine/player_message.h"
 #include "fake/fake_audio.h"
 #include "platform/testing/read_faults.h"
 #include "shell_fixture.h"
@@ -297,13 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                                WriteArchive("text", TextFiles(kTitleRows, "\x7f\x45\x4c\x46\x02\x01\x01"));
                            },
                            {"node 1 cannot start",
-                            "text\\node1.txt gives the node no \"start\" event (it names no section)"}},
+                            "text\\node1.txt is damaged (it names no section)"}},
         DamagedContentCase{"ABlankRowWhereTheEventsStart",
                            [](const TempDir&) {
                                WriteArchive("text", TextFiles(kTitleRows, "tags\nseen\n\nstart\twait 0.05\n"
                                                                           "events\nstart\twait 0.05\n"));
                            },
-                           {"text\\node1.txt gives the node no \"start\" event (its rows end at the blank line 3, "
+                           {"text\\node1.txt is damaged (its rows end at the blank line 3, "
                             "above sections it never reads)"}},
         DamagedContentCase{"NodeFilePastTheEndOfItsArchive",
                            [](const TempDir& dir) { dir.Write("data/text.dat", LastFilePastTheEnd(TextFiles())); },
@@ -332,6 +333,165 @@ INSTANTIATE_TEST_SUITE_P(
                                                                   "scene hall_main")}});
                            },
                            {"the scene \"hall_main\"", "scenes\\hall\\hall_main.vlm is not in data/scenes.dat"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A player's save meets content that is whole or damaged in one place; the
+// start-up scene checks the players and continues the current one. Where
+// the game cannot go on, every save is left byte for byte; a place that an
+// intact install lacks moves only the place.
+const char* kNodeTwo = "events\nstart\tfade out, scene node2_hall, fade in\ntags\nseen\n";
+const char* kContinued = "action profiles, node";
+
+ArchiveFiles SavedGameText(const char* nodeTwoName = "text\\node2.txt", const char* nodeTwo = kNodeTwo) {
+    ArchiveFiles files = TextFiles();
+    files.emplace_back(nodeTwoName, nodeTwo);
+    return files;
+}
+
+// The cellar, where Ada saved, comes last, so a damaged directory can place
+// it past the end.
+ArchiveFiles SavedGameScenes(bool withCellar = true) {
+    ArchiveFiles files = {
+        {"scenes\\splash\\splash_screen.vlm", SceneFile("scenes\\splash\\splash_screen.vlm", kContinued, "mainmenu")},
+        {"scenes\\node2\\node2_hall.vlm", SceneFile("scenes\\node2\\node2_hall.vlm")}};
+    if (withCellar) files.emplace_back("scenes\\node2\\node2_cellar.vlm", SceneFile("scenes\\node2\\node2_cellar.vlm"));
+    return files;
+}
+
+ProfileRecord Player(const char* name, const char* place) {
+    ProfileRecord record{};
+    std::strcpy(record.name, name);
+    std::strncpy(record.lastLocation, place, sizeof record.lastLocation - 1);
+    for (int i = 0; i < 64; ++i) record.tags[i] = uint8_t(i + 1);
+    record.convFlags[3] = 1;
+    record.itemStates[2] = 2;
+    record.node = 2;
+    record.counterA = 4;
+    record.counterB = 7;
+    record.tutorialsSkipped = 1;
+    record.hintCharge = 21;
+    record.skipCharge = 42;
+    return record;
+}
+
+std::string Bytes(const ProfileRecord& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+struct SavedGameCase {
+    const char* name;
+    std::function<void(const TempDir&)> arrange;
+    std::string slotZero;  // the current player's save
+    // The game cannot go on: status 1 and every save as it was.
+    bool stops;
+    // The one message box's text (on one line) and caption; empty for none.
+    std::string told, caption;
+    // When it goes on: whose progress slot 0 holds afterwards, and where.
+    const char* player;
+    const char* placeAfter;
+};
+
+void PrintTo(const SavedGameCase& c, std::ostream* os) { *os << c.name; }
+
+class SavedGames : public ContentTest, public ::testing::WithParamInterface<SavedGameCase> {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        WriteArchive("text", SavedGameText());
+        WriteArchive("scenes", SavedGameScenes());
+    }
+    ScopedEnv debugLog{"VELMORA_DEBUG_LOG"};
+};
+
+TEST_P(SavedGames, KeepEveryPlayersProgress) {
+    const SavedGameCase& c = GetParam();
+    content.Write(SlotFile(0), c.slotZero);
+    const ProfileRecord bob = Player("Bob", "node2_hall");
+    content.Write(SlotFile(1), Bytes(bob));
+    c.arrange(content);
+    debugLog.Set("1");
+    const auto before = UserFiles(content);
+
+    const int status = Run(300);
+
+    ASSERT_EQ(host.boxes.size(), c.told.empty() ? 0u : 1u);
+    if (!c.told.empty()) {
+        EXPECT_EQ(MessageOneLine(host.boxes[0].text), c.told);
+        EXPECT_EQ(host.boxes[0].caption, c.caption);
+        EXPECT_NE(err.find("velmora: " + c.told + "\n"), std::string::npos) << "the same line on standard error";
+    }
+    if (c.stops) {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(UserFiles(content), before) << "no save file is written, moved or made";
+        return;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_GE(framesRun, 300);
+    const std::string slot = content.Read(SlotFile(0));
+    ASSERT_EQ(slot.size(), sizeof(ProfileRecord));
+    const ProfileRecord& after = *reinterpret_cast<const ProfileRecord*>(slot.data());
+    const ProfileRecord saved = Player(c.player, "");
+    EXPECT_STREQ(after.name, c.player);
+    EXPECT_STREQ(after.lastLocation, c.placeAfter);
+    EXPECT_EQ(std::memcmp(after.tags, saved.tags, sizeof saved.tags), 0) << "the tags stay";
+    EXPECT_EQ(std::memcmp(after.convFlags, saved.convFlags, sizeof saved.convFlags), 0);
+    EXPECT_EQ(std::memcmp(after.itemStates, saved.itemStates, sizeof saved.itemStates), 0);
+    EXPECT_EQ(after.node, 2);
+    EXPECT_EQ(after.counterA, 4);
+    EXPECT_EQ(after.counterB, 7);
+    EXPECT_EQ(after.tutorialsSkipped, 1);
+    // Charges fill while the player plays.
+    EXPECT_GE(after.hintCharge, 21);
+    EXPECT_GE(after.skipCharge, 42);
+    if (std::string(c.player) == "Ada") {
+        EXPECT_EQ(content.Read(SlotFile(1)), Bytes(bob)) << "a player not played is not written";
+    } else {
+        // A damaged slot is removed, with the notice, and Bob closes up to it.
+        EXPECT_FALSE(std::filesystem::exists(content.path() / SlotFile(1)));
+        EXPECT_NE(err.find("SpawnNextEvent: buttonbox 4 corrupt2"), std::string::npos) << err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, SavedGames,
+    ::testing::Values(
+        SavedGameCase{"AllWell", [](const TempDir&) {}, Bytes(Player("Ada", "node2_cellar")), false, "", "", "Ada",
+                      "node2_cellar"},
+        // One byte of the node file's directory entry changed.
+        SavedGameCase{"NodeFileMissing",
+                      [](const TempDir&) { WriteArchive("text", SavedGameText("text\\node9.txt")); },
+                      Bytes(Player("Ada", "node2_cellar")), true,
+                      "The game cannot go on: node 2 cannot start, as text\\node2.txt is not in data/text.dat.",
+                      "Error", "", ""},
+        SavedGameCase{"NodeFileDamaged",
+                      [](const TempDir&) {
+                          WriteArchive("text", SavedGameText("text\\node2.txt", "\x7f\x45\x4c\x46\x02\x01\x01"));
+                      },
+                      Bytes(Player("Ada", "node2_cellar")), true,
+                      "The game cannot go on: node 2 cannot start, as text\\node2.txt is damaged (it names no "
+                      "section).",
+                      "Error", "", ""},
+        SavedGameCase{"NodeFilePastTheEnd",
+                      [](const TempDir& dir) { dir.Write("data/text.dat", LastFilePastTheEnd(SavedGameText())); },
+                      Bytes(Player("Ada", "node2_cellar")), true,
+                      "The game cannot go on: node 2 cannot start, as text\\node2.txt is not in data/text.dat, which "
+                      "is damaged (its directory places 1 of its 3 files past the end of the file).",
+                      "Error", "", ""},
+        SavedGameCase{"SceneEntryPastTheEnd",
+                      [](const TempDir& dir) { dir.Write("data/scenes.dat", LastFilePastTheEnd(SavedGameScenes())); },
+                      Bytes(Player("Ada", "node2_cellar")), true,
+                      "The game cannot go on: the scene \"node2_cellar\" cannot be shown, as "
+                      "scenes\\node2\\node2_cellar.vlm is not in data/scenes.dat, which is damaged (its directory "
+                      "places 1 of its 3 files past the end of the file).",
+                      "Error", "", ""},
+        SavedGameCase{"SceneGone", [](const TempDir&) { WriteArchive("scenes", SavedGameScenes(false)); },
+                      Bytes(Player("Ada", "node2_cellar")), false,
+                      "Ada's saved place (the scene \"node2_cellar\") is not in this game; Ada goes on at the start "
+                      "of node 2.",
+                      "Notice", "Ada", "node2_hall"},
+        SavedGameCase{"ZeroFilledSlot", [](const TempDir&) {}, std::string(sizeof(ProfileRecord), '\0'), false, "",
+                      "", "Bob", "node2_hall"},
+        SavedGameCase{"NamelessSave", [](const TempDir&) {}, Bytes(Player("", "node2_cellar")), false, "", "", "Bob", "node2_hall"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Sounds and the pictures that only decorate (the fixture's interface

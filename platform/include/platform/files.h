@@ -91,6 +91,10 @@ constexpr long kReadFailed = -2;
 constexpr long kReadMissing = -3;
 long ReadFileBounded(const std::string& path, void* buffer, size_t capacity, std::string* error = nullptr);
 
+// Why a folder cannot be read (its files listed or looked up), as words for
+// a message ("Permission denied"); empty when it can, or when it is not there.
+std::string FolderReadProblem(const std::string& path);
+
 // Removes the temporary files that WriteFileAtomic for `path` left behind
 // when the process was killed before its rename: exactly the names it makes,
 // nothing else. Returns how many went.
