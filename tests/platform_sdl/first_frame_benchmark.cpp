@@ -23,50 +23,13 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "x_server.h"
 
 namespace {
 
 constexpr double kGoal = 1.5;
 constexpr int kRuns = 9;
 constexpr int kFrameTimeoutMs = 20000;
-
-// An X server of our own; its display is empty when none could be started.
-class XServer {
-public:
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int devNull = open("/dev/null", O_WRONLY);
-            if (devNull >= 0) dup2(devNull, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    ~XServer() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // Starts the program and waits for its first frame; milliseconds, or a
 // negative figure when no frame came.
@@ -122,7 +85,7 @@ void WriteOptions(const std::filesystem::path& userData, bool fullscreen) {
 void BM_StartToFirstFrame(benchmark::State& state) {
     const bool fullscreen = state.range(0) != 0;
     state.SetLabel(fullscreen ? "fullscreen" : "windowed");
-    const XServer x;
+    const velmora_test::XServer x;
     if (x.Display().empty()) return state.SkipWithError("no X server (Xvfb) could be started");
     TempDir dir;
     const std::filesystem::path game = dir.path() / "game";
