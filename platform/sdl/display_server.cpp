@@ -19,6 +19,7 @@ struct XFunctions {
     decltype(&XGetWindowProperty) getWindowProperty = nullptr;
     decltype(&XFree) free = nullptr;
     decltype(&XGetGeometry) getGeometry = nullptr;
+    decltype(&XSetErrorHandler) setErrorHandler = nullptr;
     bool loaded = false;
 };
 
@@ -38,11 +39,29 @@ const XFunctions& X() {
         Resolve(library, "XGetWindowProperty", f.getWindowProperty);
         Resolve(library, "XFree", f.free);
         Resolve(library, "XGetGeometry", f.getGeometry);
-        f.loaded = f.openDisplay && f.closeDisplay && f.internAtom && f.getWindowProperty && f.free && f.getGeometry;
+        Resolve(library, "XSetErrorHandler", f.setErrorHandler);
+        f.loaded = f.openDisplay && f.closeDisplay && f.internAtom && f.getWindowProperty && f.free &&
+                   f.getGeometry && f.setErrorHandler;
         return f;
     }();
     return functions;
 }
+
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// A window manager that has gone leaves its check window named on the root
+// window; asking about a window that is gone must not end the game, as the
+// X library's own error handler would.
+class IgnoredErrors {
+public:
+    IgnoredErrors() : previous_(X().setErrorHandler(IgnoreError)) {}
+    IgnoredErrors(const IgnoredErrors&) = delete;
+    IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+    ~IgnoredErrors() { X().setErrorHandler(previous_); }
+
+private:
+    XErrorHandler previous_;
+};
 
 bool DriverIsX11() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -95,6 +114,7 @@ DrawableSize RealDrawableSize(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (X().loaded && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        const IgnoredErrors ignored;
         ::Window root = 0;
         int x = 0, y = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
@@ -119,6 +139,7 @@ bool DesktopOffersFullscreen() {
     if (!DriverIsX11() || !X().loaded) return true;
     Display* display = X().openDisplay(nullptr);
     if (!display) return true;
+    const IgnoredErrors ignored;
     const bool offered = WindowManagerOffersFullscreen(display);
     X().closeDisplay(display);
     return offered;

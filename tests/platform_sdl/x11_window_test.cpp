@@ -142,6 +142,14 @@ TEST_F(X11WindowTest, AFullscreenRequestThatDoesNotTakePlaysInTheWindowItLeft) {
     EXPECT_EQ(x.WindowSize(window).width, 800);
 }
 
+TEST_F(X11WindowTest, AWindowManagerThatHasGoneLeavesTheGameInItsWindow) {
+    x.LeaveAGoneWindowManager();
+    Open(true);
+    EXPECT_EQ(x.WindowSize(window).width, 800);
+    DrawFrame();
+    EXPECT_TRUE(ColourNear(x.Pixel(window, 790, 590), kBottomRight, 8));
+}
+
 struct ResizeCase {
     int width;
     int height;

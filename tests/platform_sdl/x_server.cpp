@@ -130,3 +130,20 @@ void XServer::Click(SDL_Window* window, int x, int y) {
 }
 
 }  // namespace velmora_test
+
+namespace velmora_test {
+
+void XServer::LeaveAGoneWindowManager() {
+    if (!Connect()) return;
+    ::Display* display = AsDisplay(connection_);
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window gone = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const unsigned long value = gone;
+    XChangeProperty(display, root, check, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display, False);
+}
+
+}  // namespace velmora_test

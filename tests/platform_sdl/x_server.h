@@ -38,6 +38,9 @@ public:
     void Resize(SDL_Window* window, int width, int height);
     void MovePointer(SDL_Window* window, int x, int y);
     void Click(SDL_Window* window, int x, int y);
+    // What a window manager that has gone leaves behind: the root window
+    // names a check window that is no more.
+    void LeaveAGoneWindowManager();
 
 private:
     bool Connect();
