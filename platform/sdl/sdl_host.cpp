@@ -292,10 +292,12 @@ private:
     }
 
     // "Screen" coordinates: the desktop's in a window, the logical screen
-    // itself in fullscreen, as with an 800 x 600 display mode.
+    // itself in fullscreen, as with an 800 x 600 display mode. A game that
+    // asked for fullscreen takes them so even where the desktop refused.
     Point ScreenOrigin() const {
         Point origin;
-        if (context_->window && !context_->Fullscreen()) SDL_GetWindowPosition(context_->window, &origin.x, &origin.y);
+        if (context_->window && !context_->fullscreenAsked)
+            SDL_GetWindowPosition(context_->window, &origin.x, &origin.y);
         return origin;
     }
 

@@ -137,6 +137,11 @@ TEST_F(X11WindowTest, AFullscreenRequestThatDoesNotTakePlaysInTheWindowItLeft) {
     const platform::Point p = ClickAt(700, 500);
     EXPECT_EQ(p.x, 700);
     EXPECT_EQ(p.y, 500);
+    // The game asked for fullscreen and takes the pointer's screen position
+    // as its own, as on an 800 x 600 display mode.
+    const platform::Point screen = host->GetCursorPos();
+    EXPECT_EQ(screen.x, 700);
+    EXPECT_EQ(screen.y, 500);
     // Asked again (a device reset does), the mode is not asked for again.
     host->SetWindowStyle(true);
     EXPECT_EQ(x.WindowSize(window).width, 800);
