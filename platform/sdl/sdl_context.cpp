@@ -93,7 +93,11 @@ void SdlContext::KeepFullscreenIfGranted(DrawableSize before, DrawableSize windo
     if (BelievedSize(window) != windowed) SDL_SetWindowSize(window, windowed.width, windowed.height);
 }
 
-Uint32 SdlContext::RendererWindowFlags() {
+Uint32 SdlContext::RendererWindowFlags() const {
+    // Headless drivers wait on nothing, and the offscreen driver's OpenGL
+    // surface keeps the size its window had when first made for OpenGL: the
+    // window is left for the renderer to make again at the size it has then.
+    if (Headless()) return 0;
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     // Unnamed, SDL takes its OpenGL renderer first wherever there is one.
     if (!driver || *driver == '\0' || SDL_strcasecmp(driver, "opengl") == 0) return SDL_WINDOW_OPENGL;

@@ -41,7 +41,7 @@ struct SdlContext {
     // The window flags the renderer will want (OpenGL for SDL's OpenGL
     // renderers): a window made without them is made again by SDL when the
     // renderer comes, re-sized, moved, shown and made fullscreen once more.
-    static Uint32 RendererWindowFlags();
+    Uint32 RendererWindowFlags() const;
     // Puts the identity ramp back when this program changed the gamma.
     void RestoreGamma();
 

@@ -100,7 +100,7 @@ sdl::DrawableSize WindowedSize(const WindowDesc& desc) {
 // there, and so would SDL making the window again for its renderer.
 // A fullscreen game on a desktop that cannot make it fullscreen plays in a
 // window centred on it.
-SDL_Window* MakeWindow(const WindowDesc& desc, bool fullscreen) {
+SDL_Window* MakeWindow(const sdl::SdlContext& context, const WindowDesc& desc, bool fullscreen) {
     const sdl::DrawableSize size = WindowedSize(desc);
     const Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // The position asked for is the frame's; the frame is not known before
@@ -108,7 +108,7 @@ SDL_Window* MakeWindow(const WindowDesc& desc, bool fullscreen) {
     const int x = fullscreen ? int(SDL_WINDOWPOS_UNDEFINED) : desc.fullscreen ? int(SDL_WINDOWPOS_CENTERED) : desc.x;
     const int y = fullscreen ? int(SDL_WINDOWPOS_UNDEFINED) : desc.fullscreen ? int(SDL_WINDOWPOS_CENTERED) : desc.y;
     const std::string title = BoundedTitle(desc.title);
-    if (const Uint32 rendererFlags = sdl::SdlContext::RendererWindowFlags(); rendererFlags != 0) {
+    if (const Uint32 rendererFlags = context.RendererWindowFlags(); rendererFlags != 0) {
         if (SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, size.width, size.height, flags | rendererFlags))
             return window;
     }
@@ -416,7 +416,7 @@ private:
 bool SdlHost::CreateMainWindow(const WindowDesc& desc) {
     if (!proc_ || context_->window || !context_->EnsureVideo()) return false;
     const bool fullscreen = desc.fullscreen && sdl::DesktopOffersFullscreen();
-    SDL_Window* window = MakeWindow(desc, fullscreen);
+    SDL_Window* window = MakeWindow(*context_, desc, fullscreen);
     if (!window) return false;
     context_->window = window;
     context_->fullscreenAsked = desc.fullscreen;
