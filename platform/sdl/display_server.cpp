@@ -78,9 +78,13 @@ unsigned long ReadAtoms(Display* display, ::Window window, Atom property, Atom t
                               &after, &data) != Success)
         return 0;
     unsigned long kept = 0;
+    // Values of format 32 come as longs.
     if (data && format == 32 && actualType == type) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);
-        for (; kept < count && kept < most; ++kept) out[kept] = Atom(values[kept]);
+        for (; kept < count && kept < most; ++kept) {
+            unsigned long value = 0;
+            std::memcpy(&value, data + kept * sizeof value, sizeof value);
+            out[kept] = Atom(value);
+        }
     }
     if (data) X().free(data);
     return kept;
