@@ -2,9 +2,9 @@
 // in a sample game's content folder) until its first frame is presented,
 // against a bare SDL program that loads the same libraries, makes a window
 // and a renderer and presents one frame (first_frame_bare.cpp). Both run on
-// an X server of their own (Xvfb, 1280 x 1024, no window manager), where
-// SDL waits for a window manager that is not there whenever a window is
-// re-sized, moved or shown again. Runs interleave, one of each at a time;
+// an X server of their own (Xvfb, 1280 x 1024): with no window manager,
+// where SDL waits for one that is not there whenever a window is re-sized,
+// moved, shown again or made fullscreen, and with one (openbox). Runs interleave, one of each at a time;
 // the figures are medians. "ratio" is the game's time over the bare
 // program's, "goal" the most it should be.
 #include <benchmark/benchmark.h>
@@ -81,18 +81,21 @@ void WriteOptions(const std::filesystem::path& userData, bool fullscreen) {
     std::ofstream(folder / "options.vlm", std::ios::binary).write(options, sizeof options);
 }
 
-// Argument: 1 fullscreen (the game's default), 0 windowed.
+// Arguments: fullscreen (1, the game's default) or windowed (0); without (0)
+// or with (1) a window manager.
 void BM_StartToFirstFrame(benchmark::State& state) {
     const bool fullscreen = state.range(0) != 0;
-    state.SetLabel(fullscreen ? "fullscreen" : "windowed");
-    const velmora_test::XServer x;
+    const bool windowManager = state.range(1) != 0;
+    velmora_test::XServer x;
     if (x.Display().empty()) return state.SkipWithError("no X server (Xvfb) could be started");
+    if (windowManager && !x.StartWindowManager()) return state.SkipWithError("no window manager (openbox)");
     TempDir dir;
     const std::filesystem::path game = dir.path() / "game";
     const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
                              game.string() + "' > /dev/null";
     if (std::system(make.c_str()) != 0) return state.SkipWithError("velmora-sample failed");
     const std::string mode = fullscreen ? "fullscreen" : "windowed";
+    const std::string desktop = windowManager ? ", openbox" : ", no window manager";
     std::vector<double> played, bare;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
@@ -117,9 +120,14 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["bare_ms"] = bareMs;
     state.counters["ratio"] = gameMs / bareMs;
     state.counters["goal"] = kGoal;
-    state.SetLabel(mode + (gameMs / bareMs <= kGoal ? ", within the goal" : ", over the goal"));
+    state.SetLabel(mode + desktop + (gameMs / bareMs <= kGoal ? ", within the goal" : ", over the goal"));
 }
-BENCHMARK(BM_StartToFirstFrame)->ArgName("fullscreen")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToFirstFrame)
+    ->ArgNames({"fullscreen", "wm"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -58,6 +58,10 @@ XServer::XServer(const char* screen) {
 
 XServer::~XServer() {
     if (connection_) XCloseDisplay(AsDisplay(connection_));
+    if (windowManager_ > 0) {
+        kill(windowManager_, SIGTERM);
+        waitpid(windowManager_, nullptr, 0);
+    }
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
@@ -144,6 +148,41 @@ void XServer::LeaveAGoneWindowManager() {
     XChangeProperty(display, root, check, XA_WINDOW, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&value), 1);
     XSync(display, False);
+}
+
+}  // namespace velmora_test
+
+namespace velmora_test {
+
+bool XServer::StartWindowManager() {
+    if (!Connect()) return false;
+    windowManager_ = fork();
+    if (windowManager_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) {
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        setenv("DISPLAY", display_.c_str(), 1);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (windowManager_ < 0) return false;
+    ::Display* display = AsDisplay(connection_);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int i = 0; i < 500 && waitpid(windowManager_, nullptr, WNOHANG) == 0; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data);
+        if (data) XFree(data);
+        if (count == 1) return true;
+        usleep(10000);
+    }
+    return false;
 }
 
 }  // namespace velmora_test

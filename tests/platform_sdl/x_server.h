@@ -22,6 +22,9 @@ public:
     ~XServer();
 
     const std::string& Display() const { return display_; }
+    // Starts a window manager on the server (openbox) and waits until it
+    // has taken the screen; false where there is none.
+    bool StartWindowManager();
     // Points SDL at this server (the x11 video driver, DISPLAY).
     void UseForSdl() const;
 
@@ -46,6 +49,7 @@ private:
     bool Connect();
 
     pid_t pid_ = -1;
+    pid_t windowManager_ = -1;
     std::string display_;
     void* connection_ = nullptr;  // the test's own Display
 };
