@@ -65,18 +65,49 @@ bool SdlContext::Fullscreen() const {
 
 void SdlContext::SetFullscreen(bool fullscreen) {
     if (!window) return;
-    if (fullscreen == Fullscreen()) {
-        if (!fullscreen) RestoreGamma();
+    if (fullscreen == fullscreenAsked) {
+        if (!Fullscreen()) RestoreGamma();
         return;
     }
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (fullscreen) return;
+    fullscreenAsked = fullscreen;
+    if (fullscreen) {
+        if (!DesktopOffersFullscreen()) return;
+        const DrawableSize before = RealDrawableSize(window);
+        const DrawableSize windowed = BelievedSize(window);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        KeepFullscreenIfGranted(before, windowed);
+        return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
     RestoreGamma();
     // Not every driver gives the window its size back; the client area of a
     // window is always the logical screen.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w != kLogicalWidth || h != kLogicalHeight) SDL_SetWindowSize(window, kLogicalWidth, kLogicalHeight);
+    if (BelievedSize(window) != DrawableSize{kLogicalWidth, kLogicalHeight})
+        SDL_SetWindowSize(window, kLogicalWidth, kLogicalHeight);
+}
+
+void SdlContext::KeepFullscreenIfGranted(DrawableSize before, DrawableSize windowed) {
+    if (!window || !Fullscreen() || RealDrawableSize(window) != before) return;
+    SDL_SetWindowFullscreen(window, 0);
+    // SDL keeps the display's size as the window's: it is told the real one.
+    if (BelievedSize(window) != windowed) SDL_SetWindowSize(window, windowed.width, windowed.height);
+}
+
+Uint32 SdlContext::RendererWindowFlags() const {
+    // Headless drivers wait on nothing, and the offscreen driver's OpenGL
+    // surface keeps the size its window had when first made for OpenGL: the
+    // window is left for the renderer to make again at the size it has then.
+    if (Headless()) return 0;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    // Unnamed, SDL takes its OpenGL renderer first wherever there is one.
+    if (!driver || *driver == '\0' || SDL_strcasecmp(driver, "opengl") == 0) return SDL_WINDOW_OPENGL;
+    if (SDL_strcasecmp(driver, "opengles2") == 0) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        return SDL_WINDOW_OPENGL;
+    }
+    return 0;
 }
 
 void SdlContext::RestoreGamma() {

@@ -99,7 +99,6 @@ private:
     void BeginFrame();
     // Back to drawing into the window, the frame target given up.
     void DropFrameTarget();
-    void ApplyWindowMode(bool windowed);
 
     // A Managed texture's copy of its texels, not cleared when made: the
     // slot says which part holds texels (the rest is clear until written),

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "display_server.h"
 #include "instance_guard.h"
 #include "platform/sdl_platform.h"
 #include "sdl_context.h"
@@ -89,6 +90,32 @@ void SetGeneratedIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+sdl::DrawableSize WindowedSize(const WindowDesc& desc) {
+    return sdl::DrawableSize{desc.clientWidth > 0 ? desc.clientWidth : kLogicalWidth,
+                             desc.clientHeight > 0 ? desc.clientHeight : kLogicalHeight};
+}
+
+// The window at its final size, place and mode, shown once. Every later
+// re-size, move or show waits on X11 for a window manager that may not be
+// there, and so would SDL making the window again for its renderer.
+// A fullscreen game on a desktop that cannot make it fullscreen plays in a
+// window centred on it.
+SDL_Window* MakeWindow(const sdl::SdlContext& context, const WindowDesc& desc, bool fullscreen) {
+    const sdl::DrawableSize size = WindowedSize(desc);
+    const Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // The position asked for is the frame's; the frame is not known before
+    // the window is shown, and the desktop puts it round the client area.
+    const int x = fullscreen ? int(SDL_WINDOWPOS_UNDEFINED) : desc.fullscreen ? int(SDL_WINDOWPOS_CENTERED) : desc.x;
+    const int y = fullscreen ? int(SDL_WINDOWPOS_UNDEFINED) : desc.fullscreen ? int(SDL_WINDOWPOS_CENTERED) : desc.y;
+    const std::string title = BoundedTitle(desc.title);
+    if (const Uint32 rendererFlags = context.RendererWindowFlags(); rendererFlags != 0) {
+        if (SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, size.width, size.height, flags | rendererFlags))
+            return window;
+    }
+    // No OpenGL to be had: the renderer will be one that needs none.
+    return SDL_CreateWindow(title.c_str(), x, y, size.width, size.height, flags);
+}
+
 class SdlHost final : public Host {
 public:
     SdlHost() : context_(std::make_shared<sdl::SdlContext>()), start_(Clock::now()) {}
@@ -145,28 +172,30 @@ public:
     void SetWindowStyle(bool fullscreen) override {
         if (!context_->window) return;
         context_->SetFullscreen(fullscreen);
-        if (!fullscreen) SDL_SetWindowAlwaysOnTop(context_->window, SDL_FALSE);
+        if (!fullscreen && (SDL_GetWindowFlags(context_->window) & SDL_WINDOW_ALWAYS_ON_TOP))
+            SDL_SetWindowAlwaysOnTop(context_->window, SDL_FALSE);
         ApplyCursorClip();
     }
 
     void SetWindowSize(int width, int height) override {
         if (!context_->window) return;
         const Rect b = Borders();
-        const int w = width - b.left - b.right;
-        const int h = height - b.top - b.bottom;
-        if (w > 0 && h > 0) SDL_SetWindowSize(context_->window, w, h);
+        ResizeClient(width - b.left - b.right, height - b.top - b.bottom);
     }
 
+    // Only what is not so already: on X11 each change waits for the window
+    // manager.
     void PlaceWindow(int x, int y, int width, int height) override {
         SDL_Window* window = context_->window;
         if (!window) return;
         const Rect b = Borders();
-        const int w = width - b.left - b.right;
-        const int h = height - b.top - b.bottom;
-        if (w > 0 && h > 0) SDL_SetWindowSize(window, w, h);
-        SDL_SetWindowPosition(window, x + b.left, y + b.top);
-        SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
-        SDL_ShowWindow(window);
+        ResizeClient(width - b.left - b.right, height - b.top - b.bottom);
+        int nowX = 0, nowY = 0;
+        SDL_GetWindowPosition(window, &nowX, &nowY);
+        if (nowX != x + b.left || nowY != y + b.top) SDL_SetWindowPosition(window, x + b.left, y + b.top);
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        if (flags & SDL_WINDOW_ALWAYS_ON_TOP) SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
+        if (flags & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window);
     }
 
     Rect AdjustWindowRect(const Rect& client, bool fullscreen) override {
@@ -248,6 +277,11 @@ private:
         return index >= 0 ? index : 0;
     }
 
+    void ResizeClient(int w, int h) {
+        if (w > 0 && h > 0 && sdl::BelievedSize(context_->window) != sdl::DrawableSize{w, h})
+            SDL_SetWindowSize(context_->window, w, h);
+    }
+
     // The frame around the client area; zero when SDL cannot tell.
     Rect Borders() const {
         int top = 0, left = 0, bottom = 0, right = 0;
@@ -258,10 +292,12 @@ private:
     }
 
     // "Screen" coordinates: the desktop's in a window, the logical screen
-    // itself in fullscreen, as with an 800 x 600 display mode.
+    // itself in fullscreen, as with an 800 x 600 display mode. A game that
+    // asked for fullscreen takes them so even where the desktop refused.
     Point ScreenOrigin() const {
         Point origin;
-        if (context_->window && !context_->Fullscreen()) SDL_GetWindowPosition(context_->window, &origin.x, &origin.y);
+        if (context_->window && !context_->fullscreenAsked)
+            SDL_GetWindowPosition(context_->window, &origin.x, &origin.y);
         return origin;
     }
 
@@ -379,18 +415,14 @@ private:
 
 bool SdlHost::CreateMainWindow(const WindowDesc& desc) {
     if (!proc_ || context_->window || !context_->EnsureVideo()) return false;
-    const int w = desc.clientWidth > 0 ? desc.clientWidth : kLogicalWidth;
-    const int h = desc.clientHeight > 0 ? desc.clientHeight : kLogicalHeight;
-    const Uint32 flags = SDL_WINDOW_SHOWN | (desc.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    const int x = desc.fullscreen ? int(SDL_WINDOWPOS_UNDEFINED) : desc.x;
-    const int y = desc.fullscreen ? int(SDL_WINDOWPOS_UNDEFINED) : desc.y;
-    SDL_Window* window = SDL_CreateWindow(BoundedTitle(desc.title).c_str(), x, y, w, h, flags);
+    const bool fullscreen = desc.fullscreen && sdl::DesktopOffersFullscreen();
+    SDL_Window* window = MakeWindow(*context_, desc, fullscreen);
     if (!window) return false;
     context_->window = window;
-    // The position given is the frame's; SDL places the client area.
-    if (!desc.fullscreen) {
-        const Rect b = Borders();
-        if (b.left != 0 || b.top != 0) SDL_SetWindowPosition(window, desc.x + b.left, desc.y + b.top);
+    context_->fullscreenAsked = desc.fullscreen;
+    if (fullscreen) {
+        const sdl::DrawableSize windowed = WindowedSize(desc);
+        context_->KeepFullscreenIfGranted(windowed, windowed);
     }
     if (desc.iconResource != 0 || classIcon_ != 0) SetGeneratedIcon(window);
     translator_.Attach(SDL_GetWindowID(window), context_->Headless());
