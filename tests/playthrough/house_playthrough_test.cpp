@@ -29,6 +29,8 @@ TEST(HousePlaythrough, TheOpenedChestAndTheSearchedStudyStaySoInAContinuedGame) 
     Script script;
     ToTheHall(script, "Ada")
         .Click(kChestX, kChestY)
+        .Until("Mara on the open chest", RowUp("chest_found"), 20 * kSteps)
+        .Click(400, 560)  // her voice ends it only in real time
         .Until("the chest opened", [&] { return Settled() && (openedAtOnce = Shown("open_chest")); }, kSteps)
         // The study searched (its search has a playthrough of its own).
         .Do("the study searched", [] { gEventLoop->RunScript("tag study_searched", nullptr); })

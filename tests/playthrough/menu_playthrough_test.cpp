@@ -121,6 +121,8 @@ TEST(MenuPlaythrough, AGameQuitInNode2ContinuesAtItsPlaceWithItsTags) {
         .Do("a new player has nothing to continue", [&] { continueBeforePlay = ContinueShown(); });
     NewGameToTheHall(first)
         .Click(kChestX, kChestY)
+        .Until("Mara on the open chest", RowUp("chest_found"), 20 * kSteps)
+        .Click(400, 560)  // her voice ends it only in real time
         .Until("the chest opened", [] { return Settled() && GetNodeTag("chest_opened") == 1; }, kSteps)
         // Nothing is left to hint at in the hall: a generic remark.
         .Do("charge the hint", [] { gInterface->hintCharge = 30.0f; })
@@ -212,6 +214,8 @@ TEST(MenuPlaythrough, TwoPlayersEachKeepTheirOwnProgress) {
     Script script;
     ToTheHall(script, "Ada", nullptr, platform::vk::Escape)
         .Click(kChestX, kChestY)  // Ada opens the chest
+        .Until("Mara on the open chest", RowUp("chest_found"), 20 * kSteps)
+        .Click(400, 560)  // her voice ends it only in real time
         .Until("the chest opened", [] { return Settled() && GetNodeTag("chest_opened") == 1; }, kSteps);
     // A second player through the profile box and its name box.
     ToTheProfileBox(script)

@@ -104,6 +104,8 @@ TEST(SampleInterfacePlaythrough, HintTakeUseSkipAndMenu) {
         .Until("the hall again", SettledIn("node1_hall"), kSteps)
         .Do("charge the skip", [] { gInterface->skipCharge = 60.0f; })
         .Click(753, 34)  // the skip button
+        .Until("Mara on the open chest", RowUp("chest_found"), 20 * kSteps)
+        .Click(400, 560)  // her voice ends it only in real time
         .Until("the chest opened by the skip", [] { return Settled() && GetNodeTag("chest_opened") == 1; }, kSteps)
         .Do("the skip is spent", [&] {
             chestOpened = GetNodeTag("chest_opened");

@@ -134,6 +134,8 @@ TEST(SamplePlaythrough, FromTheLogosThroughNodeOneToTheCellar) {
             doorHighlighted = glow && glow->IsVisible();
         })
         .Click(400, 376)  // the chest
+        .Until("Mara on the open chest", RowUp("chest_found"), 20 * kSteps)
+        .Click(400, 560)  // her voice ends it only in real time
         .Until("the chest opened", [] { return Settled() && GetNodeTag("chest_opened") == 1; }, kSteps)
         .Do("look at the chest", [&] {
             CGameObject* glow = Find("door_glow");

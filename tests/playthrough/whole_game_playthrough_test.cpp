@@ -85,6 +85,8 @@ TEST(WholeGamePlaythrough, FromNewGameThroughTheThreeChaptersToTheCreditsAndTheM
     ToTheHall(house, "Ada")
         .Do("the stairs are barred", [&] { gateBefore = Shown("cellar_gate"); })
         .Click(kChestX, kChestY)
+        .Until("Mara on the open chest", RowUp("chest_found"), 20 * kSteps)
+        .Click(400, 560)  // her voice ends it only in real time
         .Until("the chest opened", [] { return Settled() && GetNodeTag("chest_opened") == 1; }, kSteps);
     AskTheWayOn(house, {kStairsX, kStairsY}, "not_mara", "node1_hall", heard);
     HearMara(house);

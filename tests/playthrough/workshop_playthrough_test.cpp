@@ -487,6 +487,8 @@ TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
                },
                kSteps)
         .Until("the lid raised", [&] { return first.shown = FullyShown("crank_done"); }, kSteps)
+        .Until("Mara on the turned well", RowUp("well_up"), 20 * kSteps)
+        .Click(400, 560)  // her voice ends it only in real time
         .Until("the garden after the well", SettledIn("node1_garden"), 2 * kSteps);
     // A second turn: the tag is set, so no tutorial.
     Enter<CWiiCrank>(script, well, "node1_well");
