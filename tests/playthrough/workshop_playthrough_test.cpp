@@ -489,20 +489,17 @@ TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
                kSteps)
         .Until("the lid raised", [&] { return first.shown = FullyShown("crank_done"); }, kSteps)
         .Until("the garden after the well", SettledIn("node1_garden"), 2 * kSteps);
-    // A second turn: the tag is set, so no tutorial.
-    Enter<CWiiCrank>(script, well, "node1_well");
-    DismissCard<CWiiCrank>(script, "node1_well")
-        .Frames(60)
-        .Do("no tutorial", [&] { noTutorialAgain = gInterface->tutorialPanel == nullptr; })
-        .Click(crankAt.x, crankAt.y)
-        .Until("the crank played again",
+    // Turned, the well answers with its lid up and no tutorial, its crank
+    // not played again.
+    script.Click(well.x, well.y)
+        .Until("the well shown turned",
                [&] {
-                   auto* crank = PuzzleIn<CWiiCrank>("node1_well");
-                   if (crank) secondEnd = crank->state;
-                   return crank && crank->state == 99;
+                   if (SceneName() == "node1_well") secondEnd = 0;
+                   return FullyShown("won_well") && RowUp("gen_won")();
                },
                kSteps)
-        .Until("the garden again", SettledIn("node1_garden"), 2 * kSteps);
+        .Do("no tutorial", [&] { noTutorialAgain = gInterface->tutorialPanel == nullptr; })
+        .Until("the garden free again", [] { return SettledIn("node1_garden")() && Hidden("won_well"); }, 20 * kSteps);
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_EQ(tutorial, "Some things work with one click: the crank turns once round.");
@@ -510,7 +507,7 @@ TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
     EXPECT_EQ(stateWithTutorial, 0);
     ExpectPlayedOnce(first, "the well's crank", false);
     EXPECT_TRUE(noTutorialAgain);
-    EXPECT_EQ(secondEnd, 99);
+    EXPECT_EQ(secondEnd, -1);  // the well's scene not entered again
 }
 
 TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
