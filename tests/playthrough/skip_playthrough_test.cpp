@@ -4,11 +4,13 @@
 // of the chapter, each one's tag set and the game where its win leads.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "playthrough_harness.h"
 #include "runtime/node_data.h"
+#include "runtime/scene.h"
 #include "sample_steps.h"
 #include "won_steps.h"
 
@@ -26,20 +28,36 @@ struct Skipped {
     const char* back;    // from there back to the room, "" when it is the room
 };
 
-// Into the puzzle, the charge full, the skip pressed; the win's tag set and
-// the game settled where the win leads, then back in the room.
-Script& SkipThrough(Script& script, const Skipped& skipped, std::vector<std::string>& charges) {
+// The puzzle of the current scene, if any.
+CPuzzle* ScenePuzzle() { return gCurrentScene ? gCurrentScene->puzzle.get() : nullptr; }
+
+// Into the puzzle, its card read when it shows one (the fire's time runs only
+// without it), the charge full, the skip pressed and the charge spent; the
+// win's tag set and the game settled where the win leads, then back in the
+// room.
+Script& SkipThrough(Script& script, const Skipped& skipped, std::vector<std::string>& unspent) {
     const std::string scene = skipped.scene, tag = skipped.tag, after = skipped.after;
     const int16_t value = skipped.value;
     Through(script, skipped.spot, scene)
+        .Until("the card of " + scene + " up, or none",
+               [] { return Settled() && ScenePuzzle() && (ScenePuzzle()->cardState % 2) == 0; }, kSteps)
+        .ClickAt("the card of " + scene,
+                 []() -> std::optional<Point> {
+                     const CPuzzle* puzzle = ScenePuzzle();
+                     if (puzzle && puzzle->cardState == 2) return Point{400, 300};
+                     return std::nullopt;
+                 })
+        .Until("no card over " + scene, [] { return Settled() && ScenePuzzle() && ScenePuzzle()->cardState == 0; },
+               kSteps)
         .Do("a full skip charge", [] { gInterface->skipCharge = 60.0f; })
         .Until("the skip may be pressed in " + scene, SkipReady, kSteps)
         .Click(kSkipButtonPoint.x, kSkipButtonPoint.y)
+        .Frames(1)
+        .Do("the charge spent", [scene, &unspent] {
+            if (gInterface->skipCharge > 1.0f) unspent.push_back(scene);
+        })
         .Until(scene + " passed, in " + after,
-               [=] { return SettledIn(after)() && GetNodeTag(tag.c_str()) == value; }, 4 * kSteps)
-        .Do("the charge spent", [scene, &charges] {
-            if (gInterface->skipCharge > 1.0f) charges.push_back(scene);
-        });
+               [=] { return SettledIn(after)() && GetNodeTag(tag.c_str()) == value; }, 4 * kSteps);
     if (*skipped.back != '\0') Through(script, skipped.back, skipped.room);
     return script;
 }
@@ -76,14 +94,14 @@ TEST(SkipPlaythrough, AFullChargePassesEveryPuzzleOfTheHouse) {
         {"node1_hall", "study_door", "node1_study", "study_searched", 1, "node1_hall", ""},
         {"node1_garden", "well", "node1_well", "well_turned", 1, "node1_garden", ""},
     };
-    std::vector<std::string> charges;
+    std::vector<std::string> unspent;
     Script script;
     ContinueTo(script, "node1_hall");
-    SkipThrough(script, puzzles[0], charges);
+    SkipThrough(script, puzzles[0], unspent);
     Through(script, "garden_door", "node1_garden");
-    SkipThrough(script, puzzles[1], charges);
+    SkipThrough(script, puzzles[1], unspent);
     EXPECT_EQ(game.Play(script), 0);
-    EXPECT_TRUE(charges.empty()) << charges.front();
+    EXPECT_TRUE(unspent.empty()) << unspent.front();
 }
 
 TEST(SkipPlaythrough, AFullChargePassesEveryPuzzleOfTheCellar) {
@@ -120,17 +138,17 @@ TEST(SkipPlaythrough, AFullChargePassesEveryPuzzleOfTheCellar) {
         {"node2_workshop", "workshop_rope", "node2_rope", "rope_done", 1, "node2_workshop", ""},
         {"node2_workshop", "workshop_crane", "node2_crane", "crane_done", 1, "node2_crane", "crane_back"},
     };
-    std::vector<std::string> charges;
+    std::vector<std::string> unspent;
     Script script;
     ContinueTo(script, "node2_vault");
-    for (const Skipped& puzzle : vault) SkipThrough(script, puzzle, charges);
+    for (const Skipped& puzzle : vault) SkipThrough(script, puzzle, unspent);
     Through(script, "vault_games", "node2_games");
-    for (const Skipped& puzzle : games) SkipThrough(script, puzzle, charges);
+    for (const Skipped& puzzle : games) SkipThrough(script, puzzle, unspent);
     Through(script, "games_back", "node2_vault");
     Through(script, "vault_workshop", "node2_workshop");
-    for (const Skipped& puzzle : workshop) SkipThrough(script, puzzle, charges);
+    for (const Skipped& puzzle : workshop) SkipThrough(script, puzzle, unspent);
     EXPECT_EQ(game.Play(script), 0);
-    EXPECT_TRUE(charges.empty()) << charges.front();
+    EXPECT_TRUE(unspent.empty()) << unspent.front();
 }
 
 TEST(SkipPlaythrough, AFullChargePassesEveryPuzzleOfThePuzzleRoom) {
@@ -147,10 +165,10 @@ TEST(SkipPlaythrough, AFullChargePassesEveryPuzzleOfThePuzzleRoom) {
         {"node3_room", "room_dress", "node3_dress", "dress_done", 1, "node3_room", ""},
         {"node3_room", "room_drinks", "node3_drinks", "drinks_done", 1, "node3_room", ""},
     };
-    std::vector<std::string> charges;
+    std::vector<std::string> unspent;
     Script script;
     ContinueTo(script, "node3_room");
-    for (const Skipped& puzzle : room) SkipThrough(script, puzzle, charges);
+    for (const Skipped& puzzle : room) SkipThrough(script, puzzle, unspent);
     EXPECT_EQ(game.Play(script), 0);
-    EXPECT_TRUE(charges.empty()) << charges.front();
+    EXPECT_TRUE(unspent.empty()) << unspent.front();
 }

@@ -90,6 +90,8 @@ TEST_F(WonContentTest, EveryPuzzleSceneOffersASkipThatHoldsItsWinBeforeMovingOn)
         if (word.empty() || kScreens.count(word) != 0) continue;
         ASSERT_EQ(loaded->skips.size(), 1u) << scene;
         ++puzzles;
+        // The skip button copies its script into 260 bytes.
+        EXPECT_LE(loaded->skips[0].value.size(), 259u) << scene;
         const std::string script = Expanded(loaded->skips[0].value);
         EXPECT_EQ(script.find("event "), std::string::npos) << scene << ": " << script;
         // The puzzle's own skip moves on as its win does; a scripted one holds.
