@@ -1,4 +1,4 @@
-// Games saved with puzzles won or half-way, and the steps that go back into
+// Games saved with puzzles won, and the steps that go back into
 // a won puzzle or pass one with the skip button: a save's tags are written by
 // their row in the node's file, as the game keeps them; a way in is clicked
 // in the middle of its hot spot, found in the scene as the player sees it.
@@ -46,10 +46,9 @@ inline int TagRow(int node, const std::string& tag) {
     return -1;
 }
 
-// A save in `scene` of `node` with the tags set and the skip charge as given
-// (60 is full), as a player who stopped there left it.
-inline void SaveWithTags(const Game& game, uint8_t node, const char* scene, std::initializer_list<TagValue> tags,
-                         uint8_t skipCharge = 0) {
+// A save in `scene` of `node` with the tags set, as a player who stopped
+// there left it.
+inline void SaveWithTags(const Game& game, uint8_t node, const char* scene, std::initializer_list<TagValue> tags) {
     SaveAtTheStartOf(game, node, scene);
     std::vector<uint8_t> bytes = game.ReadSlot(0);
     ProfileRecord record{};
@@ -59,7 +58,6 @@ inline void SaveWithTags(const Game& game, uint8_t node, const char* scene, std:
         if (row < 0) ADD_FAILURE() << "no tag " << tag.tag;
         else record.tags[row] = tag.value;
     }
-    record.skipCharge = skipCharge;
     const auto* raw = reinterpret_cast<const uint8_t*>(&record);
     game.WriteSlot(0, std::vector<uint8_t>(raw, raw + sizeof record));
 }
