@@ -86,18 +86,18 @@ TEST(PuzzleRoomPlaythrough, TheMazeIsWalkedOutTheOilPanelSolvedAndTwoBottlesSwap
                                PixelNear(frame, gx + 254, gy + 128, 0x000000, 6);
             windowMiddleLit = !PixelNear(frame, gx + 128, gy + 128, 0x000000, 6);
             backOverTheDark = gInterface->IsButtonEnabled(kBackButton);
-        });
+        })
+        // Out by the bar's "Back", which shows over the dark, and in again.
+        .Click(88, 566)
+        .Until("back in the room by the bar's button", SettledIn("node3_room"), 2 * kSteps)
+        .Click(kMazeX, kMazeY)
+        .Until("the maze's card again", CardUpIn<CMaze>("node3_maze"), kSteps)
+        .Click(400, 300)
+        .Until("the maze's card has gone again", CardGoneIn<CMaze>("node3_maze"), kSteps);
     WalkToTheWayOut(script)
         .Until("out of the maze, back in the room",
                [] { return SettledIn("node3_room")() && GetNodeTag("maze1_done") == 1; }, 2 * kSteps)
         .Do("after the maze", [&] { mazeDone = GetNodeTag("maze1_done"); })
-        // In again, and out by the bar's "Back", which shows over the dark.
-        .Click(kMazeX, kMazeY)
-        .Until("the maze's card again", CardUpIn<CMaze>("node3_maze"), kSteps)
-        .Click(400, 300)
-        .Until("the maze's card has gone again", CardGoneIn<CMaze>("node3_maze"), kSteps)
-        .Click(88, 566)
-        .Until("back in the room by the bar's button", SettledIn("node3_room"), 2 * kSteps)
         // The oil panel: each lever flips three rows; all four darken them all.
         .Click(kOilX, kOilY)
         .Until("the oil panel's card", CardUpIn<COilPressure>("node3_oil"), kSteps)

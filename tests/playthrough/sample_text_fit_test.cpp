@@ -213,7 +213,16 @@ struct Drawn {
     json description;  // "draw", or a clip's frames
     int x = 0, y = 0;
     std::string visibleIf;
+    // Shown only by a script (its condition never holds) and writing text of
+    // its own: a box over the scene, which hides what it covers on purpose.
+    bool panel = false;
 };
+
+bool WritesAnyText(const Drawn& drawn) {
+    for (const json& shape : drawn.description.value("shapes", json::array()))
+        if (shape.contains("text")) return true;
+    return false;
+}
 
 // The terms of a visibility condition, blanks trimmed.
 std::vector<std::string> TermsOf(const std::string& condition) {
@@ -247,6 +256,7 @@ std::vector<Drawn> DrawOrder(const json& scene) {
         const char* key = object.contains("draw") ? "draw" : object.contains("clip") ? "clip" : nullptr;
         if (key == nullptr) continue;
         Drawn drawn{object.at("name").get<std::string>(), object[key], 0, 72, object.value("visible_if", "")};
+        drawn.panel = drawn.visibleIf == "0" && WritesAnyText(drawn);
         if (object.contains("at")) {
             drawn.x = object["at"][0].get<int>();
             drawn.y = object["at"][1].get<int>();
@@ -278,13 +288,14 @@ json Unlabelled(const json& description) {
 // Where a picture drawn above the label hides one of its letters' pixels
 // (at least half opaque), or empty when none does. Another label does not
 // hide it (the next step's label drawn in its place), nor a picture that
-// writes the same label again (a button lit while pressed).
+// writes the same label again (a button lit while pressed), nor a panel
+// (which must not let it show through instead).
 std::string CoverOf(sample::PictureDrawer& drawer, const Drawn& under, const json& label,
                     const std::vector<Drawn>& above) {
     json alone = {{"size", under.description.at("size")}, {"shapes", json::array({label})}};
     const sample::Canvas letters = drawer.Draw(alone, 0);
     for (const Drawn& over : above) {
-        if (WritesText(over, label["text"]) || NeverTogether(under, over)) continue;
+        if (over.panel || WritesText(over, label["text"]) || NeverTogether(under, over)) continue;
         const json shapes = Unlabelled(over.description);
         const int frames = sample::PictureDrawer::FrameCount(shapes);
         for (int frame = 0; frame < frames; ++frame) {
@@ -316,12 +327,6 @@ std::vector<std::string> CoveredLabels(sample::PictureDrawer& drawer, const json
         }
     }
     return covered;
-}
-
-bool WritesAnyText(const Drawn& drawn) {
-    for (const json& shape : drawn.description.value("shapes", json::array()))
-        if (shape.contains("text")) return true;
-    return false;
 }
 
 // Where a label shows through a panel drawn above it that carries writing of
@@ -611,6 +616,14 @@ TEST_F(SampleTextFitTest, ALabelUnderAPictureIsFound) {
     next["name"] = "next.png";
     next["draw"]["shapes"][0]["text"] = "cable 6";
     EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, next})}}).empty());
+    // A panel a script shows, with writing of its own, is a box over it; the
+    // same picture shown by a tag is not.
+    json panel = lit;
+    panel["draw"]["shapes"].back()["text"] = "Done";
+    panel["visible_if"] = "0";
+    EXPECT_TRUE(CoveredLabels(Drawer(), json{{"objects", json::array({board, panel})}}).empty());
+    panel["visible_if"] = "tag done";
+    EXPECT_EQ(CoveredLabels(Drawer(), json{{"objects", json::array({board, panel})}}).size(), 1u);
 }
 
 // A label under a box that writes its own text shows through a box that is

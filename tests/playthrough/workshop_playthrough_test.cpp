@@ -490,20 +490,17 @@ TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
         .Until("Mara on the turned well", RowUp("well_up"), 20 * kSteps)
         .Click(400, 560)  // her voice ends it only in real time
         .Until("the garden after the well", SettledIn("node1_garden"), 2 * kSteps);
-    // A second turn: the tag is set, so no tutorial.
-    Enter<CWiiCrank>(script, well, "node1_well");
-    DismissCard<CWiiCrank>(script, "node1_well")
-        .Frames(60)
-        .Do("no tutorial", [&] { noTutorialAgain = gInterface->tutorialPanel == nullptr; })
-        .Click(crankAt.x, crankAt.y)
-        .Until("the crank played again",
+    // Turned, the well answers with its lid up and no tutorial, its crank
+    // not played again.
+    script.Click(well.x, well.y)
+        .Until("the well shown turned",
                [&] {
-                   auto* crank = PuzzleIn<CWiiCrank>("node1_well");
-                   if (crank) secondEnd = crank->state;
-                   return crank && crank->state == 99;
+                   if (SceneName() == "node1_well") secondEnd = 0;
+                   return FullyShown("won_well") && RowUp("gen_won")();
                },
                kSteps)
-        .Until("the garden again", SettledIn("node1_garden"), 2 * kSteps);
+        .Do("no tutorial", [&] { noTutorialAgain = gInterface->tutorialPanel == nullptr; })
+        .Until("the garden free again", [] { return SettledIn("node1_garden")() && Hidden("won_well"); }, 20 * kSteps);
 
     EXPECT_EQ(game.Play(script), 0);
     EXPECT_EQ(tutorial, "Some things work with one click: the crank turns once round.");
@@ -511,7 +508,7 @@ TEST(WorkshopPlaythrough, TheWellsCrankInNode1BringsItsTutorialOnce) {
     EXPECT_EQ(stateWithTutorial, 0);
     ExpectPlayedOnce(first, "the well's crank", false);
     EXPECT_TRUE(noTutorialAgain);
-    EXPECT_EQ(secondEnd, 99);
+    EXPECT_EQ(secondEnd, -1);  // the well's scene not entered again
 }
 
 TEST(WorkshopPlaythrough, EachWindowOpensOnItsOwnHandlesWord) {
