@@ -47,7 +47,7 @@ TEST_F(SampleContentTest, EveryScenesFileReadsBackWhole) {
     const Case cases[] = {
         {"scenes\\splash\\splash_screen.vlm", "splash_screen", 1}, {"scenes\\menu\\menu_main.vlm", "menu_main", 17},
         {"scenes\\node1\\node1_hall.vlm", "node1_hall", 17},       {"scenes\\credits\\credits.vlm", "credits", 2},
-        {"scenes\\node1\\node1_garden.vlm", "node1_garden", 10},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
+        {"scenes\\node1\\node1_garden.vlm", "node1_garden", 11},    {"scenes\\node1\\node1_map.vlm", "node1_map", 6},
         {"scenes\\node2\\node2_cellar.vlm", "node2_cellar", 4},    {"scenes\\node2\\node2_vault.vlm", "node2_vault", 25},
         {"scenes\\node1\\node1_study.vlm", "node1_study", 11},   {"scenes\\node1\\node1_well.vlm", "node1_well", 5},
         {"scenes\\node3\\node3_room.vlm", "node3_room", 31},     {"scenes\\node3\\node3_maze.vlm", "node3_maze", 7},
