@@ -211,7 +211,7 @@ DeviceResult SdlDevice::Present() {
     BeginFrame();
     Flush();
     // Once a frame: the spares of the last switch are let go.
-    if (!spares_.empty()) DropStaleSpares();
+    if (!spares_.empty() || !lockScratch_.empty()) DropStaleSpares();
     if (keepFrames_) presentedOnce_ = CaptureFrame();
     if (drawingToTarget_) {
         // The frame into the window, scaled smoothly; the bars black.
@@ -272,6 +272,7 @@ DeviceResult SdlDevice::Reset(const PresentParams& params) {
     drawnSincePresent_ = false;
     viewport_ = FullViewport();
     ApplyClip();
+    Refill();
     return DeviceResult::Ok;
 }
 

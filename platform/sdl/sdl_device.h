@@ -60,6 +60,8 @@ public:
                        TexelOrder order = TexelOrder::Bgra) override;
     bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
     void DestroyTexture(TextureId texture) override;
+    bool TexelShows(TextureId texture, int x, int y) override;
+    void SetRefill(TextureId texture, TextureRefill refill) override;
     bool LockTexture(TextureId texture, int width, int height, TextureLock& lock) override;
     void UnlockTexture(TextureId texture) override;
     void DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend,
@@ -178,6 +180,16 @@ private:
         int dirtyWidth = 0;
         int dirtyHeight = 0;
         TexelCopy pixels;
+        // Given by the owner of a Managed texture that keeps no copy: it
+        // writes the texels again after a loss. Such a texture keeps only
+        // which texels show (alpha other than 0), a bit each, rows of whole
+        // words, for the hit test and for counting what a write replaces.
+        TextureRefill refill;
+        std::vector<uint64_t> shows;
+        // Where the locked rectangle is written: the copy, or the lock
+        // scratch for a texture without one.
+        uint32_t* lockTexels = nullptr;
+        int lockPitch = 0;
     };
     // The SDL blend mode each of the game's modes maps to on this renderer.
     struct BlendModes {
@@ -200,6 +212,18 @@ private:
     // A Default texture: no copy, straight to SDL.
     bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
                         TexelOrder order);
+    // A Managed texture with a refill: counted and marked, then straight to SDL.
+    bool UpdateRefilled(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                        TexelOrder order);
+    // Sends pixels as they are when they need no conversion, else converted.
+    bool SendStraight(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                      TexelOrder order, bool coloured);
+    // Sends a rectangle of texels in the texture's own order (`clean`:
+    // through the conversion that drops the colour of texels of alpha 0).
+    bool SendTexels(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* texels, int pitch,
+                    bool clean);
+    // Calls the refills of the textures a loss emptied, once the reset is done.
+    void Refill();
     // The order of the SDL textures and of the Managed copies.
     TexelOrder KeptOrder() const { return swapRedBlue_ ? TexelOrder::Rgba : TexelOrder::Bgra; }
     // Sends a rectangle of the slot's copy as it stands (`clean`: through
@@ -270,6 +294,13 @@ private:
     };
     std::vector<SpareTexture> spares_;
     size_t spareBytes_ = 0;
+    // Where a texture without a copy is locked, one at a time; let go as
+    // the spares are, a while after its last use.
+    TexelCopy lockScratch_;
+    bool lockScratchBusy_ = false;
+    Uint64 lockScratchUsedAt_ = 0;
+    // Textures a loss emptied whose owners write them again after the reset.
+    std::vector<TextureId> toRefill_;
     // The SDL format of the game's textures; when it is not the game's own
     // A8R8G8B8, every upload swaps red and blue on its way.
     Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;

@@ -1,5 +1,6 @@
 // The device's textures and triangle drawing on SDL_RenderGeometry.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,38 @@ constexpr size_t kCountedTexels = size_t(32) * 1024;
 constexpr size_t kZeroTexels = size_t(8) * 2048;
 
 size_t TextureBytes(int width, int height) { return size_t(width) * size_t(height) * sizeof(uint32_t); }
+
+// Words of a row of the mask of texels that show.
+size_t WordsPerRow(int width) { return (size_t(width) + 63) / 64; }
+
+// Marks which of `count` texels from column x of a mask row show (alpha
+// other than 0); returns how many of those bits were set before.
+int64_t MarkShown(uint64_t* row, int x, const uint32_t* texels, int count) {
+    int64_t before = 0;
+    for (int i = 0; i < count;) {
+        const int at = x + i, bit = at & 63, n = std::min(64 - bit, count - i);
+        uint64_t bits = 0;
+        for (int j = 0; j < n; ++j) bits |= uint64_t((texels[i + j] >> 24) != 0) << j;
+        const uint64_t mask = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
+        uint64_t& word = row[at >> 6];
+        before += std::popcount(word & mask);
+        word = (word & ~mask) | (bits << bit);
+        i += n;
+    }
+    return before;
+}
+
+// How many of `count` bits from column x of a mask row are set.
+int64_t CountShown(const uint64_t* row, int x, int count) {
+    int64_t shown = 0;
+    for (int i = 0; i < count;) {
+        const int at = x + i, bit = at & 63, n = std::min(64 - bit, count - i);
+        const uint64_t mask = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
+        shown += std::popcount(row[at >> 6] & mask);
+        i += n;
+    }
+    return shown;
+}
 
 TextureId MakeId(size_t index, uint16_t generation) {
     return (TextureId(generation) << kSlotBits) | TextureId(index + 1);
@@ -299,7 +332,7 @@ bool SdlDevice::ClearStreaming(TextureSlot& slot) {
 }
 
 void SdlDevice::ZeroRest(TextureSlot& slot) {
-    if (slot.restZeroed) return;
+    if (slot.restZeroed || slot.pixels.empty()) return;
     uint32_t* texels = slot.pixels.data();
     const size_t w = size_t(slot.width);
     for (size_t row = 0; row < size_t(slot.height); ++row) {
@@ -333,6 +366,14 @@ bool SdlDevice::SendZeros(TextureSlot& slot, int x, int y, int width, int height
 bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height, bool clean) {
     if (!slot.texture || width <= 0 || height <= 0) return slot.texture != nullptr;
     const bool whole = x == 0 && y == 0 && width == slot.width && height == slot.height;
+    if (slot.pixels.empty()) {
+        // Without a copy a texture is sent as it is written: one not sent
+        // yet holds nothing.
+        if (!whole || !SendZeros(slot, 0, 0, slot.dirtyWidth, slot.dirtyHeight)) return false;
+        slot.dirtyWidth = slot.dirtyHeight = 0;
+        slot.unsent = false;
+        return true;
+    }
     if (whole && !slot.restZeroed) {
         // Only the written part of the copy holds texels; the clear rest
         // goes from zeros.
@@ -345,15 +386,20 @@ bool SdlDevice::Upload(TextureSlot& slot, int x, int y, int width, int height, b
 }
 
 bool SdlDevice::SendCopy(TextureSlot& slot, int x, int y, int width, int height, bool clean) {
+    const uint32_t* from = slot.pixels.data() + size_t(y) * size_t(slot.width) + size_t(x);
+    return SendTexels(slot, x, y, width, height, from, slot.width, clean);
+}
+
+bool SdlDevice::SendTexels(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* texels, int pitch,
+                           bool clean) {
     if (width <= 0 || height <= 0) return true;
     slot.dirtyWidth = std::max(slot.dirtyWidth, x + width);
     slot.dirtyHeight = std::max(slot.dirtyHeight, y + height);
-    // The copy is in the texture's own order: it goes as it stands, unless
-    // some texel of alpha 0 in it carries colour.
-    const uint32_t* from = slot.pixels.data() + size_t(y) * size_t(slot.width) + size_t(x);
-    if (clean) return SendConverted(slot, x, y, width, height, from, slot.width, false);
+    // The texels are in the texture's own order: they go as they stand,
+    // unless some texel of alpha 0 among them carries colour.
+    if (clean) return SendConverted(slot, x, y, width, height, texels, pitch, false);
     const SDL_Rect rect{x, y, width, height};
-    return SDL_UpdateTexture(slot.texture, &rect, from, slot.width * int(sizeof(uint32_t))) == 0;
+    return SDL_UpdateTexture(slot.texture, &rect, texels, pitch * int(sizeof(uint32_t))) == 0;
 }
 
 bool SdlDevice::SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
@@ -402,6 +448,8 @@ TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
     slot.restZeroed = false;
     slot.clearTexels = int64_t(width) * height;
     slot.opaqueWidth = slot.opaqueHeight = 0;
+    slot.refill = {};
+    slot.shows = {};
     const bool made = MakeSdlTexture(slot, false);
     if (made && pool == TexturePool::Managed && slot.pixels.empty())
         slot.pixels = TexelCopy(size_t(width) * size_t(height));
@@ -426,6 +474,7 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
     // Draws already batched with this texture must see its old texels.
     if (texture == batchTexture_) Flush();
     if (slot->pool == TexturePool::Default) return UpdateUncopied(*slot, x, y, width, height, pixels, pitch, order);
+    if (slot->pixels.empty()) return UpdateRefilled(*slot, x, y, width, height, pixels, pitch, order);
     // The kept copy first, in the texture's own order. A lost device only
     // keeps the copy; the reset sends it. A texture not sent yet goes whole, once.
     // The first update from the corner writes a copy that held nothing; any
@@ -466,12 +515,51 @@ bool SdlDevice::UpdateUncopied(TextureSlot& slot, int x, int y, int width, int h
     int64_t clear = 0, translucent = 0;
     for (int row = 0; row < height && !coloured; ++row)
         CountRow(pixels + size_t(row) * size_t(pitch), width, clear, coloured, translucent);
+    return SendStraight(slot, x, y, width, height, pixels, pitch, order, coloured);
+}
+
+bool SdlDevice::SendStraight(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
+                             int pitch, TexelOrder order, bool coloured) {
     const bool swap = order != KeptOrder();
     if (!coloured && !swap && pitch <= INT32_MAX / int(sizeof(uint32_t))) {
         const SDL_Rect rect{x, y, width, height};
         return SDL_UpdateTexture(slot.texture, &rect, pixels, pitch * int(sizeof(uint32_t))) == 0;
     }
     return SendConverted(slot, x, y, width, height, pixels, pitch, swap);
+}
+
+bool SdlDevice::UpdateRefilled(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
+                               int pitch, TexelOrder order) {
+    if (width == 0 || height == 0) return true;
+    int64_t clear = 0, translucent = 0, shownBefore = 0;
+    bool coloured = false;
+    const size_t words = WordsPerRow(slot.width);
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* src = pixels + size_t(row) * size_t(pitch);
+        CountRow(src, width, clear, coloured, translucent);
+        shownBefore += MarkShown(slot.shows.data() + size_t(y + row) * words, x, src, width);
+    }
+    slot.clearTexels += clear - (int64_t(width) * height - shownBefore);
+    NoteWritten(slot, x, y, width, height, translucent == 0);
+    // A lost device is refilled at the reset.
+    if (lost_ || !slot.texture) return true;
+    if (slot.unsent) {
+        // The first write: the rest of the texture is cleared around it.
+        bool cleared;
+        if (x == 0 && y == 0) {
+            slot.writtenWidth = width;
+            slot.writtenHeight = height;
+            cleared = SendRest(slot);
+        } else {
+            cleared = SendZeros(slot, 0, 0, slot.dirtyWidth, slot.dirtyHeight);
+            slot.dirtyWidth = slot.dirtyHeight = 0;
+        }
+        if (!cleared) return false;
+        slot.unsent = false;
+    }
+    slot.dirtyWidth = std::max(slot.dirtyWidth, x + width);
+    slot.dirtyHeight = std::max(slot.dirtyHeight, y + height);
+    return SendStraight(slot, x, y, width, height, pixels, pitch, order, coloured);
 }
 
 bool SdlDevice::LockTexture(TextureId texture, int width, int height, TextureLock& lock) {
@@ -492,23 +580,43 @@ bool SdlDevice::LockTexture(TextureId texture, int width, int height, TextureLoc
 }
 
 bool SdlDevice::LockCopy(TextureSlot& slot, TextureId texture, int width, int height, TextureLock& lock) {
-    if (slot.pixels.empty() || slot.lockedWidth > 0) return false;
+    const bool kept = !slot.pixels.empty();
+    if ((!kept && (!slot.refill || lockScratchBusy_)) || slot.lockedWidth > 0) return false;
     // Draws already batched with this texture must see its old texels.
     if (texture == batchTexture_) Flush();
     // The rectangle's texels are counted again as they are written. Those
-    // of a copy that held nothing are all clear, and its rest stays unwritten.
-    const bool fresh = !slot.restZeroed && slot.writtenWidth == 0;
+    // of a texture that held nothing are all clear, and its rest stays
+    // unwritten.
+    const bool fresh = kept ? !slot.restZeroed && slot.writtenWidth == 0 : slot.unsent;
     if (fresh) {
         slot.writtenWidth = width;
         slot.writtenHeight = height;
         slot.clearTexels -= int64_t(width) * height;
-    } else {
+    } else if (kept) {
         ZeroRest(slot);
         int64_t clear = 0, translucent = 0;
         bool coloured = false;
         for (int row = 0; row < height; ++row)
             CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured, translucent);
         slot.clearTexels -= clear;
+    } else {
+        int64_t shown = 0;
+        for (int row = 0; row < height; ++row)
+            shown += CountShown(slot.shows.data() + size_t(row) * WordsPerRow(slot.width), 0, width);
+        slot.clearTexels -= int64_t(width) * height - shown;
+    }
+    if (kept) {
+        slot.lockTexels = slot.pixels.data();
+        slot.lockPitch = slot.width;
+    } else {
+        // Rows of the lock's width: a picture needs no more.
+        const size_t texels = size_t(width) * size_t(height);
+        if (lockScratch_.size() < texels) lockScratch_ = TexelCopy(texels);
+        if (lockScratch_.empty()) return false;
+        lockScratchBusy_ = true;
+        lockScratchUsedAt_ = SDL_GetTicks64();
+        slot.lockTexels = lockScratch_.data();
+        slot.lockPitch = width;
     }
     slot.lockedWidth = width;
     slot.lockedHeight = height;
@@ -522,8 +630,8 @@ bool SdlDevice::LockCopy(TextureSlot& slot, TextureId texture, int width, int he
     // Rows are sent as they come when the rectangle is all the texture will
     // hold or it was sent before; else the unlock sends it whole.
     slot.lockSends = !lost_ && slot.texture && (!slot.unsent || fresh);
-    lock.pixels = slot.pixels.data();
-    lock.pitch = slot.width;
+    lock.pixels = slot.lockTexels;
+    lock.pitch = slot.lockPitch;
     lock.order = KeptOrder();
     lock.rowsWritten = [this, texture](int rows) {
         if (TextureSlot* locked = Find(texture)) TakeRows(*locked, rows, false);
@@ -538,9 +646,11 @@ void SdlDevice::TakeRows(TextureSlot& slot, int rows, bool last) {
         // Counted while they are still in the cache.
         int64_t clear = 0;
         bool coloured = false;
-        for (int row = slot.lockRows; row < rows; ++row)
-            CountRow(slot.pixels.data() + size_t(row) * size_t(slot.width), width, clear, coloured,
-                     slot.lockTranslucent);
+        for (int row = slot.lockRows; row < rows; ++row) {
+            const uint32_t* texels = slot.lockTexels + size_t(row) * size_t(slot.lockPitch);
+            CountRow(texels, width, clear, coloured, slot.lockTranslucent);
+            if (!slot.shows.empty()) MarkShown(slot.shows.data() + size_t(row) * WordsPerRow(slot.width), 0, texels, width);
+        }
         slot.clearTexels += clear;
         slot.lockColoured = slot.lockColoured || coloured;
         slot.colouredClear = slot.colouredClear || coloured;
@@ -549,7 +659,8 @@ void SdlDevice::TakeRows(TextureSlot& slot, int rows, bool last) {
     // Sent a strip at a time: fewer, larger uploads, still from the cache.
     const int pending = slot.lockRows - slot.lockSentRows;
     if (!slot.lockSends || pending <= 0 || (!last && size_t(pending) * size_t(width) < kCountedTexels)) return;
-    SendCopy(slot, 0, slot.lockSentRows, width, pending, slot.lockColoured);
+    SendTexels(slot, 0, slot.lockSentRows, width, pending,
+               slot.lockTexels + size_t(slot.lockSentRows) * size_t(slot.lockPitch), slot.lockPitch, slot.lockColoured);
     slot.lockSentRows = slot.lockRows;
     slot.lockColoured = false;
 }
@@ -568,6 +679,8 @@ void SdlDevice::UnlockTexture(TextureId texture) {
     slot->opaqueHeight = slot->lockOpaqueHeight;
     NoteWritten(*slot, 0, 0, slot->lockedWidth, slot->lockedHeight, slot->lockTranslucent == 0);
     slot->lockedWidth = slot->lockedHeight = 0;
+    if (slot->pixels.empty()) lockScratchBusy_ = false;
+    slot->lockTexels = nullptr;
     // The reset sends the copy of a lost device.
     if (lost_ || !slot->texture || !slot->unsent) return;
     if (!sent) {
@@ -579,7 +692,7 @@ void SdlDevice::UnlockTexture(TextureId texture) {
 
 bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
     TextureSlot* slot = Find(texture);
-    if (!slot || slot->lost || slot->pool != TexturePool::Managed) return false;
+    if (!slot || slot->lost || slot->pool != TexturePool::Managed || slot->pixels.empty()) return false;
     ZeroRest(*slot);
     pixels.assign(slot->pixels.data(), slot->pixels.data() + slot->pixels.size());
     if (swapRedBlue_)
@@ -589,13 +702,59 @@ bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, in
     return true;
 }
 
+bool SdlDevice::TexelShows(TextureId texture, int x, int y) {
+    const TextureSlot* slot = Find(texture);
+    if (!slot || slot->lost || slot->pool != TexturePool::Managed || x < 0 || y < 0 || x >= slot->width ||
+        y >= slot->height)
+        return false;
+    if (slot->pixels.empty()) return (slot->shows[size_t(y) * WordsPerRow(slot->width) + size_t(x >> 6)] >> (x & 63)) & 1;
+    // Beyond the written part a copy is clear, whatever its memory holds.
+    if (!slot->restZeroed && (x >= slot->writtenWidth || y >= slot->writtenHeight)) return false;
+    return (slot->pixels.data()[size_t(y) * size_t(slot->width) + size_t(x)] >> 24) != 0;
+}
+
+void SdlDevice::SetRefill(TextureId texture, TextureRefill refill) {
+    TextureSlot* slot = Find(texture);
+    if (!slot || slot->pool != TexturePool::Managed || slot->lockedWidth > 0 || !refill) return;
+    slot->refill = std::move(refill);
+    if (slot->pixels.empty()) return;
+    // What the copy holds is marked, and sent if it was not; then it goes.
+    if (!lost_ && slot->texture && slot->unsent) Upload(*slot, 0, 0, slot->width, slot->height, slot->colouredClear);
+    const size_t words = WordsPerRow(slot->width);
+    slot->shows.assign(words * size_t(slot->height), 0);
+    const bool fresh = !slot->restZeroed && slot->writtenWidth == 0;
+    if (!fresh) {
+        ZeroRest(*slot);
+        for (int row = 0; row < slot->height; ++row)
+            MarkShown(slot->shows.data() + size_t(row) * words, 0,
+                      slot->pixels.data() + size_t(row) * size_t(slot->width), slot->width);
+    }
+    slot->pixels = {};
+}
+
+void SdlDevice::Refill() {
+    std::vector<TextureId> ids;
+    ids.swap(toRefill_);
+    for (TextureId id : ids) {
+        TextureSlot* slot = Find(id);
+        if (!slot || !slot->refill) continue;
+        // Copied: the refill may make or destroy textures.
+        const TextureRefill refill = slot->refill;
+        refill();
+    }
+}
+
 void SdlDevice::DestroyTexture(TextureId texture) {
     TextureSlot* slot = Find(texture);
     if (!slot) return;
     if (texture == batchTexture_) Flush();
+    if (slot->lockedWidth > 0 && slot->pixels.empty()) lockScratchBusy_ = false;
+    slot->lockedWidth = slot->lockedHeight = 0;
     if (slot->texture) KeepSpare(*slot);
     slot->texture = nullptr;
     slot->pixels = {};
+    slot->refill = {};
+    slot->shows = {};
     slot->used = false;
     slot->generation = uint16_t((slot->generation + 1) & kGenerationMask);
     freeSlots_.push_back(uint32_t(slot - textures_.data()));
@@ -672,15 +831,25 @@ void SdlDevice::ReleaseTextures() {
 void SdlDevice::RestoreTextures(bool rebuildManaged) {
     DropSpares();
     // After a loss the renderer may have dropped every texture: the managed
-    // ones are made again from their copies. Any reset loses the Default
-    // pool for its owners to remake.
-    for (TextureSlot& slot : textures_) {
+    // ones are made again from their copies, or made clear for their
+    // refills. Any reset loses the Default pool for its owners to remake.
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        TextureSlot& slot = textures_[i];
         if (!slot.used) continue;
         if (slot.pool == TexturePool::Default) {
             if (slot.texture) SDL_DestroyTexture(slot.texture);
             slot.texture = nullptr;
             slot.lost = true;
             slot.pixels = {};
+        } else if (slot.pixels.empty() && (rebuildManaged || !slot.texture)) {
+            if (slot.texture) SDL_DestroyTexture(slot.texture);
+            slot.texture = nullptr;
+            slot.clearTexels = int64_t(slot.width) * slot.height;
+            slot.opaqueWidth = slot.opaqueHeight = 0;
+            slot.writtenWidth = slot.writtenHeight = 0;
+            std::fill(slot.shows.begin(), slot.shows.end(), 0);
+            MakeSdlTexture(slot, false);
+            toRefill_.push_back(MakeId(i, slot.generation));
         } else if (rebuildManaged || !slot.texture) {
             if (slot.texture) SDL_DestroyTexture(slot.texture);
             slot.texture = nullptr;
@@ -835,6 +1004,8 @@ void SdlDevice::DropOldestSpares(size_t count) {
 void SdlDevice::DropStaleSpares() {
     // Oldest first: those kept longer than a while are not waited for.
     const Uint64 now = SDL_GetTicks64();
+    if (!lockScratchBusy_ && !lockScratch_.empty() && now - lockScratchUsedAt_ > kSpareMilliseconds)
+        lockScratch_ = {};
     size_t stale = 0;
     while (stale < spares_.size() && now - spares_[stale].keptAt > kSpareMilliseconds) ++stale;
     DropOldestSpares(stale);
