@@ -233,8 +233,11 @@ void BM_SteadyFrameAgainstReplay(benchmark::State& state) {
         if (!garden && gCurrentScene->flare) gCurrentScene->flare->SetEmitting(true);
         auto gameFrame = [&] {
             loader.Update(0.016f);
-            gDevice->Clear(0xFF000000u);
+            // As the shell draws a scene: within the band between the bars.
+            gDevice->Clear(0x01000000u);
+            gDevice->SetViewport({0, 72, 800, 456, 0.0f, 1.0f});
             loader.RenderScenes();
+            gDevice->SetViewport({0, 0, 800, 600, 0.0f, 1.0f});
             gDevice->Present();
             screen.WaitForFrame();
         };
