@@ -189,7 +189,8 @@ void TextureStore::ZeroRest(TextureSlot& slot) {
 
 bool TextureStore::SendRest(TextureSlot& slot) {
     // Only where the SDL texture may hold something else.
-    const int w = slot.extent.writtenWidth, h = slot.extent.writtenHeight, dw = slot.extent.dirtyWidth, dh = slot.extent.dirtyHeight;
+    const TextureSlot::Extent& e = slot.extent;
+    const int w = e.writtenWidth, h = e.writtenHeight, dw = e.dirtyWidth, dh = e.dirtyHeight;
     if (!SendZeros(slot, w, 0, dw - w, std::min(h, dh)) || !SendZeros(slot, 0, h, dw, dh - h)) return false;
     slot.extent.dirtyWidth = std::min(dw, w);
     slot.extent.dirtyHeight = std::min(dh, h);
@@ -222,7 +223,8 @@ bool TextureStore::Upload(TextureSlot& slot, int x, int y, int width, int height
     if (whole && !slot.extent.restZeroed) {
         // Only the written part of the copy holds texels; the clear rest
         // goes from zeros.
-        if (!SendCopy(slot, 0, 0, slot.extent.writtenWidth, slot.extent.writtenHeight, clean) || !SendRest(slot)) return false;
+        if (!SendCopy(slot, 0, 0, slot.extent.writtenWidth, slot.extent.writtenHeight, clean) || !SendRest(slot))
+            return false;
     } else if (!SendCopy(slot, x, y, width, height, clean)) {
         return false;
     }
@@ -492,7 +494,8 @@ void TextureStore::TakeRows(TextureSlot& slot, int rows, bool last) {
         for (int row = slot.lock.rows; row < rows; ++row) {
             const uint32_t* texels = slot.lock.texels + size_t(row) * size_t(slot.lock.pitch);
             CountRow(texels, width, clear, coloured, slot.lock.translucent);
-            if (!slot.shows.empty()) MarkShown(slot.shows.data() + size_t(row) * WordsPerRow(slot.width), 0, texels, width);
+            if (!slot.shows.empty())
+                MarkShown(slot.shows.data() + size_t(row) * WordsPerRow(slot.width), 0, texels, width);
         }
         slot.content.clearTexels += clear;
         slot.lock.coloured = slot.lock.coloured || coloured;
@@ -503,7 +506,8 @@ void TextureStore::TakeRows(TextureSlot& slot, int rows, bool last) {
     const int pending = slot.lock.rows - slot.lock.sentRows;
     if (!slot.lock.sends || pending <= 0 || (!last && size_t(pending) * size_t(width) < kCountedTexels)) return;
     SendTexels(slot, 0, slot.lock.sentRows, width, pending,
-               slot.lock.texels + size_t(slot.lock.sentRows) * size_t(slot.lock.pitch), slot.lock.pitch, slot.lock.coloured);
+               slot.lock.texels + size_t(slot.lock.sentRows) * size_t(slot.lock.pitch), slot.lock.pitch,
+               slot.lock.coloured);
     slot.lock.sentRows = slot.lock.rows;
     slot.lock.coloured = false;
 }
@@ -550,7 +554,8 @@ bool TextureStore::TexelShows(TextureId texture, int x, int y) {
     if (!slot || slot->lost || slot->pool != TexturePool::Managed || x < 0 || y < 0 || x >= slot->width ||
         y >= slot->height)
         return false;
-    if (slot->pixels.empty()) return (slot->shows[size_t(y) * WordsPerRow(slot->width) + size_t(x >> 6)] >> (x & 63)) & 1;
+    if (slot->pixels.empty())
+        return (slot->shows[size_t(y) * WordsPerRow(slot->width) + size_t(x >> 6)] >> (x & 63)) & 1;
     // Beyond the written part a copy is clear, whatever its memory holds.
     if (!slot->extent.restZeroed && (x >= slot->extent.writtenWidth || y >= slot->extent.writtenHeight)) return false;
     return (slot->pixels.data()[size_t(y) * size_t(slot->width) + size_t(x)] >> 24) != 0;
@@ -562,7 +567,8 @@ void TextureStore::SetRefill(TextureId texture, TextureRefill refill) {
     slot->refill = std::move(refill);
     if (slot->pixels.empty()) return;
     // What the copy holds is marked, and sent if it was not; then it goes.
-    if (!lost_ && slot->texture && slot->extent.unsent) Upload(*slot, 0, 0, slot->width, slot->height, slot->content.colouredClear);
+    if (!lost_ && slot->texture && slot->extent.unsent)
+        Upload(*slot, 0, 0, slot->width, slot->height, slot->content.colouredClear);
     const size_t words = WordsPerRow(slot->width);
     slot->shows.assign(words * size_t(slot->height), 0);
     const bool fresh = !slot->extent.restZeroed && slot->extent.writtenWidth == 0;
@@ -712,7 +718,8 @@ void TextureStore::NoteWritten(TextureSlot& slot, int x, int y, int width, int h
     if (width <= 0 || height <= 0) return;
     if (opaque) {
         // Both rectangles are opaque now; the larger is kept.
-        if (x == 0 && y == 0 && int64_t(width) * height > int64_t(slot.content.opaqueWidth) * slot.content.opaqueHeight) {
+        const int64_t area = int64_t(slot.content.opaqueWidth) * slot.content.opaqueHeight;
+        if (x == 0 && y == 0 && int64_t(width) * height > area) {
             slot.content.opaqueWidth = width;
             slot.content.opaqueHeight = height;
         }

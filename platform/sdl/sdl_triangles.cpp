@@ -36,7 +36,10 @@ int CutToScreen(const SDL_Vertex* triangle, SDL_Vertex (&out)[8]) {
     std::copy(triangle, triangle + 3, a);
     // Each edge: which coordinate, the limit, and whether inside is below it.
     const struct { bool y; float limit; bool below; } edges[4] = {
-        {false, 0.0f, false}, {false, float(kLogicalWidth), true}, {true, 0.0f, false}, {true, float(kLogicalHeight), true}};
+        {false, 0.0f, false},
+        {false, float(kLogicalWidth), true},
+        {true, 0.0f, false},
+        {true, float(kLogicalHeight), true}};
     SDL_Vertex* in = a;
     SDL_Vertex* cut = b;
     for (const auto& e : edges) {
@@ -303,7 +306,8 @@ bool TriangleBatch::BatchSamplesOnlyOpaque(const TextureSlot& slot) const {
     SDL_RenderGetScale(renderer_, &sx, &sy);
     if (sx != 1.0f || sy != 1.0f) return false;
     for (size_t i = 0; i + 2 < batch_.size(); i += 3)
-        if (!SamplesInside(&batch_[i], slot.width, slot.height, slot.content.opaqueWidth, slot.content.opaqueHeight)) return false;
+        if (!SamplesInside(&batch_[i], slot.width, slot.height, slot.content.opaqueWidth, slot.content.opaqueHeight))
+            return false;
     return true;
 }
 

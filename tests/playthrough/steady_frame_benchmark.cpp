@@ -1,12 +1,13 @@
-// A steady frame of the real program standing in the sample game's hall, as the playthroughs play it there (a first name, "New game", the
-// tutorial panel closed): the scene, its bars, the pointer, every draw of
-// the frame, on the headless real renderer with frames not waiting for the
-// display.
+// Steady frames of the real program standing in the sample game's hall, as
+// the playthroughs play it there (a first name, "New game", the tutorial
+// panel closed): the scene, its bars, the pointer, every draw of the frame,
+// on the headless real renderer with frames not waiting for the display.
 // Against a bare SDL program replaying the very draw calls of one of those
-// frames (frame_replay.h). Both wait for every frame to be drawn; they take
+// frames (frame_replay.h). Both wait for every frame to be drawn and take
 // turns in the same run; the harness's own pause at each frame, measured in
-// the same run, is not counted as the game's. `ratio` is the replay's median frame time over the
-// game's (1: the game draws as fast as the driver draws its frame).
+// the same run, is not counted as the game's. `ratio` is the replay's median
+// frame time over the game's (1: the game draws as fast as the driver draws
+// its frame).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -113,7 +114,13 @@ void BM_SteadyFrameOfTheHallAgainstReplay(benchmark::State& state) {
     state.counters["window_width"] = outputWidth;
     state.counters["window_height"] = outputHeight;
 }
-BENCHMARK(BM_SteadyFrameOfTheHallAgainstReplay)->ArgName("windowed")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SteadyFrameOfTheHallAgainstReplay)
+    ->ArgName("windowed")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -124,7 +124,12 @@ void BM_SteadyFrameAgainstReplay(benchmark::State& state) {
     }
     std::filesystem::current_path(dir.path());
 }
-BENCHMARK(BM_SteadyFrameAgainstReplay)->ArgName("garden")->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrameAgainstReplay)
+    ->ArgName("garden")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
