@@ -1,5 +1,5 @@
 // Resident memory of the real game on the sample game after 10 s (headless,
-// no input: the logos, then the main menu), against a bare SDL program with
+// windowed, no input: the logos, then the main menu), against a bare SDL program with
 // the same 800 x 600 window, renderer and sound output, playing the same
 // music through SDL2_mixer and presenting frames for as long
 // (memory_bare.cpp). "over_mb" is the game's resident memory beyond the bare
@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/game_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -104,6 +105,13 @@ void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
     if (!MakeSample(game)) return state.SkipWithError("velmora-sample failed");
     const std::string music = Music(game, "menu.wav");
     const std::string data = (dir.path() / "userdata").string();
+    // Windowed, as the bare program: the options as a first start leaves
+    // them, but for the window.
+    const std::filesystem::path saves = dir.path() / "userdata" / "Corvalde Entertainment" / "Velmora Sample";
+    const OptionsRecord windowed = {0, 5, 7, 0, 5, 1, {}};
+    std::filesystem::create_directories(saves);
+    std::ofstream(saves / "options.vlm", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&windowed), sizeof windowed);
     Resident played, bare, bareLibraries;
     for (auto _ : state) {
         played = MeasureChild([&] {
