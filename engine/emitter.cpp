@@ -1,5 +1,6 @@
 #include "engine/emitter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/picture_prefetch.h"
+#include "engine/tile_refill.h"
 #include "engine/window_state.h"
 #include "platform/image.h"
 #include "platform/random.h"
@@ -104,6 +106,7 @@ bool CBaseEmitter::LoadTexture(const char* path) {
     const platform::TextureId id =
         gDevice->CreateTexture(image.info.width, image.info.height, platform::TexturePool::Managed);
     if (id == 0) return false;
+    gDevice->SetRefill(id, TileRefill(name, id, 0, 0, std::max(image.info.width, image.info.height)));
     if (!gDevice->UpdateTexture(id, 0, 0, image.info.width, image.info.height, image.pixels.data(),
                                 image.info.width)) {
         gDevice->DestroyTexture(id);

@@ -11,6 +11,7 @@
 #include "engine/display_device.h"
 #include "engine/picture_bytes.h"
 #include "engine/picture_prefetch.h"
+#include "engine/tile_refill.h"
 #include "platform/image.h"
 #include "platform/services.h"
 
@@ -241,6 +242,7 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
                                                      TileTextureSide(picture.height, layout.tile),
                                                      platform::TexturePool::Managed);
                     if (texture == 0) return {};
+                    gDevice->SetRefill(texture, TileRefill(buffer, texture, 0, 0, layout.tile));
                     platform::TextureLock lock;
                     if (gDevice->LockTexture(texture, picture.width, picture.height, lock)) {
                         if (lock.order == order) {
@@ -283,6 +285,7 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
             const platform::TextureId texture = gDevice->CreateTexture(
                 set.TextureWidth(column), set.TextureHeight(row), platform::TexturePool::Managed);
             if (!texture) return false;
+            gDevice->SetRefill(texture, TileRefill(buffer, texture, column, row, tile));
             const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
             const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;
             const uint32_t* source = image.pixels.data() + size_t(row) * size_t(tile) * size_t(w) + size_t(column) * size_t(tile);
@@ -422,12 +425,9 @@ bool CSprite::HitTest(int16_t x, int16_t y, bool pixelTest, bool mustBeVisible) 
     if (scale.x != 1.0f) u /= scale.x;
     if (scale.y != 1.0f) v /= scale.y;
     if (!gDevice || tileSet->tiles.empty()) return false;
-    static thread_local std::vector<uint32_t> texels;
-    int texWidth = 0, texHeight = 0;
-    if (!gDevice->ReadTexture(tileSet->tiles[0], texels, texWidth, texHeight)) return false;
     const int32_t tu = TruncToInt(u), tv = TruncToInt(v);
-    if (tu < 0 || tv < 0 || tu >= texWidth || tv >= texHeight || tu >= tileSet->tileSize || tv >= tileSet->tileSize) return false;
-    return (texels[size_t(tv) * size_t(texWidth) + size_t(tu)] >> 24) != 0;
+    if (tu >= tileSet->tileSize || tv >= tileSet->tileSize) return false;
+    return gDevice->TexelShows(tileSet->tiles[0], tu, tv);
 }
 
 void CSprite::ResetScroll(int16_t, int16_t) { scrollOrigin = position; }

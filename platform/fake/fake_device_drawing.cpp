@@ -1,5 +1,7 @@
 #include "fake/fake_device_drawing.h"
 
+#include <algorithm>
+
 #include "fake/fake_host.h"
 
 namespace fake {
@@ -104,6 +106,25 @@ void FakeTextures::LoseDefault() {
     }
 }
 
+void FakeTextures::SetRefill(platform::TextureId id, platform::TextureRefill refill) {
+    if (!Find(id)) {
+        ++misuse;
+        return;
+    }
+    if (slots_[id - 1].pool == platform::TexturePool::Managed) slots_[id - 1].refill = std::move(refill);
+}
+
+void FakeTextures::Refill() {
+    // By index: a refill writes into the slots, it makes none.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (!alive_[i] || !slots_[i].refill) continue;
+        std::fill(slots_[i].pixels.begin(), slots_[i].pixels.end(), 0u);
+        ++refills;
+        const platform::TextureRefill refill = slots_[i].refill;
+        refill();
+    }
+}
+
 // --- FrameDraws ------------------------------------------------------------
 
 std::vector<DrawCall> FrameDraws::TriangleCalls() const {
@@ -136,6 +157,10 @@ bool FakeDevice::ReadTexture(platform::TextureId texture, std::vector<uint32_t>&
 }
 
 void FakeDevice::DestroyTexture(platform::TextureId texture) { textures.Destroy(texture); }
+
+void FakeDevice::SetRefill(platform::TextureId texture, platform::TextureRefill refill) {
+    textures.SetRefill(texture, std::move(refill));
+}
 
 bool FakeDevice::LockTexture(platform::TextureId texture, int width, int height, platform::TextureLock& lock) {
     int pitch = 0;

@@ -20,6 +20,8 @@ struct FakeTexture {
     platform::TexturePool pool = platform::TexturePool::Managed;
     bool lost = false;
     std::vector<uint32_t> pixels;  // width x height, 0xAARRGGBB
+    // Managed with a refill: cleared and refilled by a reset after a loss.
+    platform::TextureRefill refill;
 };
 
 class FakeTextures {
@@ -36,6 +38,9 @@ public:
     void Destroy(platform::TextureId id);
     // The device was lost or reset: every Default texture is lost for good.
     void LoseDefault();
+    void SetRefill(platform::TextureId id, platform::TextureRefill refill);
+    // A reset after a loss: every texture with a refill is cleared and refilled.
+    void Refill();
 
     // Null for an unknown or destroyed texture.
     const FakeTexture* Find(platform::TextureId id) const;
@@ -52,6 +57,7 @@ public:
     int created = 0;
     int destroyed = 0;
     int locks = 0;  // textures opened for writing in place
+    int refills = 0;  // refills called
     // Updates, reads and draws of lost, destroyed or unknown textures, and
     // destroys of unknown ones. A correct owner keeps this at 0.
     int misuse = 0;

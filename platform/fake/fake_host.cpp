@@ -311,9 +311,11 @@ platform::DeviceResult FakeDevice::Reset(const platform::PresentParams& p) {
         return platform::DeviceResult::InvalidCall;
     }
     params = p;
+    const bool wasLost = lost;
     lost = false;
     // Like the real device: a reset loses the Default pool even without a loss.
     textures.LoseDefault();
+    if (wasLost) textures.Refill();
     return platform::DeviceResult::Ok;
 }
 

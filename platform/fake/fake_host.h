@@ -169,6 +169,7 @@ public:
     bool LockTexture(platform::TextureId texture, int width, int height, platform::TextureLock& lock) override;
     void UnlockTexture(platform::TextureId texture) override;
     void DestroyTexture(platform::TextureId texture) override;
+    void SetRefill(platform::TextureId texture, platform::TextureRefill refill) override;
     void DrawTriangles(platform::TextureId texture, const platform::Vertex* vertices, int count,
                        platform::BlendMode blend, platform::Sampling sampling = platform::Sampling::Nearest) override;
     void DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) override;

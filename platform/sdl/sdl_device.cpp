@@ -9,16 +9,23 @@ namespace {
 
 Viewport FullViewport() { return Viewport{0, 0, kLogicalWidth, kLogicalHeight, 0.0f, 1.0f}; }
 
-constexpr size_t kBatchReserve = 6 * 2048;
-
 bool WantsVsync(const PresentParams& params) { return params.presentationInterval == PresentInterval::Default; }
 
 }  // namespace
 
-SdlDevice::SdlDevice(std::shared_ptr<SdlContext> context) : context_(std::move(context)), viewport_(FullViewport()) {
-    // Room for a full emitter of quads, so a busy frame does not grow it.
-    batch_.reserve(kBatchReserve);
-}
+SdlDevice::SdlDevice(std::shared_ptr<SdlContext> context)
+    : textures_([this](TextureId texture) {
+          if (texture == batch_.Texture()) batch_.Flush();
+      }),
+      batch_(textures_,
+             [this] {
+                 if (!renderer_ || lost_) return false;
+                 BeginFrame();
+                 drawnSincePresent_ = true;
+                 return true;
+             }),
+      context_(std::move(context)),
+      viewport_(FullViewport()) {}
 
 std::unique_ptr<SdlDevice> SdlDevice::Create(std::shared_ptr<SdlContext> context, const PresentParams& params,
                                              DeviceResult& result) {
@@ -64,16 +71,15 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
             presentedOnce_ = false;
             ApplyClip();
             SDL_RendererInfo info;
-            softwareTriangles_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                                 ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
-                                  (info.name && std::strcmp(info.name, "software") == 0));
-            if (softwareTriangles_) softwareBatch_.reserve(kBatchReserve);
+            const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                                  ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                                   (info.name && std::strcmp(info.name, "software") == 0));
             // A window nobody sees never makes the renderer wait at the
             // present: without a wait of our own its frames (and the
             // textures they use) queue up without end.
-            waitEachFrame_ = !softwareTriangles_ && context_->Headless();
-            ProbeBlendModes();
-            ChooseTextureFormat();
+            waitEachFrame_ = !software && context_->Headless();
+            batch_.Attach(renderer_, software);
+            textures_.Attach(renderer_);
             return true;
         }
         SDL_DestroyRenderer(renderer_);
@@ -85,11 +91,25 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
 
 void SdlDevice::ReleaseRenderer() {
     if (renderer_) DropFrameTarget();
-    ReleaseTextures();
+    batch_.Drop();
+    textures_.ReleaseAll();
+    batch_.Attach(nullptr, false);
+    textures_.Attach(nullptr);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    lost_ = true;
+    SetLost(true);
     inScene_ = false;
+}
+
+void SdlDevice::SetLost(bool lost) {
+    lost_ = lost;
+    textures_.SetLost(lost);
+}
+
+void SdlDevice::MarkLost() {
+    batch_.Flush();
+    textures_.MarkLost();
+    SetLost(true);
 }
 
 void SdlDevice::ApplyClip() {
@@ -116,7 +136,7 @@ DeviceCaps SdlDevice::GetCaps() {
     caps.maxTextureWidth = kMaxTextureSize;
     caps.maxTextureHeight = kMaxTextureSize;
     caps.maxPointSize = 1.0f;
-    caps.texelOrder = KeptOrder();
+    caps.texelOrder = textures_.KeptOrder();
     Uint16 ramp[3][256];
     caps.fullscreenGamma =
         context_->window && SDL_GetWindowGammaRamp(context_->window, ramp[0], ramp[1], ramp[2]) == 0;
@@ -172,7 +192,7 @@ void SdlDevice::DropFrameTarget() {
 
 void SdlDevice::Clear(uint32_t argb) {
     if (!renderer_ || lost_) return;
-    Flush();
+    batch_.Flush();
     BeginFrame();
     drawnSincePresent_ = true;
     if (drawingToTarget_) {
@@ -209,9 +229,9 @@ void SdlDevice::EndScene() { inScene_ = false; }
 DeviceResult SdlDevice::Present() {
     if (!renderer_ || lost_) return DeviceResult::DeviceLost;
     BeginFrame();
-    Flush();
+    batch_.Flush();
     // Once a frame: the spares of the last switch are let go.
-    if (!spares_.empty()) DropStaleSpares();
+    if (textures_.HoldsSpares()) textures_.DropStale();
     if (keepFrames_) presentedOnce_ = CaptureFrame();
     if (drawingToTarget_) {
         // The frame into the window, scaled smoothly; the bars black.
@@ -259,12 +279,12 @@ DeviceResult SdlDevice::Reset(const PresentParams& params) {
     SDL_RenderSetVSync(renderer_, WantsVsync(params) ? 1 : 0);
     // A reset loses every default-pool resource, the frame target too (the
     // next frame makes it again if the window is scaled).
-    Flush();
+    batch_.Flush();
     DropFrameTarget();
     frameBegun_ = false;
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
-    RestoreTextures(lost_);
-    lost_ = false;
+    textures_.Restore(lost_);
+    SetLost(false);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -272,11 +292,12 @@ DeviceResult SdlDevice::Reset(const PresentParams& params) {
     drawnSincePresent_ = false;
     viewport_ = FullViewport();
     ApplyClip();
+    textures_.Refill();
     return DeviceResult::Ok;
 }
 
 void SdlDevice::SetViewport(const Viewport& vp) {
-    Flush();
+    batch_.Flush();
     viewport_ = vp;
     ApplyClip();
 }
@@ -335,7 +356,7 @@ bool SdlDevice::CaptureFrame() {
 
 bool SdlDevice::ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
     if (!renderer_ || lost_) return false;
-    Flush();
+    batch_.Flush();
     if (!keepFrames_) {
         // Frames are kept from the first read on. Until the next frame is
         // drawn the window still holds the one presented last.
@@ -352,6 +373,51 @@ bool SdlDevice::ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height
     width = kLogicalWidth;
     height = kLogicalHeight;
     return true;
+}
+
+TextureId SdlDevice::CreateTexture(int width, int height, TexturePool pool) {
+    return textures_.Create(width, height, pool);
+}
+
+bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                              int pitch, TexelOrder order) {
+    return textures_.Update(texture, x, y, width, height, pixels, pitch, order);
+}
+
+bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
+    return textures_.Read(texture, pixels, width, height);
+}
+
+bool SdlDevice::TexelShows(TextureId texture, int x, int y) { return textures_.TexelShows(texture, x, y); }
+
+void SdlDevice::SetRefill(TextureId texture, TextureRefill refill) { textures_.SetRefill(texture, std::move(refill)); }
+
+void SdlDevice::DestroyTexture(TextureId texture) { textures_.Destroy(texture); }
+
+bool SdlDevice::LockTexture(TextureId texture, int width, int height, TextureLock& lock) {
+    return textures_.Lock(texture, width, height, lock);
+}
+
+void SdlDevice::UnlockTexture(TextureId texture) { textures_.Unlock(texture); }
+
+void SdlDevice::DrawTriangles(TextureId texture, const Vertex* vertices, int count, BlendMode blend,
+                              Sampling sampling) {
+    if (!renderer_ || lost_ || !vertices || count < 3) return;
+    if (texture != 0) {
+        TextureSlot* slot = textures_.Find(texture);
+        if (!slot || slot->lost || !slot->texture || !textures_.ReadyToDraw(*slot)) return;
+    }
+    batch_.Add(texture, vertices, count, blend, sampling);
+}
+
+void SdlDevice::DrawLine(float x1, float y1, float x2, float y2, uint32_t argb) {
+    if (!renderer_ || lost_) return;
+    batch_.Flush();
+    BeginFrame();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
+    SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
+    drawnSincePresent_ = true;
 }
 
 }  // namespace platform::sdl

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1194,6 +1195,86 @@ TEST_F(SdlDrawingTest, ManagedTexturesSurviveADeviceResetAndDefaultOnesAreLost) 
     // Its owner makes it again after the reset.
     device->DestroyTexture(pooled);
     EXPECT_NE(Solid(4, 4, 0xFF00FF00u, TexturePool::Default), 0u);
+}
+
+// A texture whose owner can write it again keeps no copy: it shows what was
+// written, answers which texels show, and after a loss the reset clears it
+// and calls the refill; a reset without a loss keeps it as it is.
+TEST_F(SdlDrawingTest, ATextureWithARefillKeepsNoCopyAndIsWrittenAgainAfterALoss) {
+    MakeDevice();
+    // A 40 x 40 red picture in a 64 x 64 tile, with a clear texel at (5, 5)
+    // and one of alpha 0 that carries colour at (10, 10).
+    std::vector<uint32_t> picture(40 * 40, 0xFFFF0000u);
+    picture[5 * 40 + 5] = 0u;
+    picture[10 * 40 + 10] = 0x00FFFFFFu;
+    auto update = [&](TextureId t) { return device->UpdateTexture(t, 0, 0, 40, 40, picture.data(), 40); };
+    auto lockAndWrite = [&](TextureId t) {
+        platform::TextureLock lock;
+        if (!device->LockTexture(t, 40, 40, lock)) return false;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const uint32_t p = picture[size_t(y) * 40 + size_t(x)];
+                lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] =
+                    lock.order == platform::TexelOrder::Bgra ? p : platform::InOtherOrder(p);
+            }
+            if (lock.rowsWritten) lock.rowsWritten(y + 1);
+        }
+        device->UnlockTexture(t);
+        return true;
+    };
+    auto expectPicture = [&](TextureId t) {
+        device->Clear(0xFF808080u);
+        Vertex q[6];
+        Rect(q, 0, 0, 64, 64, 0xFFFFFFFFu);
+        device->DrawTriangles(t, q, 6, BlendMode::Additive);
+        const auto frame = PresentAndRead();
+        EXPECT_TRUE(Near(At(frame, 20, 20), 0xFFFF8080u));
+        EXPECT_TRUE(Near(At(frame, 5, 5), 0xFF808080u));
+        EXPECT_TRUE(Near(At(frame, 10, 10), 0xFF808080u));  // its colour dropped
+        EXPECT_TRUE(Near(At(frame, 50, 50), 0xFF808080u));  // the clear rest
+        EXPECT_TRUE(device->TexelShows(t, 20, 20));
+        EXPECT_FALSE(device->TexelShows(t, 5, 5));
+        EXPECT_FALSE(device->TexelShows(t, 10, 10));
+        EXPECT_FALSE(device->TexelShows(t, 50, 50));
+        EXPECT_FALSE(device->TexelShows(t, 64, 0));
+    };
+    struct Writer {
+        const char* name;
+        std::function<bool(TextureId)> write;
+    };
+    const Writer writers[] = {{"update", update}, {"lock", lockAndWrite}};
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        // A spare of the size, with red texels in it, goes to the texture.
+        device->DestroyTexture(Solid(64, 64, 0xFFFF0000u));
+        const TextureId t = device->CreateTexture(64, 64, TexturePool::Managed);
+        ASSERT_NE(t, 0u);
+        int refills = 0;
+        device->SetRefill(t, [&, t] {
+            ++refills;
+            return writer.write(t);
+        });
+        ASSERT_TRUE(writer.write(t));
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_FALSE(device->ReadTexture(t, pixels, w, h));
+        expectPicture(t);
+        ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
+        EXPECT_EQ(refills, 0);
+        expectPicture(t);
+        for (Uint32 type : {Uint32(SDL_RENDER_TARGETS_RESET), Uint32(SDL_RENDER_DEVICE_RESET)}) {
+            SCOPED_TRACE(type);
+            SDL_Event e{};
+            e.type = type;
+            Push(e);
+            Drain(*host);
+            const int before = refills;
+            ASSERT_EQ(device->Reset(HeadlessParams()), DeviceResult::Ok);
+            EXPECT_EQ(refills, before + 1);
+            expectPicture(t);
+        }
+        device->DestroyTexture(t);
+    }
 }
 
 TEST_F(SdlDrawingTest, AResetWithoutALossKeepsManagedTexturesAndLosesDefaultOnes) {

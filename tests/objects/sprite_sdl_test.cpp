@@ -90,6 +90,44 @@ TEST_F(SpriteSdlTest, RotatedTintedHalfTransparentSprite) {
     EXPECT_FALSE(sprite.HitTest(520, 300, true, true));
 }
 
+// The device keeps no copy of a sprite's tiles: after a loss the reset has
+// them decoded again from the content, in one tile or in several.
+TEST_F(SpriteSdlTest, TilesAreDecodedAgainAfterADeviceLoss) {
+    WriteHalves("halves.png", 200);
+    for (int maxSide : {2048, 128}) {
+        SCOPED_TRACE(maxSide);
+        gMaxTextureWidth = gMaxTextureHeight = maxSide;
+        CSprite sprite;
+        ASSERT_TRUE(sprite.Create("halves.png"));
+        EXPECT_EQ(sprite.tileSet->tileCount, maxSide == 128 ? 4 : 1);
+        sprite.Show();
+        sprite.position = {300, 200, 0};
+        auto expectDrawn = [&] {
+            device->Clear(0xFF0000FFu);
+            sprite.Draw();
+            const auto frame = PresentAndRead();
+            EXPECT_TRUE(Near(At(frame, 310, 210), 0xFFFF0000u));
+            EXPECT_TRUE(Near(At(frame, 350, 390), 0xFFFF0000u));
+            EXPECT_TRUE(Near(At(frame, 490, 210), 0xFF00FF00u));
+            EXPECT_TRUE(Near(At(frame, 490, 390), 0xFF00FF00u));
+            EXPECT_TRUE(Near(At(frame, 510, 300), 0xFF0000FFu));
+        };
+        expectDrawn();
+        SDL_Event e{};
+        e.type = SDL_RENDER_DEVICE_RESET;
+        Push(e);
+        velmora_test::Drain(*host);
+        ASSERT_EQ(device->TestCooperativeLevel(), DeviceResult::DeviceNotReset);
+        ASSERT_EQ(device->Reset(velmora_test::HeadlessParams()), DeviceResult::Ok);
+        expectDrawn();
+        if (maxSide == 2048) {
+            EXPECT_TRUE(sprite.HitTest(350, 300, true, true));
+            EXPECT_FALSE(sprite.HitTest(520, 300, true, true));
+        }
+    }
+    gMaxTextureWidth = gMaxTextureHeight = 2048;
+}
+
 }  // namespace
 
 namespace {

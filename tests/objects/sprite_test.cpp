@@ -103,6 +103,37 @@ TEST_F(SpriteTest, LastColumnAndRowHoldTheRemainderAndTransparency) {
     EXPECT_EQ(device.textures.LiveCount(), 0);
 }
 
+// Every tile (and particle picture) can be written again from the content:
+// after a loss the reset clears it and its refill decodes the picture anew.
+TEST_F(SpriteTest, EveryTileIsWrittenAgainFromThePictureAfterALoss) {
+    SetMaxTexture(64);
+    std::vector<uint32_t> pixels(size_t(100) * 70);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x) pixels[size_t(y) * 100 + size_t(x)] = 0xFF000000u | uint32_t(y << 8) | uint32_t(x);
+    WritePicture("grid.png", 100, 70, true, pixels);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create("grid.png"));
+    ASSERT_EQ(sprite.tileSet->tileCount, 4);
+    auto tiles = [&] {
+        std::vector<std::vector<uint32_t>> all;
+        for (platform::TextureId t : sprite.tileSet->tiles) {
+            std::vector<uint32_t> texels;
+            int w = 0, h = 0;
+            EXPECT_TRUE(device.ReadTexture(t, texels, w, h));
+            all.push_back(texels);
+        }
+        return all;
+    };
+    const auto before = tiles();
+    device.LoseDevice();
+    device.Present();
+    ASSERT_EQ(device.Reset(device.params), platform::DeviceResult::Ok);
+    EXPECT_EQ(device.textures.refills, 4);
+    EXPECT_EQ(tiles(), before);
+    EXPECT_TRUE(sprite.HitTest(10, 10, true, false));
+    EXPECT_EQ(device.textures.misuse, 0);
+}
+
 // Pictures are decoded in the order the device keeps its textures in and
 // handed over saying so: whatever that order, the texture holds the picture.
 TEST_F(SpriteTest, PicturesAreDecodedAndUploadedInTheDevicesOwnOrder) {

@@ -1,6 +1,7 @@
 // Resident memory of the real game on the sample game after 10 s (headless,
-// no input: the logos, then the main menu), against a bare SDL program with
-// the same window, renderer and sound output presenting frames for as long
+// windowed, no input: the logos, then the main menu), against a bare SDL program with
+// the same 800 x 600 window, renderer and sound output, playing the same
+// music through SDL2_mixer and presenting frames for as long
 // (memory_bare.cpp). "over_mb" is the game's resident memory beyond the bare
 // program's; "over_libraries_mb" beyond the same bare program with every
 // library the game links loaded too. Each runs as a program of its own.
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/game_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -67,10 +69,23 @@ void Headless() {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
 }
 
-int RunBare(const char* program) {
+// The bare program playing `music`, a file of the sample game's content.
+int RunBare(const char* program, const std::string& music) {
     Headless();
-    execl(program, program, static_cast<char*>(nullptr));
+    execl(program, program, music.c_str(), static_cast<char*>(nullptr));
     return 1;
+}
+
+// Makes the sample game's content folder at `game`.
+bool MakeSample(const std::filesystem::path& game) {
+    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
+                             game.string() + "' > /dev/null";
+    return std::system(make.c_str()) == 0;
+}
+
+// A music stream of the sample game, as the place that plays it names it.
+std::string Music(const std::filesystem::path& game, const char* name) {
+    return (game / "sounds" / "music" / name).string();
 }
 
 // The game's figures beside those of both bare programs.
@@ -87,10 +102,16 @@ void Report(benchmark::State& state, const Resident& played, const Resident& bar
 void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
     TempDir dir;
     const std::filesystem::path game = dir.path() / "game";
-    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
-                             game.string() + "' > /dev/null";
-    if (std::system(make.c_str()) != 0) return state.SkipWithError("velmora-sample failed");
+    if (!MakeSample(game)) return state.SkipWithError("velmora-sample failed");
+    const std::string music = Music(game, "menu.wav");
     const std::string data = (dir.path() / "userdata").string();
+    // Windowed, as the bare program: the options as a first start leaves
+    // them, but for the window.
+    const std::filesystem::path saves = dir.path() / "userdata" / "Corvalde Entertainment" / "Velmora Sample";
+    const OptionsRecord windowed = {0, 5, 7, 0, 5, 1, {}};
+    std::filesystem::create_directories(saves);
+    std::ofstream(saves / "options.vlm", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&windowed), sizeof windowed);
     Resident played, bare, bareLibraries;
     for (auto _ : state) {
         played = MeasureChild([&] {
@@ -101,9 +122,10 @@ void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
             execl(VELMORA_BINARY_DIR "/velmora", "velmora", static_cast<char*>(nullptr));
             return 1;
         });
-        bare = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE); });
-        bareLibraries = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE_LIBRARIES); });
+        bare = MeasureChild([&] { return RunBare(VELMORA_MEMORY_BARE, music); });
+        bareLibraries = MeasureChild([&] { return RunBare(VELMORA_MEMORY_BARE_LIBRARIES, music); });
     }
+    if (bare.mb <= 0) return state.SkipWithError("the bare program did not run");
     Report(state, played, bare, bareLibraries);
 }
 BENCHMARK(BM_ResidentMemoryAgainstBareSdl)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -143,13 +165,18 @@ void BM_ResidentMemoryInAScene(benchmark::State& state) {
     TempDir dir;
     const char* scene = state.range(0) == 0 ? "hall" : "vault";
     state.SetLabel(scene);
+    // The bare program plays the music of the same place.
+    const std::filesystem::path game = dir.path() / "game";
+    if (!MakeSample(game)) return state.SkipWithError("velmora-sample failed");
+    const std::string music = Music(game, state.range(0) == 0 ? "theme.wav" : "cellar.wav");
     Resident played, bare, bareLibraries;
     for (auto _ : state) {
         played = MeasureWalk(scene, dir.path() / "ready");
-        bare = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE); });
-        bareLibraries = MeasureChild([] { return RunBare(VELMORA_MEMORY_BARE_LIBRARIES); });
+        bare = MeasureChild([&] { return RunBare(VELMORA_MEMORY_BARE, music); });
+        bareLibraries = MeasureChild([&] { return RunBare(VELMORA_MEMORY_BARE_LIBRARIES, music); });
     }
     if (played.mb <= 0) return state.SkipWithError("the walk did not reach the scene");
+    if (bare.mb <= 0) return state.SkipWithError("the bare program did not run");
     Report(state, played, bare, bareLibraries);
 }
 BENCHMARK(BM_ResidentMemoryInAScene)->ArgName("vault")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,5 +1,6 @@
-// The memory benchmark's walk: the real program played, as the playthroughs
-// play it, to the hall, or continued from the second chapter into the vault, where it then stands, drawing a
+// The memory benchmark's walk: the real program played windowed, as the
+// playthroughs play it, to the hall, or continued from the second chapter
+// into the vault, where it then stands, drawing a
 // frame every 16 ms, until it is asked to end (SIGTERM). The benchmark reads
 // its resident memory from outside once it has written "ready" into the
 // file it was given.
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "display_options.h"
 #include "playthrough_harness.h"
 #include "sample_steps.h"
 #include "vault_steps.h"
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
     const std::string ready = argv[2];
     signal(SIGTERM, AskedToEnd);
     Game game;
+    // Windowed, as the bare program.
+    StartWindowed(game);
     Script script;
     if (vault) {
         // The cellar opens once the house is done: a player saved at the

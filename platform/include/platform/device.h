@@ -2,6 +2,7 @@
 // loss semantics the game's recovery code relies on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,7 +90,14 @@ struct GammaRamp {
 // nothing and updates fail, and after the reset it must be destroyed and made
 // again by its owner (in OnLostDevice / OnResetDevice). The fake device
 // enforces the same, so a forgotten reset shows in a test.
+// A Managed texture given a refill (SetRefill) is one whose texels its owner
+// can make again (a picture of the content): the device need keep no copy,
+// and after a loss the reset clears it and calls the refill instead.
 using TextureId = uint32_t;  // 0 is never a texture
+
+// Writes a texture's texels again (UpdateTexture or LockTexture); true when
+// it did.
+using TextureRefill = std::function<bool()>;
 
 enum class TexturePool { Managed, Default };
 
@@ -165,7 +173,22 @@ public:
                                int pitch, TexelOrder order = TexelOrder::Bgra) = 0;
     // The texture's pixels as last written (the managed copy), in Bgra
     // order; for hit tests and tests. False for a lost or unknown texture.
+    // False too for a texture with a refill whose device keeps no copy.
     virtual bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) = 0;
+    // Whether the texel at (x, y), as last written, has alpha other than 0
+    // (the hit test's question); false for a lost or unknown texture or a
+    // point outside it.
+    virtual bool TexelShows(TextureId texture, int x, int y) {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        if (!ReadTexture(texture, pixels, width, height) || x < 0 || y < 0 || x >= width || y >= height) return false;
+        return (pixels[size_t(y) * size_t(width) + size_t(x)] >> 24) != 0;
+    }
+    // Gives a Managed texture the means to write its texels again, best
+    // before they are first written: from then on the device may keep no
+    // copy of them, and a reset after a loss calls `refill` on the cleared
+    // texture. Ignored for other textures.
+    virtual void SetRefill(TextureId, TextureRefill) {}
     virtual void DestroyTexture(TextureId texture) = 0;
     // Opens the rectangle (0, 0, width, height) of a texture for writing in
     // place, in lock.order; every texel of it must be written before the
