@@ -62,9 +62,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 // The name in `folder` that equals `name` without regard to case: the exact
 // name when it exists, else the first match in byte order (for a result that
 // does not depend on the order the folder lists in).
-std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
-    struct stat st;
-    if (::stat(Join(folder, name).c_str(), &st) == 0) return name;
+std::optional<std::string> ListedInFolder(const std::string& folder, const std::string& name) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return std::nullopt;
     std::optional<std::string> best;
@@ -74,6 +72,12 @@ std::optional<std::string> FindInFolder(const std::string& folder, const std::st
     }
     ::closedir(dir);
     return best;
+}
+
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
+    struct stat st;
+    if (::stat(Join(folder, name).c_str(), &st) == 0) return name;
+    return ListedInFolder(folder, name);
 }
 
 // Where content paths start; empty: the working directory.
@@ -164,6 +168,31 @@ FILE* OpenContentFile(const char* path, const char* mode) {
     if (!resolved || !IsRegularFile(*resolved)) return nullptr;
     if (InjectReadFault(*resolved, ReadStep::Open)) return nullptr;
     return std::fopen(resolved->c_str(), mode);
+}
+
+FILE* OpenContentFileIn(const std::string& folder, const char* name, uint64_t* size) {
+    if (name == nullptr || name[0] == '\0' || std::strpbrk(name, "/\\") != nullptr || std::strcmp(name, ".") == 0 ||
+        std::strcmp(name, "..") == 0)
+        return nullptr;
+    std::string path = Join(folder, name);
+    if (InjectReadFault(path, ReadStep::Open)) return nullptr;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr && errno == ENOENT) {
+        const std::optional<std::string> listed = ListedInFolder(folder, name);
+        if (!listed) return nullptr;
+        path = Join(folder, *listed);
+        if (InjectReadFault(path, ReadStep::Open)) return nullptr;
+        file = std::fopen(path.c_str(), "rb");
+    }
+    if (file == nullptr) return nullptr;
+    // One look at the open file: a folder opens too, and the size is wanted.
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
+    return file;
 }
 
 std::string ContentFileReadProblem(const char* path) {
