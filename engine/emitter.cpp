@@ -7,6 +7,7 @@
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/picture_prefetch.h"
+#include "engine/shared_pictures.h"
 #include "engine/window_state.h"
 #include "platform/image.h"
 #include "platform/random.h"
@@ -84,11 +85,17 @@ bool CBaseEmitter::Create(const char* texturePath, int32_t maximum, float period
 }
 
 bool CBaseEmitter::LoadTexture(const char* path) {
-    texture_ = std::make_unique<TileSet>();
+    // Every scene's emitters use the same few pictures: decoded once.
+    std::shared_ptr<TileSet> shared = SharedPicture(PictureUse::Particle, path);
+    texture_ = std::make_shared<TileSet>();
     platform::ImageDecoder* images = platform::GetServices().images;
     if (!gFileCache || !gDevice || !images || path == nullptr) return false;
     // A dry read of scene files makes no textures.
     if (GatheringPictures()) return false;
+    if (shared != nullptr) {
+        texture_ = std::move(shared);
+        return true;
+    }
     char name[260];
     std::snprintf(name, sizeof name, "%s", path);
     int32_t length = 0;
@@ -113,6 +120,7 @@ bool CBaseEmitter::LoadTexture(const char* path) {
     texture_->tileCount = 1;
     texture_->columns = texture_->rows = 1;
     texture_->tileSize = int16_t(image.info.width);
+    SharePicture(PictureUse::Particle, path, texture_);
     return true;
 }
 
