@@ -7,6 +7,7 @@
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/picture_prefetch.h"
+#include "engine/player_message.h"
 #include "engine/shared_pictures.h"
 #include "engine/window_state.h"
 #include "platform/image.h"
@@ -100,10 +101,11 @@ bool CBaseEmitter::LoadTexture(const char* path) {
     std::snprintf(name, sizeof name, "%s", path);
     int32_t length = 0;
     uint8_t* bytes = gFileCache->LoadFile(name, &length);
+    const bool found = bytes != nullptr;
     platform::Image image;
-    const bool decoded =
-        bytes != nullptr && images->Decode(bytes, size_t(length), platform::ImageTypeFromPath(name), image);
+    const bool decoded = found && images->Decode(bytes, size_t(length), platform::ImageTypeFromPath(name), image);
     CFileCache::FreeFile(bytes);
+    if (found && !decoded) TellPictureNotShown(name);
     if (!decoded) {
         DebugLog("CBaseEmitter::LoadTexture - CANNOT LOAD PICTURE - %s", path);
         return false;

@@ -8,6 +8,7 @@
 namespace {
 
 bool gContentError = false;
+bool gPictureTold = false;
 
 // Inside a message: where a path starts, and the blanks of a path, which a
 // line must not break at. Neither is ever shown.
@@ -139,10 +140,25 @@ void ShowMessageBox(const std::string& text, const std::string& caption) {
     if (platform::Host* host = platform::GetHost()) host->ShowMessageBox(MessageLines(text), caption);
 }
 
-void TellPlayer(const std::string& text) {
+namespace {
+
+void Say(const std::string& text, const std::string& caption) {
     std::fprintf(stderr, "velmora: %s\n", MessageOneLine(text).c_str());
     std::fflush(stderr);
-    ShowMessageBox(text, "Error");
+    ShowMessageBox(text, caption);
+}
+
+}  // namespace
+
+void TellPlayer(const std::string& text) { Say(text, "Error"); }
+
+void TellPictureNotShown(const std::string& path) {
+    // Once: a damaged archive may hold many, and the first names the fault.
+    if (gPictureTold) return;
+    gPictureTold = true;
+    Say("A picture cannot be shown: " + MessagePath(path) +
+            " is damaged (it does not decode as a picture). The game goes on without it.",
+        "Notice");
 }
 
 void StopForContentError(const std::string& text) {
@@ -154,4 +170,7 @@ void StopForContentError(const std::string& text) {
 
 bool ContentErrorShown() { return gContentError; }
 
-void ClearContentError() { gContentError = false; }
+void ClearContentError() {
+    gContentError = false;
+    gPictureTold = false;
+}

@@ -11,6 +11,7 @@
 #include "engine/display_device.h"
 #include "engine/picture_bytes.h"
 #include "engine/picture_prefetch.h"
+#include "engine/player_message.h"
 #include "engine/shared_pictures.h"
 #include "platform/image.h"
 #include "platform/services.h"
@@ -299,7 +300,10 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     const CPicturePrefetch::Taken taken = prefetch != nullptr && !prefetch->Gathering()
                                               ? prefetch->Take(buffer, tKeptImage)
                                               : CPicturePrefetch::Taken::NotQueued;
-    if (taken == CPicturePrefetch::Taken::Failed) return false;
+    if (taken == CPicturePrefetch::Taken::Failed) {
+        TellPictureNotShown(buffer);
+        return false;
+    }
     if (taken == CPicturePrefetch::Taken::Decoded) return CutIntoTiles(set, tKeptImage, caps);
 
     char asked[kObjectNameSize];
@@ -320,6 +324,8 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     const TileLayout& layout = decode.Layout();
     // Laid out but without a texture to hold it: the picture's size stays.
     if (!decoded && decode.NoTextureForOneTile()) TakeLayout(set, decode.Seen(), layout.tile, 1, 1);
+    // Found but not decoded: damaged (a texture that could not be made is the device's doing).
+    if (!decoded && !decode.NoTextureForOneTile()) TellPictureNotShown(buffer);
     if (!decoded) return false;
     if (!decode.InTexture()) return CutIntoTiles(set, tKeptImage, caps);
     TakeLayout(set, tKeptImage.info, layout.tile, 1, 1);
