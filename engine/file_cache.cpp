@@ -115,6 +115,21 @@ bool ReadAt(FILE* file, uint8_t* block, uint32_t length, uint32_t offset) {
     return platform::ReadFileAt(file, block, length, offset);
 }
 
+// The archive file of `folder` in the data folder found on disk. A folder
+// name with a '/' in it names a file further down, found as any content path.
+FILE* OpenArchiveFile(const std::string& dataFolder, const char* folder, uint64_t* size) {
+    const std::string name = ArchiveFileName(folder);
+    if (std::strchr(folder, '/') == nullptr) return platform::OpenContentFileIn(dataFolder, name.c_str(), size);
+    FILE* file = platform::OpenContentFile((std::string(kDataFolder) + "\\" + name).c_str(), "rb");
+    const std::optional<uint64_t> known = platform::OpenFileSize(file);
+    if (file != nullptr && !known) {
+        std::fclose(file);
+        return nullptr;
+    }
+    if (known) *size = *known;
+    return file;
+}
+
 // Reads the directory; an archive whose directory cannot be trusted keeps no
 // entries, so it stays open and is not reopened on every request.
 void ReadDirectory(CachedArchive* archive, uint64_t fileSize) {
@@ -209,7 +224,7 @@ CachedArchive* CFileCache::CacheFile(const char* folder) {
         dataFolderFound_ = true;
     }
     uint64_t size = 0;
-    FILE* file = platform::OpenContentFileIn(dataFolder_, ArchiveFileName(folder).c_str(), &size);
+    FILE* file = OpenArchiveFile(dataFolder_, folder, &size);
     if (file == nullptr) return nullptr;
 
     // Every read is one whole file or the directory; a stream buffer would
