@@ -8,6 +8,8 @@
 #include "engine/display_device.h"
 #include "engine/file_cache.h"
 #include "engine/picture_prefetch.h"
+#include "engine/player_message.h"
+#include "engine/shared_pictures.h"
 #include "engine/tile_refill.h"
 #include "engine/window_state.h"
 #include "platform/image.h"
@@ -86,19 +88,26 @@ bool CBaseEmitter::Create(const char* texturePath, int32_t maximum, float period
 }
 
 bool CBaseEmitter::LoadTexture(const char* path) {
-    texture_ = std::make_unique<TileSet>();
+    // Every scene's emitters use the same few pictures: decoded once.
+    std::shared_ptr<TileSet> shared = SharedPicture(PictureUse::Particle, path);
+    texture_ = std::make_shared<TileSet>();
     platform::ImageDecoder* images = platform::GetServices().images;
     if (!gFileCache || !gDevice || !images || path == nullptr) return false;
     // A dry read of scene files makes no textures.
     if (GatheringPictures()) return false;
+    if (shared != nullptr) {
+        texture_ = std::move(shared);
+        return true;
+    }
     char name[260];
     std::snprintf(name, sizeof name, "%s", path);
     int32_t length = 0;
     uint8_t* bytes = gFileCache->LoadFile(name, &length);
+    const bool found = bytes != nullptr;
     platform::Image image;
-    const bool decoded =
-        bytes != nullptr && images->Decode(bytes, size_t(length), platform::ImageTypeFromPath(name), image);
+    const bool decoded = found && images->Decode(bytes, size_t(length), platform::ImageTypeFromPath(name), image);
     CFileCache::FreeFile(bytes);
+    if (found && !decoded) TellPictureNotShown(name);
     if (!decoded) {
         DebugLog("CBaseEmitter::LoadTexture - CANNOT LOAD PICTURE - %s", path);
         return false;
@@ -116,6 +125,7 @@ bool CBaseEmitter::LoadTexture(const char* path) {
     texture_->tileCount = 1;
     texture_->columns = texture_->rows = 1;
     texture_->tileSize = int16_t(image.info.width);
+    SharePicture(PictureUse::Particle, path, texture_);
     return true;
 }
 

@@ -141,6 +141,7 @@ protected:
 
 private:
     std::shared_ptr<CBaseEmitter*> cell_;
-    std::unique_ptr<TileSet> texture_;
+    // Shared with the other emitters that use the same picture.
+    std::shared_ptr<TileSet> texture_;
     std::vector<platform::Vertex> vertices_;  // maximum x 6, empty while released
 };

@@ -1,8 +1,7 @@
 #include "engine/file_cache.h"
 
-
-
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -18,6 +17,10 @@ CFileCache* gFileCache = nullptr;
 
 namespace {
 
+// Where the archives are, and their names in it.
+constexpr const char* kDataFolder = "data";
+std::string ArchiveFileName(const char* folder) { return std::string(folder) + ".dat"; }
+
 // Paths are handled in fixed 256-byte buffers; longer ones are cut.
 void CopyPath(char (&out)[256], const char* path) { CopyCut(out, sizeof out, path); }
 
@@ -25,39 +28,56 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 constexpr uint64_t kCaseBits = 0x2020202020202020u;
 
+// One odd multiplier per word of a name field (splitmix64 of the word's
+// place).
+constexpr std::array<uint64_t, 32> kWordFactors = [] {
+    std::array<uint64_t, 32> factors{};
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    for (uint64_t& factor : factors) {
+        uint64_t z = (state += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        factor = (z ^ (z >> 31)) | 1u;
+    }
+    return factors;
+}();
+
 // A hash that case does not change, eight bytes at a time: a full directory
-// hashes in a small part of the time its bytes take to read. Bit 5 of every
-// byte is left out, which is all that tells a letter's cases apart (and a few
-// other bytes from each other, which the comparison after it tells apart).
-// `field` is a 256-byte field holding a terminated name; the words read
-// never pass the one that holds the terminator, and the bytes after it do
-// not count.
+// hashes in a small part of the time its bytes take to read. Each word is
+// multiplied by a factor of its own and the products summed, so the
+// multiplications do not wait for each other; names that differ in one word
+// always differ in the sum. Bit 5 of every byte is left out, which is all
+// that tells a letter's cases apart (and a few other bytes from each other,
+// which the comparison after it tells apart). `field` is a 256-byte field
+// holding a terminated name; the words read never pass the one that holds
+// the terminator, and the bytes after it do not count.
 uint32_t NameHash(const char (&field)[256]) {
     static_assert(std::endian::native == std::endian::little, "the terminator is found in the low bytes");
-    uint64_t hash = 0x9E3779B97F4A7C15u;
-    for (size_t at = 0; at < sizeof field; at += sizeof(uint64_t)) {
-        uint64_t word;
-        std::memcpy(&word, field + at, sizeof word);
-        const uint64_t zeros = (word - kOnes) & ~word & kHighBits;  // lowest set bit: the first zero byte
+    uint64_t sum = 0;
+    for (size_t word = 0; word < kWordFactors.size(); ++word) {
+        uint64_t bytes;
+        std::memcpy(&bytes, field + word * sizeof bytes, sizeof bytes);
+        const uint64_t zeros = (bytes - kOnes) & ~bytes & kHighBits;  // lowest set bit: the first zero byte
         if (zeros != 0) {
             const int kept = std::countr_zero(zeros) / 8;
-            word = kept == 0 ? 0 : word & ((uint64_t{1} << (8 * kept)) - 1);
+            bytes = kept == 0 ? 0 : bytes & ((uint64_t{1} << (8 * kept)) - 1);
         }
-        hash = std::rotl((hash ^ (word & ~kCaseBits)) * 0xFF51AFD7ED558CCDu, 29);
+        sum += (bytes & ~kCaseBits) * kWordFactors[word];
         if (zeros != 0) break;
     }
-    hash ^= hash >> 33;
-    hash *= 0xC4CEB9FE1A85EC53u;
-    hash ^= hash >> 33;
-    return static_cast<uint32_t>(hash);
+    sum ^= sum >> 33;
+    sum *= 0xC4CEB9FE1A85EC53u;
+    sum ^= sum >> 33;
+    return static_cast<uint32_t>(sum);
 }
 
 // The slot is chosen by the hash's low bits; the high ones tell most other
 // names in the way apart without reading their entries.
 uint16_t SlotTag(uint32_t hash) { return static_cast<uint16_t>(hash >> 16); }
 
-// Directory entries read at a time: 72 KB.
-constexpr uint32_t kDirectoryPart = 256;
+// Directory entries read at a time: 288 KB, so that most archives are read
+// in one go and every part is hashed soon after it was read.
+constexpr uint32_t kDirectoryPart = 1024;
 
 // Adds entry `at` unless an earlier entry has its name: the first entry of a
 // name is the one found.
@@ -65,12 +85,11 @@ void AddToIndex(CachedArchive* archive, int32_t at, uint32_t hash) {
     const char(&name)[256] = archive->entries[static_cast<size_t>(at)].name;
     const size_t mask = archive->index.size() - 1;
     size_t slotAt = hash & mask;
-    for (; archive->index[slotAt].entry >= 0; slotAt = (slotAt + 1) & mask) {
+    for (; archive->index[slotAt].entry != 0; slotAt = (slotAt + 1) & mask) {
         const ArchiveSlot& slot = archive->index[slotAt];
-        if (slot.tag == SlotTag(hash) && NamesEqual(archive->entries[static_cast<size_t>(slot.entry)].name, name))
-            return;
+        if (slot.tag == SlotTag(hash) && NamesEqual(archive->entries[slot.entry - 1u].name, name)) return;
     }
-    archive->index[slotAt] = ArchiveSlot{SlotTag(hash), static_cast<int16_t>(at)};
+    archive->index[slotAt] = ArchiveSlot{SlotTag(hash), static_cast<uint16_t>(at + 1)};
 }
 
 // The text before the first backslash.
@@ -84,9 +103,9 @@ const ArchiveEntry* FindEntry(const char (&path)[256], const CachedArchive* arch
     if (archive->index.empty()) return nullptr;
     const uint32_t hash = NameHash(path);
     const size_t mask = archive->index.size() - 1;
-    for (size_t at = hash & mask; archive->index[at].entry >= 0; at = (at + 1) & mask) {
+    for (size_t at = hash & mask; archive->index[at].entry != 0; at = (at + 1) & mask) {
         const ArchiveSlot& slot = archive->index[at];
-        const ArchiveEntry& entry = archive->entries[static_cast<size_t>(slot.entry)];
+        const ArchiveEntry& entry = archive->entries[slot.entry - 1u];
         if (slot.tag == SlotTag(hash) && NamesEqual(entry.name, path)) return &entry;
     }
     return nullptr;
@@ -96,16 +115,24 @@ bool ReadAt(FILE* file, uint8_t* block, uint32_t length, uint32_t offset) {
     return platform::ReadFileAt(file, block, length, offset);
 }
 
+// The archive file of `folder` in the data folder found on disk. A folder
+// name with a '/' in it names a file further down, found as any content path.
+FILE* OpenArchiveFile(const std::string& dataFolder, const char* folder, uint64_t* size) {
+    const std::string name = ArchiveFileName(folder);
+    if (std::strchr(folder, '/') == nullptr) return platform::OpenContentFileIn(dataFolder, name.c_str(), size);
+    FILE* file = platform::OpenContentFile((std::string(kDataFolder) + "\\" + name).c_str(), "rb");
+    const std::optional<uint64_t> known = platform::OpenFileSize(file);
+    if (file != nullptr && !known) {
+        std::fclose(file);
+        return nullptr;
+    }
+    if (known) *size = *known;
+    return file;
+}
+
 // Reads the directory; an archive whose directory cannot be trusted keeps no
 // entries, so it stays open and is not reopened on every request.
-void ReadDirectory(CachedArchive* archive) {
-    const std::optional<uint64_t> size = platform::OpenFileSize(archive->file);
-    if (!size) {
-        DebugLog("CacheFile (%s): cannot size the archive", archive->name);
-        archive->damage = "its size cannot be read";
-        return;
-    }
-    const uint64_t fileSize = *size;
+void ReadDirectory(CachedArchive* archive, uint64_t fileSize) {
     archive->empty = fileSize == 0;
 
     unsigned char countBytes[4];
@@ -132,7 +159,7 @@ void ReadDirectory(CachedArchive* archive) {
     // still in the processor's cache.
     archive->entries = std::make_unique_for_overwrite<ArchiveEntry[]>(count);
     size_t slots = 1;
-    while (slots < size_t{count} * 4) slots *= 2;
+    while (slots < size_t{count} * 2) slots *= 2;
     archive->index.assign(slots, ArchiveSlot{});
     int32_t kept = 0;
     for (uint32_t first = 0; first < count; first += kDirectoryPart) {
@@ -187,10 +214,17 @@ CFileCache::~CFileCache() {
 }
 
 CachedArchive* CFileCache::CacheFile(const char* folder) {
-    char archivePath[300];
-    std::snprintf(archivePath, sizeof archivePath, "data//%s.dat", folder);
     DebugLog("CacheFile (%s)", folder);
-    FILE* file = platform::OpenContentFile(archivePath, "rb");
+    // Found once: a game opens several archives in it, and finding a name
+    // without regard to case may mean listing the folder.
+    if (!dataFolderFound_) {
+        std::optional<std::string> found = platform::ResolveContentPath(kDataFolder);
+        if (!found) return nullptr;
+        dataFolder_ = std::move(*found);
+        dataFolderFound_ = true;
+    }
+    uint64_t size = 0;
+    FILE* file = OpenArchiveFile(dataFolder_, folder, &size);
     if (file == nullptr) return nullptr;
 
     // Every read is one whole file or the directory; a stream buffer would
@@ -199,7 +233,7 @@ CachedArchive* CFileCache::CacheFile(const char* folder) {
     auto* archive = new CachedArchive;
     std::snprintf(archive->name, sizeof archive->name, "%s", folder);
     archive->file = file;
-    ReadDirectory(archive);
+    ReadDirectory(archive, size);
     archives.push_back(archive);
     return archive;
 }
@@ -244,7 +278,14 @@ uint8_t* CFileCache::ReadEntry(const char* path, CachedArchive* archive, int32_t
     return block;
 }
 
-CachedArchive* CFileCache::OpenArchiveFor(const char* path) {
+CachedArchive* CFileCache::OpenArchiveServing(const char* path) const {
+    for (CachedArchive* archive : archives)
+        if (ArchiveMatches(path, archive)) return archive;
+    return nullptr;
+}
+
+CachedArchive* CFileCache::ArchiveFor(const char* path) {
+    if (CachedArchive* open = OpenArchiveServing(path)) return open;
     char folder[256];
     FirstComponent(folder, path);
     // A record whose name is too short to match any path would otherwise be
@@ -271,56 +312,40 @@ uint8_t* CFileCache::LoadFile(char* path, int32_t* outSize) {
         if (pathLength >= 4) std::memcpy(path + pathLength - 4, ".png", 4);
         const size_t localLength = std::strlen(local);
         if (localLength >= 4) std::memcpy(local + localLength - 4, ".png", 4);
-        for (CachedArchive* archive : archives)
-            if (ArchiveMatches(local, archive)) return ReadEntry(local, archive, outSize);
+        if (CachedArchive* archive = OpenArchiveServing(local)) return ReadEntry(local, archive, outSize);
     }
 
     if (anyMatch) return nullptr;  // an open archive without the entry: never reopened
-    CachedArchive* archive = OpenArchiveFor(local);
-    return archive != nullptr ? ReadEntry(local, archive, outSize) : nullptr;
+    return ReadEntry(local, ArchiveFor(local), outSize);
 }
 
 void CFileCache::FreeFile(void* block) { std::free(block); }
 
 bool CFileCache::FileExists(const char* path) {
     if (path == nullptr) return false;
-    for (CachedArchive* archive : archives)
-        if (ArchiveMatches(path, archive)) return EntryExists(path, archive);
-    CachedArchive* archive = OpenArchiveFor(path);
+    const CachedArchive* archive = ArchiveFor(path);
     return archive != nullptr && EntryExists(path, archive);
 }
 
 bool CFileCache::HasEntriesFor(const char* path) {
     if (path == nullptr) return false;
-    for (CachedArchive* archive : archives)
-        if (ArchiveMatches(path, archive)) return archive->count > 0;
-    const CachedArchive* archive = OpenArchiveFor(path);
+    const CachedArchive* archive = ArchiveFor(path);
     return archive != nullptr && archive->count > 0;
 }
 
-std::string CFileCache::ArchivePath(const char* folder) { return std::string("data/") + folder + ".dat"; }
+std::string CFileCache::ArchivePath(const char* folder) { return std::string(kDataFolder) + "/" + ArchiveFileName(folder); }
 
 std::string CFileCache::MissingReason(const char* path) {
     if (path == nullptr) return "no file was named";
-    CachedArchive* archive = nullptr;
-    for (CachedArchive* open : archives) {
-        if (ArchiveMatches(path, open)) {
-            archive = open;
-            break;
-        }
-    }
+    const CachedArchive* archive = ArchiveFor(path);
     if (archive == nullptr) {
         char folder[256];
         FirstComponent(folder, path);
-        archive = OpenArchiveFor(path);
-        if (archive == nullptr) {
-            char onDisk[300];
-            std::snprintf(onDisk, sizeof onDisk, "data//%s.dat", folder);
-            std::string problem = platform::ContentFileReadProblem(onDisk);
-            // It may have come since it was last tried.
-            if (problem.empty()) problem = "could not be opened";
-            return ArchivePath(folder) + " " + problem;
-        }
+        const std::string onDisk = std::string(kDataFolder) + "\\" + ArchiveFileName(folder);
+        std::string problem = platform::ContentFileReadProblem(onDisk.c_str());
+        // It may have come since it was last tried.
+        if (problem.empty()) problem = "could not be opened";
+        return ArchivePath(folder) + " " + problem;
     }
     const std::string archivePath = ArchivePath(archive->name);
     if (archive->empty) return archivePath + " is empty";
@@ -335,15 +360,7 @@ std::string CFileCache::MissingReason(const char* path) {
 
 bool CFileCache::FindFirst(const char* folderPath) {
     findIndex = 0;
-    findArchive = nullptr;
-    if (folderPath == nullptr) return false;
-    for (CachedArchive* archive : archives) {
-        if (ArchiveMatches(folderPath, archive)) {
-            findArchive = archive;
-            return true;
-        }
-    }
-    findArchive = OpenArchiveFor(folderPath);
+    findArchive = folderPath != nullptr ? ArchiveFor(folderPath) : nullptr;
     return findArchive != nullptr;
 }
 

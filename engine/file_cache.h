@@ -29,7 +29,7 @@ constexpr uint32_t kArchiveMaxEntries = 32767;  // entries are addressed with in
 // One slot of an archive's name index (open addressing).
 struct ArchiveSlot {
     uint16_t tag = 0;    // the high bits of the lower-cased name's hash
-    int16_t entry = -1;  // -1: empty
+    uint16_t entry = 0;  // the entry's index + 1; 0: empty (so an empty index is zeroed memory)
 };
 
 struct CachedArchive {
@@ -78,8 +78,8 @@ public:
     static std::string ArchivePath(const char* folder);
 
     // The parts below are public for the tools and tests.
-    // Opens "data//<folder>.dat"; null when it does not open. A damaged
-    // directory leaves the archive open with no (or fewer) entries.
+    // Opens "<folder>.dat" in the data folder; null when it does not open. A
+    // damaged directory leaves the archive open with no (or fewer) entries.
     CachedArchive* CacheFile(const char* folder);
     static bool ArchiveMatches(const char* path, const CachedArchive* archive);
     static bool EntryExists(const char* path, const CachedArchive* archive);
@@ -90,7 +90,15 @@ public:
     int16_t findIndex = 0;
 
 private:
-    // The archive of a path's first component: an already open record of that
-    // name, else a newly opened one.
-    CachedArchive* OpenArchiveFor(const char* path);
+    // The first open archive that serves `path`, or null.
+    CachedArchive* OpenArchiveServing(const char* path) const;
+    // The archive that serves `path`: an open one, else the archive of the
+    // path's first component (an open record of that name, or one opened
+    // now); null when there is none.
+    CachedArchive* ArchiveFor(const char* path);
+
+    // The data folder as found on disk, once it was found: every archive is
+    // opened in it without looking for the folder again.
+    std::string dataFolder_;
+    bool dataFolderFound_ = false;
 };

@@ -50,6 +50,9 @@ void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBy
     if (decoder_ == nullptr || path == nullptr || bytes.Empty()) return;
     const std::lock_guard lock(mutex_);
     if (queuedBytes_ > 0 && queuedBytes_ + bytes.Size() > limits_.queuedBytes) return;
+    // Decoded once: the real read shares the first one's tiles.
+    for (const std::unique_ptr<Entry>& queued : entries_)
+        if (NamesEqual(queued->path.c_str(), path)) return;
     queuedBytes_ += bytes.Size();
     auto entry = std::make_unique<Entry>();
     entry->path = path;

@@ -52,7 +52,8 @@ public:
 
     // Queues a picture: `path` as it will be asked for, decoded as `type`.
     // Beyond the queue's limit the picture is not queued; it is then decoded
-    // when it is asked for.
+    // when it is asked for. A picture already queued is not queued again:
+    // the sprites that show it share the tiles of the first.
     void Add(const char* path, platform::ImageType type, PictureBytes bytes);
 
     enum class Taken { NotQueued, Decoded, Failed };

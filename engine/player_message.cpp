@@ -8,6 +8,7 @@
 namespace {
 
 bool gContentError = false;
+bool gPictureTold = false;
 
 // Inside a message: where a path starts, and the blanks of a path, which a
 // line must not break at. Neither is ever shown.
@@ -151,6 +152,15 @@ void NotifyPlayer(const std::string& text, const std::string& caption) {
     ShowMessageBox(text, caption);
 }
 
+void TellPictureNotShown(const std::string& path) {
+    // Once: a damaged archive may hold many, and the first names the fault.
+    if (gPictureTold) return;
+    gPictureTold = true;
+    NotifyPlayer("A picture cannot be shown: " + MessagePath(path) +
+                     " is damaged (it does not decode as a picture). The game goes on without it.",
+                 "Notice");
+}
+
 void StopForContentError(const std::string& text) {
     // One box: whatever fails after the first failure follows from it.
     if (gContentError) return;
@@ -160,4 +170,7 @@ void StopForContentError(const std::string& text) {
 
 bool ContentErrorShown() { return gContentError; }
 
-void ClearContentError() { gContentError = false; }
+void ClearContentError() {
+    gContentError = false;
+    gPictureTold = false;
+}

@@ -32,9 +32,13 @@ void TellPlayer(const std::string& text);
 // has the caption given, not "Error".
 void NotifyPlayer(const std::string& text, const std::string& caption);
 
+// A picture whose bytes were found but do not decode: the player is told
+// once a run, naming the first such picture, and the game goes on.
+void TellPictureNotShown(const std::string& path);
+
 // The game cannot go on (its content is missing or damaged): the player is
 // told, and the shell ends the run with a failure status.
 void StopForContentError(const std::string& text);
 bool ContentErrorShown();
-// A new run starts without one.
+// A new run starts without one (nor a picture told of).
 void ClearContentError();

@@ -11,6 +11,8 @@
 #include "engine/display_device.h"
 #include "engine/picture_bytes.h"
 #include "engine/picture_prefetch.h"
+#include "engine/player_message.h"
+#include "engine/shared_pictures.h"
 #include "engine/tile_refill.h"
 #include "platform/image.h"
 #include "platform/services.h"
@@ -137,10 +139,19 @@ bool CSprite::Create(const char* imagePath) {
 }
 
 bool CSprite::LoadImage(const char* path) {
-    ownTiles_ = std::make_unique<TileSet>();
+    // Shown elsewhere already: the same tiles, decoded once. (In a dry read
+    // it is then not handed over for decoding either.)
+    if (std::shared_ptr<TileSet> shared = SharedPicture(PictureUse::Tiles, path)) {
+        ownTiles_ = std::move(shared);
+        tileSet = ownTiles_.get();
+        TakeSharedLayout(*ownTiles_);
+        return true;
+    }
+    ownTiles_ = std::make_shared<TileSet>();
     tileSet = ownTiles_.get();
     LoadTiles(*ownTiles_, path);
     const bool loaded = ownTiles_->tileCount > 0;
+    if (loaded) SharePicture(PictureUse::Tiles, path, ownTiles_);
     // Drawn as nothing; the log says which picture is missing or damaged.
     if (!loaded && path != nullptr && path[0] != '\0' && !GatheringPictures())
         DebugLog("CSprite::LoadImage - CANNOT LOAD PICTURE - %s", path);
@@ -177,103 +188,158 @@ bool LayOut(const platform::ImageInfo& info, const platform::DeviceCaps& caps, T
 }  // namespace
 
 void CSprite::TakeLayout(TileSet& set, const platform::ImageInfo& info, int16_t tile, int columns, int rows) {
-    imageWidth = width = int16_t(info.width);
-    imageHeight = height = int16_t(info.height);
-    sourceFormat = info.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
-    tileSize = tile;
     set.columns = int16_t(columns);
     set.rows = int16_t(rows);
     set.tileSize = tile;
     set.pictureWidth = int16_t(info.width);
     set.pictureHeight = int16_t(info.height);
+    set.hasAlpha = info.hasAlpha;
+    TakeSharedLayout(set);
 }
+
+void CSprite::TakeSharedLayout(const TileSet& set) {
+    imageWidth = width = set.pictureWidth;
+    imageHeight = height = set.pictureHeight;
+    sourceFormat = set.hasAlpha ? platform::fmt::A8R8G8B8 : platform::fmt::X8R8G8B8;
+    tileSize = set.tileSize;
+}
+
+namespace {
+
+// Kept from picture to picture, for pictures of several tiles and those
+// decoded ahead.
+thread_local platform::Image tKeptImage;
+
+// One decode of a picture's bytes, which gives its size too (asking for the
+// size first would decode some formats twice): a picture of one tile is
+// decoded straight into its texture, a larger one into the kept image.
+class TileDecode {
+public:
+    TileDecode(const char* path, const platform::DeviceCaps& caps, platform::Image& image)
+        : path_(path), caps_(caps), image_(image) {}
+
+    // Where the decoder writes the rows of `picture`; none when it cannot be held.
+    platform::PixelRows RowsFor(const platform::ImageInfo& picture) {
+        if (!LayOut(picture, caps_, layout_)) return {};
+        seen_ = picture;
+        laidOut_ = true;
+        if (OneTile()) {
+            if (platform::PixelRows rows = IntoTexture(picture); rows.pixels != nullptr) return rows;
+            if (!keptInstead_) return {};
+        }
+        image_.order = caps_.texelOrder;
+        image_.pixels.resize(size_t(picture.width) * size_t(picture.height));
+        return {image_.pixels.data(), picture.width, {}};
+    }
+
+    // After the decode: the texture unlocked, and destroyed when the decode
+    // failed.
+    void Finish(bool decoded) {
+        if (inTexture_) gDevice->UnlockTexture(texture_);
+        if (!decoded && texture_ != 0) gDevice->DestroyTexture(texture_);
+    }
+
+    // Laid out, but no texture held its one tile.
+    bool NoTextureForOneTile() const { return laidOut_ && OneTile() && texture_ == 0; }
+    bool InTexture() const { return inTexture_; }
+    platform::TextureId Texture() const { return texture_; }
+    const TileLayout& Layout() const { return layout_; }
+    const platform::ImageInfo& Seen() const { return seen_; }
+
+private:
+    bool OneTile() const { return layout_.columns == 1 && layout_.rows == 1; }
+
+    // The locked texture's rows, or none: then `texture_` is 0 when no
+    // texture could be made, and the picture goes to the kept image when the
+    // texture keeps another texel order.
+    platform::PixelRows IntoTexture(const platform::ImageInfo& picture) {
+        texture_ = gDevice->CreateTexture(TileTextureSide(picture.width, layout_.tile),
+                                          TileTextureSide(picture.height, layout_.tile), platform::TexturePool::Managed);
+        if (texture_ == 0) return {};
+        gDevice->SetRefill(texture_, TileRefill(path_, texture_, 0, 0, layout_.tile));
+        platform::TextureLock lock;
+        if (gDevice->LockTexture(texture_, picture.width, picture.height, lock)) {
+            if (lock.order == caps_.texelOrder) {
+                inTexture_ = true;
+                return {lock.pixels, lock.pitch, lock.rowsWritten};
+            }
+            gDevice->UnlockTexture(texture_);
+        }
+        gDevice->DestroyTexture(texture_);
+        texture_ = 0;
+        keptInstead_ = true;
+        return {};
+    }
+
+    const char* path_;
+    const platform::DeviceCaps& caps_;
+    platform::Image& image_;
+    TileLayout layout_;
+    platform::ImageInfo seen_;
+    platform::TextureId texture_ = 0;
+    bool laidOut_ = false;
+    bool inTexture_ = false;
+    bool keptInstead_ = false;
+};
+
+}  // namespace
 
 bool CSprite::LoadTiles(TileSet& set, const char* path) {
     char buffer[kObjectNameSize];
     std::snprintf(buffer, sizeof buffer, "%s", path ? path : "");
     platform::ImageDecoder* decoder = platform::GetServices().images;
     if (!decoder || !gDevice || buffer[0] == '\0') return false;
-
-    // Kept from picture to picture, for pictures of several tiles and those
-    // decoded ahead.
-    static thread_local platform::Image image;
     struct Trim {
         ~Trim() {
-            if (image.pixels.capacity() > kKeptDecodeTexels) image.pixels = {};
+            if (tKeptImage.pixels.capacity() > kKeptDecodeTexels) tKeptImage.pixels = {};
         }
     } trim;
     // Decoded in the order the device keeps textures in, so that it takes
     // them as they are.
     const platform::DeviceCaps caps = gDevice->GetCaps();
-    const platform::TexelOrder order = caps.texelOrder;
+    tKeptImage.order = caps.texelOrder;
+
+    // Decoded ahead by a prefetch.
     CPicturePrefetch* prefetch = gPicturePrefetch;
-    bool decoded = false;
-    if (prefetch != nullptr && !prefetch->Gathering()) {
-        image.order = order;
-        const CPicturePrefetch::Taken taken = prefetch->Take(buffer, image);
-        if (taken == CPicturePrefetch::Taken::Failed) return false;
-        decoded = taken == CPicturePrefetch::Taken::Decoded;
+    const CPicturePrefetch::Taken taken = prefetch != nullptr && !prefetch->Gathering()
+                                              ? prefetch->Take(buffer, tKeptImage)
+                                              : CPicturePrefetch::Taken::NotQueued;
+    if (taken == CPicturePrefetch::Taken::Failed) {
+        TellPictureNotShown(buffer);
+        return false;
     }
-    if (!decoded) {
-        char asked[kObjectNameSize];
-        std::memcpy(asked, buffer, sizeof asked);
-        PictureBytes bytes(buffer);
-        if (bytes.Empty()) return false;
-        if (prefetch != nullptr && prefetch->Gathering()) {
-            // The dry read: the picture is there; the real read takes it decoded.
-            prefetch->Add(asked, platform::ImageTypeFromPath(buffer), std::move(bytes));
-            return true;
-        }
-        // One decode gives the size too; asking for the size first would
-        // decode some formats twice. A picture of one tile is decoded
-        // straight into its texture, a larger one into the kept buffer.
-        TileLayout layout;
-        platform::ImageInfo seen;
-        platform::TextureId texture = 0;
-        bool laidOut = false, inTexture = false;
-        const bool ok = decoder->DecodeInto(
-            bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), order,
-            [&](const platform::ImageInfo& picture) -> platform::PixelRows {
-                if (!LayOut(picture, caps, layout)) return {};
-                laidOut = true;
-                seen = picture;
-                if (layout.columns == 1 && layout.rows == 1) {
-                    texture = gDevice->CreateTexture(TileTextureSide(picture.width, layout.tile),
-                                                     TileTextureSide(picture.height, layout.tile),
-                                                     platform::TexturePool::Managed);
-                    if (texture == 0) return {};
-                    gDevice->SetRefill(texture, TileRefill(buffer, texture, 0, 0, layout.tile));
-                    platform::TextureLock lock;
-                    if (gDevice->LockTexture(texture, picture.width, picture.height, lock)) {
-                        if (lock.order == order) {
-                            inTexture = true;
-                            return {lock.pixels, lock.pitch, lock.rowsWritten};
-                        }
-                        gDevice->UnlockTexture(texture);
-                    }
-                    gDevice->DestroyTexture(texture);
-                    texture = 0;
-                }
-                image.order = order;
-                image.pixels.resize(size_t(picture.width) * size_t(picture.height));
-                return {image.pixels.data(), picture.width, {}};
-            },
-            image.info);
-        if (inTexture) gDevice->UnlockTexture(texture);
-        if (!ok) {
-            // Laid out but without a texture to hold it: the picture's size stays.
-            const bool noTexture = laidOut && texture == 0 && layout.columns == 1 && layout.rows == 1;
-            if (texture != 0) gDevice->DestroyTexture(texture);
-            if (noTexture) TakeLayout(set, seen, layout.tile, layout.columns, layout.rows);
-            return false;
-        }
-        if (inTexture) {
-            TakeLayout(set, image.info, layout.tile, layout.columns, layout.rows);
-            set.tiles.push_back(texture);
-            set.tileCount = 1;
-            return true;
-        }
+    if (taken == CPicturePrefetch::Taken::Decoded) return CutIntoTiles(set, buffer, tKeptImage, caps);
+
+    char asked[kObjectNameSize];
+    std::memcpy(asked, buffer, sizeof asked);
+    PictureBytes bytes(buffer);
+    if (bytes.Empty()) return false;
+    // The dry read: the picture is there; the real read takes it decoded.
+    if (prefetch != nullptr && prefetch->Gathering()) {
+        prefetch->Add(asked, platform::ImageTypeFromPath(buffer), std::move(bytes));
+        return true;
     }
+
+    TileDecode decode(buffer, caps, tKeptImage);
+    const bool decoded = decoder->DecodeInto(
+        bytes.Data(), bytes.Size(), platform::ImageTypeFromPath(buffer), caps.texelOrder,
+        [&decode](const platform::ImageInfo& picture) { return decode.RowsFor(picture); }, tKeptImage.info);
+    decode.Finish(decoded);
+    const TileLayout& layout = decode.Layout();
+    // Laid out but without a texture to hold it: the picture's size stays.
+    if (!decoded && decode.NoTextureForOneTile()) TakeLayout(set, decode.Seen(), layout.tile, 1, 1);
+    // Found but not decoded: damaged (a texture that could not be made is the device's doing).
+    if (!decoded && !decode.NoTextureForOneTile()) TellPictureNotShown(buffer);
+    if (!decoded) return false;
+    if (!decode.InTexture()) return CutIntoTiles(set, buffer, tKeptImage, caps);
+    TakeLayout(set, tKeptImage.info, layout.tile, 1, 1);
+    set.tiles.push_back(decode.Texture());
+    set.tileCount = 1;
+    return true;
+}
+
+bool CSprite::CutIntoTiles(TileSet& set, const char* path, const platform::Image& image,
+                           const platform::DeviceCaps& caps) {
     const platform::ImageInfo& info = image.info;
     TileLayout layout;
     if (!LayOut(info, caps, layout) || image.pixels.size() != size_t(info.width) * size_t(info.height)) return false;
@@ -285,7 +351,7 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
             const platform::TextureId texture = gDevice->CreateTexture(
                 set.TextureWidth(column), set.TextureHeight(row), platform::TexturePool::Managed);
             if (!texture) return false;
-            gDevice->SetRefill(texture, TileRefill(buffer, texture, column, row, tile));
+            gDevice->SetRefill(texture, TileRefill(path, texture, column, row, tile));
             const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
             const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;
             const uint32_t* source = image.pixels.data() + size_t(row) * size_t(tile) * size_t(w) + size_t(column) * size_t(tile);

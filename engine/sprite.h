@@ -52,9 +52,14 @@ protected:
 private:
     // Takes the picture's size and format and the set's layout.
     void TakeLayout(TileSet& set, const platform::ImageInfo& info, int16_t tile, int columns, int rows);
+    // Takes the size, format and tile size of a set another sprite loaded.
+    void TakeSharedLayout(const TileSet& set);
+    // Cuts the decoded picture in `image` into new tiles of `set`.
+    bool CutIntoTiles(TileSet& set, const char* path, const platform::Image& image, const platform::DeviceCaps& caps);
     // Draws the top-left part (partWidth x partHeight) of a tile's texture.
     void DrawTile(platform::TextureId texture, const float (&turn)[3][3], float textureWidth, float textureHeight,
                   float x, float y, uint32_t colour, platform::BlendMode blend, float partWidth, float partHeight);
 
-    std::unique_ptr<TileSet> ownTiles_;
+    // Shared with the other sprites that show the same picture.
+    std::shared_ptr<TileSet> ownTiles_;
 };

@@ -29,6 +29,8 @@ struct TileSet {
     // leave out the transparent rest of the last column and row.
     int16_t pictureWidth = 0;
     int16_t pictureHeight = 0;
+    // The picture carries alpha (what a sprite sharing the set reports).
+    bool hasAlpha = false;
 
     // The size of the texture of the tile in `column` / `row`.
     int TextureWidth(int column) const;

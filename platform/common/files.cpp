@@ -1,7 +1,4 @@
 #include "platform/files.h"
-#include "platform/testing/content_folder.h"
-#include "platform/testing/read_faults.h"
-#include "platform/testing/write_faults.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "platform/file_calls.h"
 
 namespace platform {
 namespace {
@@ -62,9 +61,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 // The name in `folder` that equals `name` without regard to case: the exact
 // name when it exists, else the first match in byte order (for a result that
 // does not depend on the order the folder lists in).
-std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
-    struct stat st;
-    if (::stat(Join(folder, name).c_str(), &st) == 0) return name;
+std::optional<std::string> ListedInFolder(const std::string& folder, const std::string& name) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return std::nullopt;
     std::optional<std::string> best;
@@ -76,13 +73,16 @@ std::optional<std::string> FindInFolder(const std::string& folder, const std::st
     return best;
 }
 
-// Where content paths start; empty: the working directory.
-std::string gContentRoot;
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
+    struct stat st;
+    if (::stat(Join(folder, name).c_str(), &st) == 0) return name;
+    return ListedInFolder(folder, name);
+}
 
 std::optional<std::string> Resolve(const char* path, bool lastMayBeNew) {
     std::vector<std::string> parts;
     if (!SplitContentPath(path, &parts)) return std::nullopt;
-    std::string current = gContentRoot;
+    std::string current = InstalledFileCalls().ContentRoot();
     for (size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         if (!current.empty() && !IsFolder(current)) return std::nullopt;
@@ -98,41 +98,6 @@ std::optional<std::string> Resolve(const char* path, bool lastMayBeNew) {
 
 bool IsWriteMode(const char* mode) {
     return mode != nullptr && (std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr);
-}
-
-struct WriteFault {
-    bool armed = false;
-    WriteStep step = WriteStep::Open;
-    int remaining = 0;
-};
-WriteFault gWriteFault;
-
-// True when the test seam makes this use of `step` fail.
-bool InjectFault(WriteStep step) {
-    if (!gWriteFault.armed || gWriteFault.step != step) return false;
-    if (--gWriteFault.remaining > 0) return false;
-    gWriteFault.armed = false;
-    errno = EIO;
-    return true;
-}
-
-struct ReadFault {
-    std::string path;
-    ReadStep step = ReadStep::Open;
-    int error = 0;
-};
-ReadFault gReadFault;
-
-// True when the test seam makes this step of reading `path` fail; a fault
-// on a folder fails the reads of the files in it too.
-bool InjectReadFault(const std::string& path, ReadStep step) {
-    if (gReadFault.path.empty() || gReadFault.step != step) return false;
-    const std::string& faulty = gReadFault.path;
-    const bool inside = path.size() > faulty.size() && path.compare(0, faulty.size(), faulty) == 0 &&
-                        path[faulty.size()] == '/';
-    if (path != faulty && !inside) return false;
-    errno = gReadFault.error;
-    return true;
 }
 
 void SetError(std::string* error, const std::string& what) {
@@ -163,12 +128,33 @@ FILE* OpenContentFile(const char* path, const char* mode) {
     if (IsWriteMode(mode)) {
         std::optional<std::string> resolved = ResolveContentPathForWrite(path);
         if (!resolved || IsFolder(*resolved)) return nullptr;
-        return std::fopen(resolved->c_str(), mode);
+        return InstalledFileCalls().Open(*resolved, mode);
     }
     std::optional<std::string> resolved = ResolveContentPath(path);
     if (!resolved || !IsRegularFile(*resolved)) return nullptr;
-    if (InjectReadFault(*resolved, ReadStep::Open)) return nullptr;
-    return std::fopen(resolved->c_str(), mode);
+    return InstalledFileCalls().Open(*resolved, mode);
+}
+
+FILE* OpenContentFileIn(const std::string& folder, const char* name, uint64_t* size) {
+    if (name == nullptr || name[0] == '\0' || std::strpbrk(name, "/\\") != nullptr || std::strcmp(name, ".") == 0 ||
+        std::strcmp(name, "..") == 0)
+        return nullptr;
+    FileCalls& calls = InstalledFileCalls();
+    FILE* file = calls.Open(Join(folder, name), "rb");
+    if (file == nullptr && errno == ENOENT) {
+        const std::optional<std::string> listed = ListedInFolder(folder, name);
+        if (!listed) return nullptr;
+        file = calls.Open(Join(folder, *listed), "rb");
+    }
+    if (file == nullptr) return nullptr;
+    // One look at the open file: a folder opens too, and the size is wanted.
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
+    return file;
 }
 
 std::string ContentFileReadProblem(const char* path) {
@@ -192,7 +178,11 @@ namespace {
 // Opens a content folder that is there for listing; null with errno set when
 // it cannot be read.
 DIR* OpenContentFolder(const std::string& resolved) {
-    if (InjectReadFault(resolved, ReadStep::Open)) return nullptr;
+    int error = 0;
+    if (!InstalledFileCalls().FolderOpens(resolved, error)) {
+        errno = error;
+        return nullptr;
+    }
     return ::opendir(resolved.c_str());
 }
 
@@ -229,7 +219,8 @@ std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path) {
 }
 
 std::string ContentFolder() {
-    if (!gContentRoot.empty()) return gContentRoot;
+    std::string root = InstalledFileCalls().ContentRoot();
+    if (!root.empty()) return root;
     std::string path(4096, '\0');
     if (::getcwd(path.data(), path.size()) == nullptr) return std::string();
     path.resize(std::strlen(path.c_str()));
@@ -275,18 +266,13 @@ bool RemoveFile(const std::string& path) {
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
-    if (InjectFault(WriteStep::Rename)) return false;
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return InstalledFileCalls().Rename(from, to) == 0;
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t length, std::string* error) {
     std::string temp = path + kTempInfix + std::string(kTempSuffixLength, 'X');
-    int fd = -1;
-    if (InjectFault(WriteStep::Open)) {
-        SetError(error, "cannot create a temporary file");
-        return false;
-    }
-    fd = ::mkstemp(temp.data());
+    FileCalls& calls = InstalledFileCalls();
+    int fd = calls.MakeTemporary(temp.data());
     if (fd < 0) {
         SetError(error, "cannot create a temporary file");
         return false;
@@ -305,15 +291,14 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t length, s
     const auto* bytes = static_cast<const unsigned char*>(data);
     size_t done = 0;
     while (done < length) {
-        if (InjectFault(WriteStep::Write)) return fail("cannot write its temporary file");
-        const ssize_t n = ::write(fd, bytes + done, length - done);
+        const ssize_t n = calls.Write(fd, bytes + done, length - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail("cannot write its temporary file");
         }
         done += static_cast<size_t>(n);
     }
-    if (InjectFault(WriteStep::Sync) || ::fsync(fd) != 0) return fail("cannot sync its temporary file");
+    if (calls.Sync(fd) != 0) return fail("cannot sync its temporary file");
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("cannot close its temporary file");
@@ -346,15 +331,14 @@ long ReadFileBounded(const std::string& path, void* buffer, size_t capacity, std
         reason("it is not a regular file");
         return kReadNotOpened;
     }
-    FILE* file = InjectReadFault(path, ReadStep::Open) ? nullptr : std::fopen(path.c_str(), "rb");
+    FileCalls& calls = InstalledFileCalls();
+    FILE* file = calls.Open(path, "rb");
     if (file == nullptr) {
         reason(std::strerror(errno));
         return kReadNotOpened;
     }
-    errno = 0;
-    const size_t n = std::fread(buffer, 1, capacity, file);
-    int failure = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
-    if (InjectReadFault(path, ReadStep::Read)) failure = errno;
+    int failure = 0;
+    const size_t n = calls.Read(path, file, buffer, capacity, failure);
     std::fclose(file);
     if (failure == 0) return static_cast<long>(n);
     reason(std::strerror(failure));
@@ -362,7 +346,8 @@ long ReadFileBounded(const std::string& path, void* buffer, size_t capacity, std
 }
 
 std::string FolderReadProblem(const std::string& path) {
-    if (InjectReadFault(path, ReadStep::Open)) return std::strerror(errno);
+    int error = 0;
+    if (!InstalledFileCalls().FolderOpens(path, error)) return std::strerror(error);
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
     ::closedir(dir);
@@ -392,25 +377,6 @@ int RemoveWriteLeftovers(const std::string& path) {
     }
     return removed;
 }
-
-void FailNthWriteStep(WriteStep step, int n) {
-    gWriteFault.armed = n > 0;
-    gWriteFault.step = step;
-    gWriteFault.remaining = n;
-}
-
-void ClearWriteFaults() { gWriteFault = WriteFault{}; }
-
-void FailReadsOf(const std::string& path, ReadStep step, int error) { gReadFault = ReadFault{path, step, error}; }
-
-void FailContentOpens(const char* path, int error) {
-    const std::optional<std::string> resolved = ResolveContentPath(path);
-    gReadFault = resolved ? ReadFault{*resolved, ReadStep::Open, error} : ReadFault{};
-}
-
-void ClearReadFaults() { gReadFault = ReadFault{}; }
-
-void SetContentFolderForTests(const std::string& folder) { gContentRoot = folder; }
 
 bool ReadFileAt(std::FILE* file, void* buffer, size_t length, uint64_t offset) {
     if (file == nullptr) return false;

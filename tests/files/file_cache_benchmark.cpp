@@ -1,6 +1,7 @@
 // CFileCache::LoadFile against a plain read (pread into new memory) of the same bytes from the same
-// archive, and the cost of opening a full-sized directory. The data is made
-// under /tmp and removed at the end.
+// archive, and the cost of opening archives from the sample game's sizes to
+// the largest an archive can hold. The data is made under /tmp and removed at
+// the end.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,6 +49,14 @@ std::vector<BenchFile> WriteArchive(const char* folder, const std::vector<uint32
     return entries;
 }
 
+// The archives opened: the sample game's text, interface and scenes
+// archives (8, 80 and about 500 entries), the sizes of a full game's (up to
+// 8,000) and the most an archive can hold.
+constexpr uint32_t kOpenedSizes[] = {8, 80, 500, 2000, 8000, kArchiveMaxEntries};
+
+// "e8", "e80", ...: one archive per size.
+std::string SizedFolder(uint32_t entries) { return "e" + std::to_string(entries); }
+
 void MakeData() {
     char pattern[] = "/tmp/velmora-bench-files-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) std::abort();
@@ -67,7 +76,8 @@ void MakeData() {
     gFiles = WriteArchive("scenes", sizes);
     std::shuffle(gFiles.begin(), gFiles.end(), random);
 
-    WriteArchive("text", std::vector<uint32_t>(kArchiveMaxEntries, 20));
+    for (const uint32_t entries : kOpenedSizes)
+        WriteArchive(SizedFolder(entries).c_str(), std::vector<uint32_t>(entries, 20));
 }
 
 uint64_t TotalBytes() {
@@ -161,25 +171,19 @@ void BM_LoadFileOverPlainRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFileOverPlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
 
-// Opening an archive with the most entries it can hold: the first request
-// reads and indexes the whole directory.
-void OpenFullArchive() {
+// Opening an archive: the first request reads and indexes the whole
+// directory. `last` is its last entry's name.
+void OpenArchive(const std::string& last) {
     CFileCache cache;
-    if (!cache.FileExists("text\\node0\\File_32000.png")) std::abort();
+    if (!cache.FileExists(last.c_str())) std::abort();
 }
-
-void BM_OpenFullArchive(benchmark::State& state) {
-    for (auto _ : state) OpenFullArchive();
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kArchiveMaxEntries));
-}
-BENCHMARK(BM_OpenFullArchive)->Unit(benchmark::kMillisecond);
 
 // What opening it cannot do without: opening the file and reading its
 // directory's bytes into new memory.
-void ReadFullDirectory() {
-    const int fd = ::open("data/text.dat", O_RDONLY);
+void ReadDirectory(const std::string& file, uint32_t entries) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
     if (fd < 0) std::abort();
-    const size_t bytes = size_t{kArchiveMaxEntries} * sizeof(ArchiveEntry);
+    const size_t bytes = size_t{entries} * sizeof(ArchiveEntry);
     auto* directory = static_cast<uint8_t*>(std::malloc(bytes));
     if (::pread(fd, directory, bytes, kArchiveHeaderSize) != static_cast<ssize_t>(bytes)) std::abort();
     benchmark::DoNotOptimize(directory[bytes - 1]);
@@ -187,16 +191,31 @@ void ReadFullDirectory() {
     ::close(fd);
 }
 
-// "ratio" is opening over reading (target: at most 2).
-void BM_OpenFullArchiveOverDirectoryRead(benchmark::State& state) {
-    OpenFullArchive();
-    ReadFullDirectory();
-    const Turns turns = TakeTurns(state, OpenFullArchive, ReadFullDirectory);
+// "ratio" is opening over reading (target: at most 2). The argument is the
+// archive's entry count.
+void BM_OpenArchiveOverDirectoryRead(benchmark::State& state) {
+    const auto entries = static_cast<uint32_t>(state.range(0));
+    const std::string folder = SizedFolder(entries);
+    char last[256];
+    std::snprintf(last, sizeof last, "%s\\node%u\\File_%05u.png", folder.c_str(), (entries - 1) % 40, entries - 1);
+    const std::string file = "data/" + folder + ".dat";
+    OpenArchive(last);
+    ReadDirectory(file, entries);
+    const Turns turns = TakeTurns(state, [&] { OpenArchive(last); }, [&] { ReadDirectory(file, entries); });
     state.counters["open_ms"] = turns.engineMs;
     state.counters["read_ms"] = turns.baseMs;
     state.counters["ratio"] = turns.Ratio();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * entries);
 }
-BENCHMARK(BM_OpenFullArchiveOverDirectoryRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_OpenArchiveOverDirectoryRead)
+    ->ArgName("entries")
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const uint32_t entries : kOpenedSizes) b->Arg(entries);
+    })
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(false);
 
 }  // namespace
 

@@ -304,6 +304,22 @@ TEST(FileCacheTest, ArchiveFoundWithoutCase) {
     EXPECT_EQ(Load(cache, "Text\\A.txt"), Pad32("A"));
 }
 
+// The data folder is looked for until it is found, and then once for all
+// its archives, each found by its own name in any case.
+TEST(FileCacheTest, TheDataFolderServesEveryArchiveOnceFound) {
+    TempDir dir;
+    CFileCache cache;
+    EXPECT_EQ(Load(cache, "text\\a.txt"), "<null>");
+    dir.Write("DATA/Text.dat", PackedArchive({{"text\\a.txt", "A"}}));
+    dir.Write("DATA/scenes.DAT", PackedArchive({{"scenes\\b.txt", "B"}}));
+    EXPECT_EQ(Load(cache, "text\\a.txt"), Pad32("A")) << "came since it was last tried";
+    EXPECT_EQ(Load(cache, "SCENES\\b.txt"), Pad32("B"));
+    // A folder name with a '/' in it names an archive further down.
+    dir.Write("DATA/x/Y.dat", PackedArchive({{"x/y\\c.txt", "C"}}));
+    EXPECT_EQ(Load(cache, "x/y\\c.txt"), Pad32("C"));
+    EXPECT_EQ(cache.archives.size(), 3u);
+}
+
 TEST(FileCacheTest, FolderInPlaceOfArchiveIsMissing) {
     TempDir dir;
     dir.MakeFolder("data/text.dat");

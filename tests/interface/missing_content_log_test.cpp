@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "engine/anim.h"
 #include "engine/emitter_kinds.h"
+#include "engine/player_message.h"
 #include "interface_fixture.h"
 #include "support/archive_builder.h"
 #include "support/scoped_env.h"
@@ -44,9 +46,51 @@ TEST_P(MissingContentLog, LeavesOneLineNamingTheFile) {
     const bool loaded = c.load(world);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(loaded);
+    // The log's lines; a damaged picture is also told to the player (the
+    // "velmora: " line), which the test below holds.
     size_t lines = 0;
-    for (size_t at = err.find(c.file); at != std::string::npos; at = err.find(c.file, at + 1)) ++lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("velmora: ", 0) != 0 && line.find(c.file) != std::string::npos) ++lines;
     EXPECT_EQ(lines, 1u) << err;
+}
+
+// A picture found but not decodable is told to the player once a run, naming
+// the first; a missing one, or one of an animation's frames past its last,
+// is not.
+TEST(DamagedPictureNotice, NamesTheFirstDamagedPictureOnce) {
+    InterfaceWorld world;
+    world.dir.Write("pics/broken.png", "not a picture");
+    world.dir.Write("pics/broken2.png", "not a picture either");
+    // Particle pictures come from the archives only.
+    WriteArchive("scenes", {{"scenes\\particles\\broken.png", "not a picture"}});
+    world.cache = std::make_unique<CFileCache>();  // the world's own read the archive before
+    ClearContentError();
+    ::testing::internal::CaptureStderr();
+    {
+        CSprite missing, broken, again, other;
+        CAnim door;
+        EXPECT_FALSE(missing.Create("pics\\nothere.png"));
+        EXPECT_FALSE(door.Create("pics\\door00.png"));
+        EXPECT_FALSE(broken.Create("pics\\broken.png"));
+        EXPECT_FALSE(again.Create("pics\\broken.png"));
+        EXPECT_FALSE(other.Create("pics\\broken2.png"));
+        CCircleEmitter emitter(0.0f, 0.0f, 10.0f);
+        EXPECT_FALSE(emitter.Create("scenes\\particles\\broken.png", 10, 0.1f, 1.0f, 0.0f));
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "velmora: A picture cannot be shown: pics\\broken.png is damaged (it does not decode as a "
+                   "picture). The game goes on without it.\n");
+    // A new run tells again; so does a damaged particle picture.
+    ClearContentError();
+    ::testing::internal::CaptureStderr();
+    {
+        CCircleEmitter emitter(0.0f, 0.0f, 10.0f);
+        EXPECT_FALSE(emitter.Create("scenes\\particles\\broken.png", 10, 0.1f, 1.0f, 0.0f));
+    }
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("scenes\\particles\\broken.png is damaged"),
+              std::string::npos);
+    ClearContentError();
 }
 
 INSTANTIATE_TEST_SUITE_P(

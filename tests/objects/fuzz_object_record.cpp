@@ -40,7 +40,8 @@ struct World {
         char first[] = "fuzz\\pic00.png";
         int32_t size = 0;
         CFileCache::FreeFile(cache.LoadFile(first, &size));
-        platform::Services services;
+        // Kept: the content folder set above lives in the file calls' slot.
+        platform::Services services = platform::GetServices();
         services.images = &decoder;
         platform::detail::InstallServices(services);
         device.record = false;

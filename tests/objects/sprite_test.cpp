@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,40 @@ TEST_F(SpriteTest, HitTable) {
         sprite.Show();
         EXPECT_EQ(sprite.HitTest(c.x, c.y, c.pixelTest, true), c.hit);
     }
+}
+
+// Sprites that show the same picture at the same time share its tiles: it
+// is decoded and uploaded once, whatever the case of its name. Nothing is
+// kept once the last of them lets go.
+TEST_F(SpriteTest, SpritesShowingOnePictureShareItsTiles) {
+    SetMaxTexture(32);
+    WritePicture("pics/wide.png", 64, 16, true, 0xFF336699u);
+    WritePicture("pics/other.png", 8, 8, true, 0xFF000000u);
+    auto first = std::make_unique<CSprite>();
+    ASSERT_TRUE(first->Create("pics\\wide.png"));
+    EXPECT_EQ(device.textures.LiveCount(), 2);
+    CSprite second, other;
+    ASSERT_TRUE(second.Create("PICS\\Wide.png"));
+    EXPECT_EQ(device.textures.LiveCount(), 2) << "shared, not made again";
+    EXPECT_EQ(second.tileSet->tiles, first->tileSet->tiles);
+    EXPECT_EQ(second.imageWidth, 64);
+    EXPECT_EQ(second.imageHeight, 16);
+    EXPECT_EQ(second.tileSize, 32);
+    EXPECT_EQ(second.sourceFormat, platform::fmt::A8R8G8B8);
+    ASSERT_TRUE(other.Create("pics\\other.png"));
+    EXPECT_EQ(device.textures.LiveCount(), 3) << "another picture is its own";
+
+    // The first one going leaves the tiles to the second.
+    first.reset();
+    EXPECT_EQ(device.textures.LiveCount(), 3);
+    second.Show();
+    second.Draw();
+    EXPECT_EQ(TakeDraws().size(), 2u);
+    second.ReleaseImage();
+    EXPECT_EQ(device.textures.LiveCount(), 1);
+    CSprite again;
+    ASSERT_TRUE(again.Create("pics\\wide.png"));
+    EXPECT_EQ(device.textures.LiveCount(), 3) << "loaded anew";
 }
 
 TEST_F(SpriteTest, MissingOrBrokenPictureFailsAndDrawsNothing) {

@@ -83,8 +83,8 @@ TEST_F(PicturePrefetchTest, WorkersDecodeTheQueueAndTakesFollowItsOrder) {
     dir.Write("bad.png", "FIMG but cut short");
     CPicturePrefetch prefetch;
     EXPECT_EQ(gPicturePrefetch, &prefetch);
-    for (const char* path : {"a.png", "b.png", "bad.png", "c.png", "c.png"}) Queue(prefetch, path);
-    ASSERT_TRUE(AwaitDecoded(prefetch, 5));
+    for (const char* path : {"a.png", "b.png", "bad.png", "c.png", "C.PNG"}) Queue(prefetch, path);
+    ASSERT_TRUE(AwaitDecoded(prefetch, 4));
     EXPECT_EQ(noting.threads.count(std::this_thread::get_id()), 0u);
 
     platform::Image image;
@@ -94,11 +94,12 @@ TEST_F(PicturePrefetchTest, WorkersDecodeTheQueueAndTakesFollowItsOrder) {
     EXPECT_EQ(image.pixels.at(0), 0xFF00FF00u);
     EXPECT_EQ(prefetch.Take("a.png", image), Taken::NotQueued);
     EXPECT_EQ(prefetch.Take("BAD.PNG", image), Taken::Failed);
-    // The same picture twice is there twice, then no more.
-    EXPECT_EQ(prefetch.Take("c.png", image), Taken::Decoded);
+    // The same picture queued twice is decoded once: its second sprite
+    // shares the first one's tiles.
     EXPECT_EQ(prefetch.Take("c.png", image), Taken::Decoded);
     EXPECT_EQ(image.info.width, 8);
     EXPECT_EQ(prefetch.Take("c.png", image), Taken::NotQueued);
+    EXPECT_EQ(prefetch.DecodedAhead(), 4);
     EXPECT_EQ(prefetch.Take("other.png", image), Taken::NotQueued);
 }
 
@@ -301,8 +302,9 @@ TEST_F(PicturePrefetchTest, AGroupReadsTheSameWithPicturesDecodedAhead) {
     EXPECT_EQ(inPlace.texels.at("g_a/pics\\after.png"), std::vector<uint32_t>{0xFF778899u});
     EXPECT_EQ(inPlace.texels.at("g_b/pics\\b0.png"), std::vector<uint32_t>{0xFFABCDEFu});
     EXPECT_EQ(inPlace.texels.at("g_c/pics\\c0.png"), std::vector<uint32_t>{0xFF13579Bu});
-    // a0 twice, walk01, walk02 (damaged), after, b0, c0.
-    EXPECT_EQ(inPlace.decodes, 10);
+    // a0 once (its two sprites share the tiles), walk01, walk02 (damaged),
+    // after, b0, c0.
+    EXPECT_EQ(inPlace.decodes, 9);
     EXPECT_EQ(inPlace.opens.size(), 1u);
 }
 

@@ -14,6 +14,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -224,8 +225,8 @@ void FinishDrawing() {
 }
 
 // Reads the same bytes (copies of the scene files and of the pictures, as
-// from the page cache) and decodes every picture the switch decoded with
-// SDL2_image on `threads` threads, returning when all are done.
+// from the page cache) and decodes each picture the switch decoded, once,
+// with SDL2_image on `threads` threads, returning when all are done.
 [[gnu::noinline]] void ReadAndDecodeAlone(const Content& content, const std::vector<std::string>& pictures, int threads) {
     for (const std::string& file : content.sceneFiles) {
         const std::string bytes = file;
@@ -298,7 +299,11 @@ void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
     screen.decoder.Record(true);
     SwitchAndDraw(*screen.device, content.scene);
     screen.decoder.Record(false);
-    const std::vector<std::string> pictures = screen.decoder.Take();
+    // SDL2_image decodes each picture once, however often the engine did.
+    const std::vector<std::string> decodes = screen.decoder.Take();
+    std::vector<std::string> pictures = decodes;
+    std::sort(pictures.begin(), pictures.end());
+    pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
     ReadAndDecodeAlone(content, pictures, threads);
     double engine = 0, alone = 0, sprites = 0, firstFrame = 0, engineCpu = 0, aloneCpu = 0;
     for (auto _ : state) {
@@ -332,6 +337,8 @@ void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
     // time on a quiet machine, and not lengthened by other programs.
     state.counters["cpu_ratio"] = aloneCpu > 0 ? engineCpu / aloneCpu : 0;
     state.counters["pictures"] = double(pictures.size());
+    // More than `pictures` when the engine decodes a picture twice.
+    state.counters["engine_decodes"] = double(decodes.size());
     state.counters["png_MB"] = double(pictureBytes) / 1e6;
 }
 // The sample's group switches in milliseconds: more passes.

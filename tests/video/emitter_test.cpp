@@ -2,6 +2,7 @@
 // ring, the list's keeping and deleting, and the drawn quads.
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "engine/emitter.h"
 #include "engine/emitter_kinds.h"
@@ -38,6 +39,22 @@ TEST_F(ParticleTest, StrictKindsEmitEverySecondFrameWhenTheFrameTimeIsThePeriod)
         }
         EXPECT_EQ(live, c.liveAfter) << c.kind;
     }
+}
+
+// Every scene makes emitters of the same two pictures: while one holds a
+// picture, the others share its texture.
+TEST_F(ParticleTest, EmittersOfOnePictureShareItsTexture) {
+    auto first = std::make_unique<CBoxEmitter>(400, 300, 20, 20);
+    ASSERT_TRUE(first->Create(kSpark, 10, kPeriod, 1, 0));
+    CCircleEmitter second(400, 300, 20);
+    ASSERT_TRUE(second.Create(kSpark, 10, kPeriod, 1, 0));
+    EXPECT_EQ(device.textures.LiveCount(), 1);
+    ASSERT_NE(second.Texture(), nullptr);
+    EXPECT_EQ(second.Texture()->tiles, first->Texture()->tiles);
+    first.reset();
+    EXPECT_EQ(device.textures.LiveCount(), 1) << "still the second one's";
+    second.Create(kSpark, 10, kPeriod, 1, 0);
+    EXPECT_EQ(device.textures.LiveCount(), 1);
 }
 
 TEST_F(ParticleTest, BoxAndCircleEmitNothingWhileNotEmittingButKeepTheirClock) {

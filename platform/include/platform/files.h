@@ -29,6 +29,13 @@ std::optional<std::string> ResolveContentPathForWrite(const char* path);
 // an existing folder.
 FILE* OpenContentFile(const char* path, const char* mode);
 
+// Opens a regular file for reading in a folder that ResolveContentPath has
+// found (the path it gave): the name as given when it is there, else the
+// name without regard to case. `name` is one component. Its size goes to
+// `size`. For a reader that opens several files of one folder, which is
+// then not looked for again.
+FILE* OpenContentFileIn(const std::string& folder, const char* name, uint64_t* size);
+
 // Whether a regular content file exists.
 bool ContentFileExists(const char* path);
 

@@ -12,6 +12,7 @@ class Audio;
 class ImageDecoder;
 class FontService;
 class MovieService;
+class FileCalls;
 
 struct Services {
     Host* host = nullptr;
@@ -19,6 +20,8 @@ struct Services {
     ImageDecoder* images = nullptr;
     FontService* fonts = nullptr;
     MovieService* movies = nullptr;
+    // Null: the system's own (platform/file_calls.h).
+    FileCalls* files = nullptr;
 };
 
 // The installed services (all null until something installs them).

@@ -47,5 +47,10 @@ inline Services InstalledServicesWith(MovieService* movies) {
     services.movies = movies;
     return services;
 }
+inline Services InstalledServicesWith(FileCalls* files) {
+    Services services = GetServices();
+    services.files = files;
+    return services;
+}
 
 }  // namespace platform
