@@ -136,9 +136,9 @@ inline Script& FillTheShelf(Script& script) {
     return script.Until("the shelf full, back in the vault", VaultWith("shelf_done"), 2 * kSteps);
 }
 
-// Each number of the card's combination: the control held until the dial
-// shows it, then let go.
-inline Script& OpenTheSafe(Script& script) {
+// Into the safe, and each number of the card's combination: the control held
+// until the dial shows it, then let go.
+inline Script& DialTheCombination(Script& script) {
     const Point right{610, 272}, left{190, 272};
     EnterPuzzle<CComboLock>(script, kVaultSafe.x, kVaultSafe.y, "node2_safe");
     for (int number = 0; number < 3; ++number) {
@@ -154,7 +154,11 @@ inline Script& OpenTheSafe(Script& script) {
             .Release(control.x, control.y)
             .Frames(1);
     }
-    return script.Until("the safe open, back in the vault", VaultWith("safe_open"), 2 * kSteps);
+    return script;
+}
+
+inline Script& OpenTheSafe(Script& script) {
+    return DialTheCombination(script).Until("the safe open, back in the vault", VaultWith("safe_open"), 2 * kSteps);
 }
 
 // The five-digit code; the crate opens on its screen.

@@ -152,21 +152,7 @@ TEST(WonPuzzlesPlaythrough, TheOpenSafeIsSeenThenItsWayInShowsItOpen) {
     std::vector<std::string> entered;
     Script script;
     ContinueIntoTheVault(game, script);
-    EnterPuzzle<CComboLock>(script, kVaultSafe.x, kVaultSafe.y, "node2_safe");
-    const Point right{610, 272}, left{190, 272};
-    for (int number = 0; number < 3; ++number) {
-        const Point control = number == 1 ? left : right;
-        script.Until("the dial is still", SettledIn("node2_safe"), kSteps)
-            .Press(control.x, control.y)
-            .Until("the dial at number " + std::to_string(number + 1),
-                   [number] {
-                       const CComboLock* lock = PuzzleIn<CComboLock>("node2_safe");
-                       return lock && lock->turning != 0 && lock->position == lock->combination[number];
-                   },
-                   2 * kSteps)
-            .Release(control.x, control.y)
-            .Frames(1);
-    }
+    DialTheCombination(script);
     script.Until("the safe shown open", [] { return SceneName() == "node2_safe" && FullyShown("safe_opened"); }, kSteps)
         .Until("the vault, the safe open",
                [&] {
