@@ -1,5 +1,7 @@
 #include "sdl_device.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -230,8 +232,12 @@ DeviceResult SdlDevice::Present() {
     if (!renderer_ || lost_) return DeviceResult::DeviceLost;
     BeginFrame();
     batch_.Flush();
-    // Once a frame: the spares of the last switch are let go.
-    if (textures_.HoldsSpares()) textures_.DropStale();
+    // Once a frame: the spares of the last switch are let go; once the last
+    // is gone, so is the heap the switch freed (free() keeps it otherwise).
+    if (textures_.HoldsSpares()) {
+        textures_.DropStale();
+        if (!textures_.HoldsSpares()) malloc_trim(0);
+    }
     if (keepFrames_) presentedOnce_ = CaptureFrame();
     if (drawingToTarget_) {
         // The frame into the window, scaled smoothly; the bars black.
