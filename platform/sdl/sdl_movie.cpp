@@ -25,6 +25,9 @@ namespace platform {
 namespace {
 
 constexpr int kMaxSide = 4096;
+// swscale's vector code may write a few words past the end of the last row it
+// makes, so what it writes into holds this many texels more.
+constexpr size_t kScaleSlack = 64;
 constexpr int kIoBufferSize = 32768;
 // Demuxers of the formats the game's videos come in.
 constexpr const char* kFormats = "bink,matroska,avi,mov";
@@ -208,13 +211,13 @@ public:
             TextureLock lock;
             if (device.LockTexture(texture, width_, height_, lock)) {
                 const bool converted =
-                    Convert(lock.pixels, lock.pitch, lock.order == TexelOrder::Rgba ? kRgbaFormat : kPictureFormat);
+                    ConvertInto(lock.pixels, lock.pitch, lock.order == TexelOrder::Rgba ? kRgbaFormat : kPictureFormat);
                 device.UnlockTexture(texture);
                 return converted;
             }
         }
         if (pictureSerial_ != serial_) {
-            picture_.resize(size_t(width_) * size_t(height_));
+            picture_.resize(size_t(width_) * size_t(height_) + kScaleSlack);
             if (!Convert(picture_.data(), width_, kPictureFormat)) return false;
             pictureSerial_ = serial_;
         }
@@ -415,8 +418,20 @@ private:
         ++serial_;
     }
 
+    // Convert into memory the device owns, which has no room past its last
+    // row: through `scaled_`, which has, a row at a time into `out`.
+    bool ConvertInto(uint32_t* out, int pitch, AVPixelFormat format) {
+        scaled_.resize(size_t(width_) * size_t(height_) + kScaleSlack);
+        if (!Convert(scaled_.data(), width_, format)) return false;
+        for (int row = 0; row < height_; ++row)
+            std::memcpy(out + size_t(row) * size_t(pitch), scaled_.data() + size_t(row) * size_t(width_),
+                        size_t(width_) * sizeof(uint32_t));
+        return true;
+    }
+
     // The held picture as 32-bit texels, rows of pitch texels, in the given
     // byte order: alpha 255 without an alpha plane, colour 0 where alpha is 0.
+    // `out` holds kScaleSlack texels past its last row.
     bool Convert(uint32_t* out, int pitch, AVPixelFormat format) {
         const AVFrame* f = heldFrame_;
         const AVPixelFormat source = AVPixelFormat(f->format);
@@ -465,6 +480,7 @@ private:
     StreamId soundStream_ = 0;
     std::vector<int16_t> pcm_;
     std::vector<uint32_t> picture_;  // for tiles smaller than the picture
+    std::vector<uint32_t> scaled_;   // the picture on its way into a locked texture
     uint64_t pictureSerial_ = 0;     // the picture picture_ holds
     uint64_t serial_ = 0;
     int width_ = 0;

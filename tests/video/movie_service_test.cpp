@@ -238,6 +238,36 @@ TEST_F(MovieServiceTest, AWholePictureIsConvertedStraightIntoALockedTexture) {
     }
 }
 
+// swscale's vector code writes whole words past a row's end: nothing of the
+// texture outside the picture may change, in the rows beside it or below it.
+TEST_F(MovieServiceTest, AConvertedPictureWritesNothingOutsideItsRectangle) {
+    constexpr uint32_t kUntouched = 0x12345678u;
+    for (const int width : {22, 26, 30, 36}) {
+        SCOPED_TRACE(width);
+        ClipShape shape;
+        shape.width = width;
+        shape.height = 16;
+        shape.frames = 2;
+        shape.pixelFormat = "yuv420p";
+        auto video = movies_->Open(Clip("yuv" + std::to_string(width) + ".bik", shape), {});
+        ASSERT_NE(video, nullptr);
+        video->DecodeFrame();
+        for (const platform::TexturePool pool : {platform::TexturePool::Default, platform::TexturePool::Managed}) {
+            const platform::TextureId tile = device_.CreateTexture(64, 64, pool);
+            const std::vector<uint32_t> fill(64 * 64, kUntouched);
+            ASSERT_TRUE(device_.UpdateTexture(tile, 0, 0, 64, 64, fill.data(), 64));
+            ASSERT_TRUE(video->CopyRect(device_, tile, 0, 0, 64, 64));
+            const fake::FakeTexture* t = device_.textures.Find(tile);
+            ASSERT_NE(t, nullptr);
+            int changed = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    if ((x >= width || y >= 16) && t->pixels[size_t(y) * 64 + size_t(x)] != kUntouched) ++changed;
+            EXPECT_EQ(changed, 0) << "texels outside the picture written";
+        }
+    }
+}
+
 TEST_F(MovieServiceTest, ATileCopiesItsRectangleOfTheFrame) {
     const ClipShape shape;  // 64 x 48 in 32 x 32 tiles: the bottom row is cut
     const std::string path = Clip("tiles.bik", shape);

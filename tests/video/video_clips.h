@@ -18,6 +18,7 @@ struct ClipShape {
     int frames = 12;
     bool alpha = false;
     bool sound = false;
+    std::string pixelFormat;  // the encoded pixels' format; empty: bgr0, or bgra with alpha
 };
 
 // Writes the clip to path; false when ffmpeg failed.
@@ -28,7 +29,7 @@ inline bool MakeClip(const std::string& path, const ClipShape& shape) {
     if (shape.sound) cmd += " -f lavfi -i 'sine=frequency=440:sample_rate=44100'";
     std::string filter = shape.alpha ? "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='X*4'" : "null";
     cmd += " -vf \"" + filter + "\" -frames:v " + std::to_string(shape.frames);
-    cmd += shape.alpha ? " -pix_fmt bgra" : " -pix_fmt bgr0";
+    cmd += " -pix_fmt " + (!shape.pixelFormat.empty() ? shape.pixelFormat : shape.alpha ? "bgra" : "bgr0");
     cmd += " -c:v ffv1";
     if (shape.sound) cmd += " -c:a pcm_s16le -shortest";
     cmd += " -f matroska '" + path + "'";
