@@ -186,15 +186,20 @@ DIR* OpenContentFolder(const std::string& resolved) {
     return ::opendir(resolved.c_str());
 }
 
+// The error number of opening a folder for listing; 0 when it opens.
+int FolderOpenError(const std::string& resolved) {
+    DIR* dir = OpenContentFolder(resolved);
+    if (dir == nullptr) return errno;
+    ::closedir(dir);
+    return 0;
+}
+
 }  // namespace
 
 int ContentFolderReadError(const char* path) {
     std::optional<std::string> resolved = ResolveContentPath(path);
     if (!resolved || !IsFolder(*resolved)) return 0;
-    DIR* dir = OpenContentFolder(*resolved);
-    if (dir == nullptr) return errno;
-    ::closedir(dir);
-    return 0;
+    return FolderOpenError(*resolved);
 }
 
 std::optional<std::vector<FolderEntry>> ListContentFolder(const char* path) {
@@ -346,12 +351,8 @@ long ReadFileBounded(const std::string& path, void* buffer, size_t capacity, std
 }
 
 std::string FolderReadProblem(const std::string& path) {
-    int error = 0;
-    if (!InstalledFileCalls().FolderOpens(path, error)) return std::strerror(error);
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
-    ::closedir(dir);
-    return std::string();
+    const int error = FolderOpenError(path);
+    return error == 0 || error == ENOENT ? std::string() : std::string(std::strerror(error));
 }
 
 int RemoveWriteLeftovers(const std::string& path) {
