@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/sample_game.h"
 #include "x_server.h"
 
 namespace {
@@ -91,9 +92,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     if (windowManager && !x.StartWindowManager()) return state.SkipWithError("no window manager (openbox)");
     TempDir dir;
     const std::filesystem::path game = dir.path() / "game";
-    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
-                             game.string() + "' > /dev/null";
-    if (std::system(make.c_str()) != 0) return state.SkipWithError("velmora-sample failed");
+    if (!MakeSampleGame(game)) return state.SkipWithError("velmora-sample failed");
     const std::string mode = fullscreen ? "fullscreen" : "windowed";
     const std::string desktop = windowManager ? ", openbox" : ", no window manager";
     std::vector<double> played, bare;

@@ -24,6 +24,7 @@
 
 #include "runtime/game_state.h"
 #include "support/temp_dir.h"
+#include "support/sample_game.h"
 
 namespace {
 
@@ -76,13 +77,6 @@ int RunBare(const char* program, const std::string& music) {
     return 1;
 }
 
-// Makes the sample game's content folder at `game`.
-bool MakeSample(const std::filesystem::path& game) {
-    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
-                             game.string() + "' > /dev/null";
-    return std::system(make.c_str()) == 0;
-}
-
 // A music stream of the sample game, as the place that plays it names it.
 std::string Music(const std::filesystem::path& game, const char* name) {
     return (game / "sounds" / "music" / name).string();
@@ -102,7 +96,7 @@ void Report(benchmark::State& state, const Resident& played, const Resident& bar
 void BM_ResidentMemoryAgainstBareSdl(benchmark::State& state) {
     TempDir dir;
     const std::filesystem::path game = dir.path() / "game";
-    if (!MakeSample(game)) return state.SkipWithError("velmora-sample failed");
+    if (!MakeSampleGame(game)) return state.SkipWithError("velmora-sample failed");
     const std::string music = Music(game, "menu.wav");
     const std::string data = (dir.path() / "userdata").string();
     // Windowed, as the bare program: the options as a first start leaves
@@ -167,7 +161,7 @@ void BM_ResidentMemoryInAScene(benchmark::State& state) {
     state.SetLabel(scene);
     // The bare program plays the music of the same place.
     const std::filesystem::path game = dir.path() / "game";
-    if (!MakeSample(game)) return state.SkipWithError("velmora-sample failed");
+    if (!MakeSampleGame(game)) return state.SkipWithError("velmora-sample failed");
     const std::string music = Music(game, state.range(0) == 0 ? "theme.wav" : "cellar.wav");
     Resident played, bare, bareLibraries;
     for (auto _ : state) {

@@ -21,6 +21,7 @@
 #include "scripted_host.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/sample_game.h"
 
 namespace fs = std::filesystem;
 
@@ -128,9 +129,7 @@ struct Game::Env {
 
 Game::Game() : folder_(MakeTempFolder()), oldWorkingDir_(fs::current_path()), env_(std::make_unique<Env>()) {
     const fs::path game = folder_ / "game";
-    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
-                             game.string() + "' > /dev/null";
-    if (std::system(make.c_str()) != 0) ADD_FAILURE() << "velmora-sample failed";
+    if (!MakeSampleGame(game)) ADD_FAILURE() << "velmora-sample failed";
     fs::current_path(game);
     env_->dataHome.Set((folder_ / "userdata").string());
     env_->runtimeDir.Set(folder_.string());

@@ -33,6 +33,7 @@
 #include "frame_replay.h"
 #include "sdl/sdl_device.h"
 #include "support/temp_dir.h"
+#include "support/sample_game.h"
 
 namespace {
 
@@ -70,9 +71,7 @@ void BM_SteadyFrameAgainstReplay(benchmark::State& state) {
     auto* sdl = dynamic_cast<platform::sdl::SdlDevice*>(screen.device.get());
     if (!sdl) return state.SkipWithError("not the SDL device");
     TempDir dir;
-    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
-                             dir.path().string() + "/game' > /dev/null";
-    if (std::system(make.c_str()) != 0) return state.SkipWithError("velmora-sample failed");
+    if (!MakeSampleGame(dir.path() / "game")) return state.SkipWithError("velmora-sample failed");
     std::filesystem::current_path(dir.path() / "game");
     {
         CFileCache cache;

@@ -47,6 +47,7 @@
 #include "support/allocation_counter.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
+#include "support/sample_game.h"
 #include "tools/record_writer/scene_file_writer.h"
 
 namespace {
@@ -164,9 +165,7 @@ void MakeNoise(Content& content) {
 // The sample game's content, made by its own tool; the switch goes to the
 // hall, which loads node 1's five scenes.
 void MakeSample(Content& content) {
-    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
-                             content.dir.path().string() + "/game' > /dev/null";
-    if (std::system(make.c_str()) != 0) {
+    if (!MakeSampleGame(content.dir.path() / "game")) {
         content.ok = false;
         return;
     }
@@ -362,9 +361,7 @@ void BM_BusySceneFrame(benchmark::State& state) {
     Screen screen;
     if (!screen.Open()) return state.SkipWithError("no device");
     TempDir dir;
-    const std::string make = "'" VELMORA_BINARY_DIR "/velmora-sample' '" VELMORA_SOURCE_DIR "/sample' '" +
-                             dir.path().string() + "/game' > /dev/null";
-    if (std::system(make.c_str()) != 0) return state.SkipWithError("velmora-sample failed");
+    if (!MakeSampleGame(dir.path() / "game")) return state.SkipWithError("velmora-sample failed");
     std::filesystem::current_path(dir.path() / "game");
     CFileCache cache;
     CLoader loader;
