@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/debug_log.h"
 #include "engine/names.h"
 #include "engine/text_util.h"
@@ -42,29 +46,68 @@ constexpr std::array<uint64_t, 32> kWordFactors = [] {
     return factors;
 }();
 
+// The sum of a name's words, each less its case bits and the bytes from the
+// terminator on, multiplied by a factor of its own. `field` is a 256-byte
+// field holding a terminated name; the words read never pass the one that
+// holds the terminator.
+uint64_t WordSum(const char (&field)[256]) {
+    uint64_t sum = 0;
+    for (size_t word = 0; word < kWordFactors.size(); ++word) {
+        uint64_t bytes;
+        std::memcpy(&bytes, field + word * sizeof bytes, sizeof bytes);
+        const uint64_t zeros = (bytes - kOnes) & ~bytes & kHighBits;  // lowest set bit: the first zero byte
+        const uint64_t beforeZero = ((zeros & (0 - zeros)) >> 7) - 1;  // all ones when there is none
+        sum += (bytes & beforeZero & ~kCaseBits) * kWordFactors[word];
+        if (zeros != 0) break;
+    }
+    return sum;
+}
+
+#if defined(__SSE2__)
+// Read from 32 less a name's length: 32 bytes that keep the name's bytes but
+// their case bits and clear the rest.
+alignas(64) constexpr unsigned char kKeptBytes[64] = {
+    0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF,
+    0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF};
+
+// The hash sum of a name shorter than 32 characters, its first 32 bytes in
+// `low` and `high` and a bit set in `zeros` for each of them that is zero:
+// found without a branch on where the name ends, which would often miss.
+// Each 32-bit piece is multiplied by a factor of its own into 64 bits, so
+// names that differ in one piece always differ in the sum.
+uint64_t ShortNameSum(__m128i low, __m128i high, uint32_t zeros) {
+    const unsigned char* kept = kKeptBytes + 32 - std::countr_zero(zeros);
+    const __m128i lowKept = _mm_and_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept)));
+    const __m128i highKept = _mm_and_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + 16)));
+    const __m128i sums = _mm_add_epi64(
+        _mm_add_epi64(_mm_mul_epu32(lowKept, _mm_set_epi64x(0x9E3779B1, 0x85EBCA77)),
+                      _mm_mul_epu32(_mm_srli_epi64(lowKept, 32), _mm_set_epi64x(0xC2B2AE3D, 0x27D4EB2F))),
+        _mm_add_epi64(_mm_mul_epu32(highKept, _mm_set_epi64x(0x165667B1, 0xD3A2646D)),
+                      _mm_mul_epu32(_mm_srli_epi64(highKept, 32), _mm_set_epi64x(0xFD7046C5, 0xB55A4F09))));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
+           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+#endif
+
 // A hash that case does not change, eight bytes at a time: a full directory
 // hashes in a small part of the time its bytes take to read. Each word is
 // multiplied by a factor of its own and the products summed, so the
 // multiplications do not wait for each other; names that differ in one word
 // always differ in the sum. Bit 5 of every byte is left out, which is all
 // that tells a letter's cases apart (and a few other bytes from each other,
-// which the comparison after it tells apart). `field` is a 256-byte field
-// holding a terminated name; the words read never pass the one that holds
-// the terminator, and the bytes after it do not count.
+// which the comparison after it tells apart).
 uint32_t NameHash(const char (&field)[256]) {
     static_assert(std::endian::native == std::endian::little, "the terminator is found in the low bytes");
-    uint64_t sum = 0;
-    for (size_t word = 0; word < kWordFactors.size(); ++word) {
-        uint64_t bytes;
-        std::memcpy(&bytes, field + word * sizeof bytes, sizeof bytes);
-        const uint64_t zeros = (bytes - kOnes) & ~bytes & kHighBits;  // lowest set bit: the first zero byte
-        if (zeros != 0) {
-            const int kept = std::countr_zero(zeros) / 8;
-            bytes = kept == 0 ? 0 : bytes & ((uint64_t{1} << (8 * kept)) - 1);
-        }
-        sum += (bytes & ~kCaseBits) * kWordFactors[word];
-        if (zeros != 0) break;
-    }
+#if defined(__SSE2__)
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + 16));
+    const __m128i zero = _mm_setzero_si128();
+    const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                       (static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16);
+    uint64_t sum = zeros != 0 ? ShortNameSum(low, high, zeros) : WordSum(field);
+#else
+    uint64_t sum = WordSum(field);
+#endif
     sum ^= sum >> 33;
     sum *= 0xC4CEB9FE1A85EC53u;
     sum ^= sum >> 33;
@@ -75,22 +118,28 @@ uint32_t NameHash(const char (&field)[256]) {
 // names in the way apart without reading their entries.
 uint16_t SlotTag(uint32_t hash) { return static_cast<uint16_t>(hash >> 16); }
 
-// Directory entries read at a time: 288 KB, so that most archives are read
-// in one go and every part is hashed soon after it was read.
-constexpr uint32_t kDirectoryPart = 1024;
+// Twice as many slots as entries, so that a lookup meets few others.
+size_t SlotsFor(uint32_t count) { return std::bit_ceil(size_t{2} * count); }
 
-// Adds entry `at` unless an earlier entry has its name: the first entry of a
-// name is the one found.
-void AddToIndex(CachedArchive* archive, int32_t at, uint32_t hash) {
-    const char(&name)[256] = archive->entries[static_cast<size_t>(at)].name;
-    const size_t mask = archive->index.size() - 1;
-    size_t slotAt = hash & mask;
-    for (; archive->index[slotAt].entry != 0; slotAt = (slotAt + 1) & mask) {
-        const ArchiveSlot& slot = archive->index[slotAt];
-        if (slot.tag == SlotTag(hash) && NamesEqual(archive->entries[slot.entry - 1u].name, name)) return;
-    }
-    archive->index[slotAt] = ArchiveSlot{SlotTag(hash), static_cast<uint16_t>(at + 1)};
+// Puts an entry into the first free slot from its hash's own. Slots are
+// never emptied, so a lookup from a name's slot meets the name's earlier
+// entries before its later ones: the first entry of a name wins without
+// comparing names here.
+void AddToIndex(CachedArchive* archive, uint32_t hash, int32_t entry) {
+    size_t at = hash & archive->indexMask;
+    while (archive->index[at].entry != 0) at = (at + 1) & archive->indexMask;
+    archive->index[at] = ArchiveSlot{SlotTag(hash), static_cast<uint16_t>(entry + 1)};
 }
+
+// Entries hashed before they are placed: the hashes do not wait for each
+// other, the placing does.
+constexpr uint32_t kHashBatch = 1024;
+
+// The header and the first entries come in one read of at most a page: an
+// archive of a few entries is then read whole with its count.
+constexpr uint32_t kFirstEntries = 14;
+constexpr size_t kFirstRead = kArchiveHeaderSize + kFirstEntries * sizeof(ArchiveEntry);
+static_assert(kFirstRead <= 4096);
 
 // The text before the first backslash.
 void FirstComponent(char (&out)[256], const char* path) {
@@ -100,9 +149,9 @@ void FirstComponent(char (&out)[256], const char* path) {
 
 const ArchiveEntry* FindEntry(const char (&path)[256], const CachedArchive* archive) {
     if (archive == nullptr) return nullptr;
-    if (archive->index.empty()) return nullptr;
+    if (archive->index == nullptr) return nullptr;
     const uint32_t hash = NameHash(path);
-    const size_t mask = archive->index.size() - 1;
+    const size_t mask = archive->indexMask;
     for (size_t at = hash & mask; archive->index[at].entry != 0; at = (at + 1) & mask) {
         const ArchiveSlot& slot = archive->index[at];
         const ArchiveEntry& entry = archive->entries[slot.entry - 1u];
@@ -130,16 +179,43 @@ FILE* OpenArchiveFile(const std::string& dataFolder, const char* folder, uint64_
     return file;
 }
 
+// Checks the `count` entries where they were read, moves each one kept down
+// over the ones dropped before it and indexes it; returns how many are kept.
+int32_t KeepAndIndex(CachedArchive* archive, uint32_t count, uint64_t fileSize) {
+    ArchiveEntry* const entries = archive->entries.get();
+    uint32_t hashes[kHashBatch];
+    int32_t kept = 0;
+    for (uint32_t batch = 0; batch < count; batch += kHashBatch) {
+        const int32_t batchStart = kept;
+        for (uint32_t i = batch; i < std::min(count, batch + kHashBatch); ++i) {
+            ArchiveEntry& entry = entries[i];
+            entry.name[sizeof entry.name - 1] = '\0';
+            // Sizes are handed out as int32.
+            if (uint64_t{entry.offset} + entry.storedSize > fileSize || entry.storedSize > INT32_MAX) {
+                DebugLog("CacheFile (%s): entry %s lies outside the file", archive->name, entry.name);
+                continue;
+            }
+            ArchiveEntry& keptEntry = entries[kept];
+            if (static_cast<uint32_t>(kept) != i) keptEntry = entry;
+            hashes[kept - batchStart] = NameHash(keptEntry.name);
+            ++kept;
+        }
+        for (int32_t at = batchStart; at < kept; ++at) AddToIndex(archive, hashes[at - batchStart], at);
+    }
+    return kept;
+}
+
 // Reads the directory; an archive whose directory cannot be trusted keeps no
 // entries, so it stays open and is not reopened on every request.
 void ReadDirectory(CachedArchive* archive, uint64_t fileSize) {
     archive->empty = fileSize == 0;
 
-    unsigned char countBytes[4];
+    unsigned char firstRead[kFirstRead];
+    const auto firstLength = static_cast<uint32_t>(std::min<uint64_t>(kFirstRead, fileSize));
     uint32_t count = 0;
-    if (ReadAt(archive->file, countBytes, sizeof countBytes, 0)) {
-        count = static_cast<uint32_t>(countBytes[0]) | (static_cast<uint32_t>(countBytes[1]) << 8) |
-                (static_cast<uint32_t>(countBytes[2]) << 16) | (static_cast<uint32_t>(countBytes[3]) << 24);
+    if (firstLength >= 4 && ReadAt(archive->file, firstRead, firstLength, 0)) {
+        count = static_cast<uint32_t>(firstRead[0]) | (static_cast<uint32_t>(firstRead[1]) << 8) |
+                (static_cast<uint32_t>(firstRead[2]) << 16) | (static_cast<uint32_t>(firstRead[3]) << 24);
     }
     if (count == 0) return;
     if (count > kArchiveMaxEntries) {
@@ -153,44 +229,24 @@ void ReadDirectory(CachedArchive* archive, uint64_t fileSize) {
         archive->damage = "its directory of " + std::to_string(count) + " files runs past the end of the file";
         return;
     }
-    // Read once, into the memory it stays in (the reads overwrite it all,
-    // so it is not cleared first), a part at a time: each part is checked,
-    // moved down over the entries dropped before it and indexed while it is
-    // still in the processor's cache.
+    // The rest is read in one go into the memory it stays in (the read
+    // overwrites it all, so it is not cleared first).
     archive->entries = std::make_unique_for_overwrite<ArchiveEntry[]>(count);
-    size_t slots = 1;
-    while (slots < size_t{count} * 2) slots *= 2;
-    archive->index.assign(slots, ArchiveSlot{});
-    int32_t kept = 0;
-    for (uint32_t first = 0; first < count; first += kDirectoryPart) {
-        const uint32_t part = std::min(kDirectoryPart, count - first);
-        if (!ReadAt(archive->file, reinterpret_cast<uint8_t*>(&archive->entries[first]),
-                    part * uint32_t{sizeof(ArchiveEntry)}, kArchiveHeaderSize + first * uint32_t{sizeof(ArchiveEntry)})) {
-            DebugLog("CacheFile (%s): the directory cannot be read", archive->name);
-            archive->entries.reset();
-            archive->index.clear();
-            archive->damage = "its directory cannot be read";
-            return;
-        }
-        // The part's slots are fetched while its names are hashed, and filled after.
-        uint32_t hashes[kDirectoryPart];
-        const int32_t partStart = kept;
-        const size_t mask = slots - 1;
-        for (uint32_t i = first; i < first + part; ++i) {
-            ArchiveEntry& entry = archive->entries[i];
-            entry.name[sizeof entry.name - 1] = '\0';
-            // Sizes are handed out as int32.
-            if (uint64_t{entry.offset} + entry.storedSize > fileSize || entry.storedSize > INT32_MAX) {
-                DebugLog("CacheFile (%s): entry %s lies outside the file", archive->name, entry.name);
-                continue;
-            }
-            if (static_cast<uint32_t>(kept) != i) archive->entries[static_cast<size_t>(kept)] = entry;
-            const uint32_t hash = NameHash(entry.name);
-            __builtin_prefetch(&archive->index[hash & mask]);
-            hashes[kept++ - partStart] = hash;
-        }
-        for (int32_t at = partStart; at < kept; ++at) AddToIndex(archive, at, hashes[at - partStart]);
+    const uint32_t withCount = std::min(count, kFirstEntries);
+    std::memcpy(archive->entries.get(), firstRead + kArchiveHeaderSize, withCount * sizeof(ArchiveEntry));
+    if (withCount < count &&
+        !ReadAt(archive->file, reinterpret_cast<uint8_t*>(&archive->entries[withCount]),
+                (count - withCount) * uint32_t{sizeof(ArchiveEntry)}, static_cast<uint32_t>(kFirstRead))) {
+        DebugLog("CacheFile (%s): the directory cannot be read", archive->name);
+        archive->entries.reset();
+        archive->damage = "its directory cannot be read";
+        return;
     }
+    const size_t slots = SlotsFor(count);
+    archive->index = std::make_unique_for_overwrite<ArchiveSlot[]>(slots);
+    std::memset(archive->index.get(), 0, slots * sizeof(ArchiveSlot));
+    archive->indexMask = slots - 1;
+    const int32_t kept = KeepAndIndex(archive, count, fileSize);
     archive->count = kept;
     if (kept == 0)
         archive->damage = "its directory places all its files past the end of the file";

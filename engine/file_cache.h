@@ -28,8 +28,8 @@ constexpr uint32_t kArchiveMaxEntries = 32767;  // entries are addressed with in
 
 // One slot of an archive's name index (open addressing).
 struct ArchiveSlot {
-    uint16_t tag = 0;    // the high bits of the lower-cased name's hash
-    uint16_t entry = 0;  // the entry's index + 1; 0: empty (so an empty index is zeroed memory)
+    uint16_t tag;    // the high bits of the lower-cased name's hash
+    uint16_t entry;  // the entry's index + 1; 0: empty (so an empty index is zeroed memory)
 };
 
 struct CachedArchive {
@@ -42,7 +42,10 @@ struct CachedArchive {
     // Finds the first entry of a name without walking the directory; kept
     // compact because a lookup runs right after a large read has pushed
     // everything else out of the caches.
-    std::vector<ArchiveSlot> index;
+    // A power of two of slots, at least twice `count`; null when there are
+    // no entries.
+    std::unique_ptr<ArchiveSlot[]> index;
+    size_t indexMask = 0;  // the number of slots less one
     // What was wrong with the directory, for messages; empty when it was
     // read whole.
     std::string damage;
