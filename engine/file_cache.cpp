@@ -271,16 +271,8 @@ CFileCache::~CFileCache() {
 
 CachedArchive* CFileCache::CacheFile(const char* folder) {
     DebugLog("CacheFile (%s)", folder);
-    // Found once: a game opens several archives in it, and finding a name
-    // without regard to case may mean listing the folder.
-    if (!dataFolderFound_) {
-        std::optional<std::string> found = platform::ResolveContentPath(kDataFolder);
-        if (!found) return nullptr;
-        dataFolder_ = std::move(*found);
-        dataFolderFound_ = true;
-    }
     uint64_t size = 0;
-    FILE* file = OpenArchiveFile(dataFolder_, folder, &size);
+    FILE* file = OpenInDataFolder(folder, &size);
     if (file == nullptr) return nullptr;
 
     // Every read is one whole file or the directory; a stream buffer would
@@ -292,6 +284,29 @@ CachedArchive* CFileCache::CacheFile(const char* folder) {
     ReadDirectory(archive, size);
     archives.push_back(archive);
     return archive;
+}
+
+FILE* CFileCache::OpenInDataFolder(const char* folder, uint64_t* size) {
+    if (dataFolderFound_) return OpenArchiveFile(dataFolder_, folder, size);
+    // The data folder is almost always named as given: an archive that opens
+    // in it finds it without a look for the folder first.
+    const bool plainName = std::strchr(folder, '/') == nullptr;
+    const std::string asNamed = platform::ContentFolderAsNamed(kDataFolder);
+    if (plainName) {
+        if (FILE* file = OpenArchiveFile(asNamed, folder, size)) {
+            dataFolder_ = asNamed;
+            dataFolderFound_ = true;
+            return file;
+        }
+    }
+    // Found once: a game opens several archives in it, and finding a name
+    // without regard to case may mean listing the folder.
+    std::optional<std::string> found = platform::ResolveContentPath(kDataFolder);
+    if (!found) return nullptr;
+    dataFolder_ = std::move(*found);
+    dataFolderFound_ = true;
+    if (plainName && dataFolder_ == asNamed) return nullptr;  // where it was just looked for
+    return OpenArchiveFile(dataFolder_, folder, size);
 }
 
 bool CFileCache::ArchiveMatches(const char* path, const CachedArchive* archive) {

@@ -100,6 +100,9 @@ private:
     // now); null when there is none.
     CachedArchive* ArchiveFor(const char* path);
 
+    // Opens "<folder>.dat" in the data folder; null when it does not open.
+    FILE* OpenInDataFolder(const char* folder, uint64_t* size);
+
     // The data folder as found on disk, once it was found: every archive is
     // opened in it without looking for the folder again.
     std::string dataFolder_;

@@ -135,6 +135,8 @@ FILE* OpenContentFile(const char* path, const char* mode) {
     return InstalledFileCalls().Open(*resolved, mode);
 }
 
+std::string ContentFolderAsNamed(const char* name) { return Join(InstalledFileCalls().ContentRoot(), name); }
+
 FILE* OpenContentFileIn(const std::string& folder, const char* name, uint64_t* size) {
     if (name == nullptr || name[0] == '\0' || std::strpbrk(name, "/\\") != nullptr || std::strcmp(name, ".") == 0 ||
         std::strcmp(name, "..") == 0)

@@ -29,6 +29,11 @@ std::optional<std::string> ResolveContentPathForWrite(const char* path);
 // an existing folder.
 FILE* OpenContentFile(const char* path, const char* mode);
 
+// The path ResolveContentPath gives for a content folder of one component
+// whose name on disk is as given, whether or not it is there: where a reader
+// may open its files before it looks for the folder.
+std::string ContentFolderAsNamed(const char* name);
+
 // Opens a regular file for reading in a folder that ResolveContentPath has
 // found (the path it gave): the name as given when it is there, else the
 // name without regard to case. `name` is one component. Its size goes to
