@@ -46,10 +46,9 @@ constexpr std::array<uint64_t, 32> kWordFactors = [] {
     return factors;
 }();
 
-// The sum of a name's words, each less its case bits and the bytes from the
-// terminator on, multiplied by a factor of its own. `field` is a 256-byte
-// field holding a terminated name; the words read never pass the one that
-// holds the terminator.
+// The hash sum of a name of any length: its words, each less its case bits
+// and the bytes from the terminator on, multiplied by a factor of its own.
+// The words read never pass the one that holds the terminator.
 uint64_t WordSum(const char (&field)[256]) {
     uint64_t sum = 0;
     for (size_t word = 0; word < kWordFactors.size(); ++word) {
@@ -75,7 +74,7 @@ alignas(64) constexpr unsigned char kKeptBytes[64] = {
 // found without a branch on where the name ends, which would often miss.
 // Each 32-bit piece is multiplied by a factor of its own into 64 bits, so
 // names that differ in one piece always differ in the sum.
-uint64_t ShortNameSum(__m128i low, __m128i high, uint32_t zeros) {
+[[gnu::always_inline]] inline uint64_t ShortNameSum(__m128i low, __m128i high, uint32_t zeros) {
     const unsigned char* kept = kKeptBytes + 32 - std::countr_zero(zeros);
     const __m128i lowKept = _mm_and_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept)));
     const __m128i highKept = _mm_and_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + 16)));
@@ -89,14 +88,15 @@ uint64_t ShortNameSum(__m128i low, __m128i high, uint32_t zeros) {
 }
 #endif
 
-// A hash that case does not change, eight bytes at a time: a full directory
-// hashes in a small part of the time its bytes take to read. Each word is
-// multiplied by a factor of its own and the products summed, so the
-// multiplications do not wait for each other; names that differ in one word
-// always differ in the sum. Bit 5 of every byte is left out, which is all
-// that tells a letter's cases apart (and a few other bytes from each other,
-// which the comparison after it tells apart).
-uint32_t NameHash(const char (&field)[256]) {
+// A hash that case does not change, several bytes at a time: a full
+// directory hashes in a small part of the time its bytes take to read. The
+// pieces of a name are multiplied by factors of their own and the products
+// summed, so the multiplications do not wait for each other. Bit 5 of every
+// byte is left out, which is all that tells a letter's cases apart (and a
+// few other bytes from each other, which the comparison after it tells
+// apart). `field` is a 256-byte field holding a terminated name; the bytes
+// after the terminator do not count.
+[[gnu::always_inline]] inline uint32_t NameHash(const char (&field)[256]) {
     static_assert(std::endian::native == std::endian::little, "the terminator is found in the low bytes");
 #if defined(__SSE2__)
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));

@@ -41,9 +41,8 @@ struct CachedArchive {
     std::unique_ptr<ArchiveEntry[]> entries;
     // Finds the first entry of a name without walking the directory; kept
     // compact because a lookup runs right after a large read has pushed
-    // everything else out of the caches.
-    // A power of two of slots, at least twice `count`; null when there are
-    // no entries.
+    // everything else out of the caches. A power of two of slots, at least
+    // twice the entries; null when the directory was not read.
     std::unique_ptr<ArchiveSlot[]> index;
     size_t indexMask = 0;  // the number of slots less one
     // What was wrong with the directory, for messages; empty when it was

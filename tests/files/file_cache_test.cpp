@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/mem_file.h"
+#include "engine/names.h"
 #include "engine/text_util.h"
 #include "platform/testing/read_faults.h"
 #include "support/archive_builder.h"
@@ -320,6 +321,20 @@ TEST(FileCacheTest, TheDataFolderServesEveryArchiveOnceFound) {
     EXPECT_EQ(cache.archives.size(), 3u);
 }
 
+// In a data folder named as the game names it, archives are found in any
+// case, and one that is not there is tried again on the next request.
+TEST(FileCacheTest, ArchivesInTheDataFolderAsNamedFoundInAnyCase) {
+    TempDir dir;
+    dir.Write("data/TEXT.DAT", PackedArchive({{"text\\a.txt", "A"}}));
+    CFileCache cache;
+    EXPECT_EQ(Load(cache, "text\\a.txt"), Pad32("A"));
+    EXPECT_EQ(Load(cache, "sounds\\b.wav"), "<null>");
+    EXPECT_EQ(cache.MissingReason("sounds\\b.wav"), "data/sounds.dat is missing");
+    dir.Write("data/Sounds.dat", PackedArchive({{"sounds\\b.wav", "B"}}));
+    EXPECT_EQ(Load(cache, "sounds\\b.wav"), Pad32("B"));
+    EXPECT_EQ(cache.archives.size(), 2u);
+}
+
 TEST(FileCacheTest, FolderInPlaceOfArchiveIsMissing) {
     TempDir dir;
     dir.MakeFolder("data/text.dat");
@@ -384,6 +399,154 @@ TEST(FileCacheTest, LongDirectoryKeepsItsGoodEntriesInOrder) {
     while (cache.FindNext("", name, "")) found.emplace_back(name);
     EXPECT_EQ(found, listed);
     EXPECT_EQ(cache.archives.front()->count, int32_t(listed.size()));
+}
+
+// Every way of writing the letters of `name` in upper and lower case, the
+// name as given first.
+std::vector<std::string> EveryCase(const std::string& name) {
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::isalpha(static_cast<unsigned char>(name[i]))) letters.push_back(i);
+    std::vector<std::string> all;
+    for (uint32_t mask = 0; mask < (1u << letters.size()); ++mask) {
+        std::string variant = name;
+        for (size_t bit = 0; bit < letters.size(); ++bit)
+            if ((mask >> bit) & 1u) variant[letters[bit]] = static_cast<char>(variant[letters[bit]] ^ 0x20);
+        all.push_back(variant);
+    }
+    return all;
+}
+
+std::string SwapCase(std::string name) {
+    for (char& c : name)
+        if (std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(c ^ 0x20);
+    return name;
+}
+
+// Directories that meet the index at its edges: each name is found in any
+// case as its first entry (in directory order), and names that are not
+// there are not, also those that only a non-letter tells apart from one
+// that is (case and '@' against '`' differ in the same bit).
+struct IndexCase {
+    const char* name;
+    std::vector<std::string> names;    // the directory, in order
+    std::vector<std::string> missing;  // asked for, not there
+};
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
+
+class ArchiveIndexTest : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(ArchiveIndexTest, FindsTheFirstEntryOfEachNameAndNothingElse) {
+    TempDir dir;
+    const IndexCase& c = GetParam();
+    ArchiveFiles files;
+    for (size_t i = 0; i < c.names.size(); ++i) files.emplace_back(c.names[i], std::to_string(i));
+    dir.Write("data/text.dat", PackedArchive(files));
+    CFileCache cache;
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        size_t first = 0;
+        while (!NamesEqual(c.names[first].c_str(), c.names[i].c_str())) ++first;
+        EXPECT_EQ(Load(cache, c.names[i].c_str()), Pad32(std::to_string(first))) << c.names[i];
+        EXPECT_EQ(Load(cache, SwapCase(c.names[i]).c_str()), Pad32(std::to_string(first))) << c.names[i];
+    }
+    for (const std::string& name : c.missing) {
+        EXPECT_FALSE(cache.FileExists(name.c_str())) << name;
+        EXPECT_EQ(Load(cache, name.c_str()), "<null>") << name;
+    }
+    ASSERT_EQ(cache.archives.size(), 1u);
+    EXPECT_EQ(cache.archives.front()->count, int32_t(c.names.size()));
+}
+
+// Many names: the first and the last entry, and names beside them.
+std::vector<std::string> Numbered(int count) {
+    std::vector<std::string> names;
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "text\\node%d\\f%05d.txt", i % 7, i);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+// Names of 31, 32 and 33 characters, equal but for case or their last one.
+std::vector<std::string> AroundThirtyTwo() {
+    std::vector<std::string> names;
+    for (const size_t length : {31u, 32u, 33u}) {
+        const std::string stem = "text\\" + std::string(length - 6, 'm');
+        names.push_back(stem + "a");
+        names.push_back(SwapCase(stem + "a"));
+        names.push_back(stem + "b");
+    }
+    return names;
+}
+
+const IndexCase kIndexCases[] = {
+    {"OneEntry", {"text\\a.txt"}, {"text\\b.txt", "text\\a.tx", "text\\a.txtx", "text\\", ""}},
+    {"TwoEqualButForCase", {"text\\Ab.txt", "TEXT\\aB.TXT"}, {"text\\ab.txt2"}},
+    // All one name but for case: they fill a run of slots from the name's own.
+    {"OneNameInEveryCase", EveryCase("text\\q@rs"), {"text\\q`rs", "text\\Q`RS", "text\\q@r"}},
+    {"FirstAndLastOfThousands", Numbered(3000),
+     {"text\\node0\\f03000.txt", "text\\node1\\f00000.txt", "text\\node0\\f0000.txt", "text\\node`\\f00000.txt"}},
+    {"AroundThirtyTwoCharacters", AroundThirtyTwo(),
+     {"text\\" + std::string(25, 'm') + "c", "text\\" + std::string(26, 'm') + "`", "text\\" + std::string(27, 'm')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArchiveIndexTest, ::testing::ValuesIn(kIndexCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Names that one hash cannot tell apart: '@' and '`' differ only in the
+// bit that tells a letter's cases apart, so these 64 have one slot of
+// their own, and the ones after the first are found by walking on from it.
+std::vector<std::string> OneHashNames(const std::string& stem) {
+    std::vector<std::string> names;
+    for (uint32_t mask = 0; mask < 64; ++mask) {
+        std::string name = stem;
+        for (uint32_t bit = 0; bit < 6; ++bit) name += ((mask >> bit) & 1u) ? '`' : '@';
+        names.push_back(name);
+    }
+    return names;
+}
+
+// A run of slots that goes on past the end of the table at its start: the
+// names in it are all found, and a walk for one that is not there ends.
+// The stem is chosen so that the run's first slot is late in the table.
+TEST(ArchiveIndexTest, ARunPastTheEndGoesOnAtTheStart) {
+    TempDir dir;
+    bool wrapped = false;
+    for (int candidate = 0; candidate < 64 && !wrapped; ++candidate) {
+        std::vector<std::string> names = OneHashNames("text\\" + std::to_string(candidate));
+        const std::string missing = names.back();
+        names.pop_back();
+        ArchiveFiles files;
+        for (size_t i = 0; i < names.size(); ++i) files.emplace_back(names[i], std::to_string(i));
+        dir.Write("data/text.dat", PackedArchive(files));
+        CFileCache cache;
+        ASSERT_TRUE(cache.FileExists(names.front().c_str()));
+        const CachedArchive* archive = cache.archives.front();
+        size_t first = 0;
+        while (archive->index[first].entry != 1) ++first;
+        if (first + names.size() <= archive->indexMask + 1) continue;
+        wrapped = true;
+        for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(Load(cache, names[i].c_str()), Pad32(std::to_string(i)));
+        EXPECT_FALSE(cache.FileExists(missing.c_str()));
+    }
+    EXPECT_TRUE(wrapped);
+}
+
+// An archive of the most entries one holds: every one is found.
+TEST(ArchiveIndexTest, FullArchiveFindsEveryEntry) {
+    TempDir dir;
+    ArchiveFiles files;
+    char name[64];
+    for (uint32_t i = 0; i < kArchiveMaxEntries; ++i) {
+        std::snprintf(name, sizeof name, "text\\%u.t", i);
+        files.emplace_back(name, "");
+    }
+    dir.Write("data/text.dat", PackedArchive(files));
+    CFileCache cache;
+    for (const auto& [entry, bytes] : files) ASSERT_TRUE(cache.FileExists(SwapCase(entry).c_str())) << entry;
+    EXPECT_FALSE(cache.FileExists("text\\32767.t"));
+    EXPECT_EQ(cache.archives.front()->count, int32_t(kArchiveMaxEntries));
 }
 
 TEST(FileCacheTest, DestructorClearsGlobal) {
