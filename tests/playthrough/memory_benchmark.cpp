@@ -6,7 +6,7 @@
 // SDL2_mixer and presenting frames for as long (memory_bare.cpp).
 // "over_mb" is the game's resident memory beyond the bare program's;
 // "over_libraries_mb" beyond the same bare program with every library the
-// game may load linked in too. Each runs as a program of its own. The
+// game links linked in too. Each runs as a program of its own. The
 // "_anon_mb" counters are the anonymous part (heap, driver buffers), the
 // rest being the pages of mapped files.
 #include <benchmark/benchmark.h>
