@@ -141,6 +141,10 @@ TEST(WavStreamTest, LeavesOtherEncodingsAndDamagedHeadersToFfmpeg) {
     std::vector<uint8_t> huge = good;
     huge[16] = 0xFF, huge[17] = 0xFF, huge[18] = 0xFF, huge[19] = 0x7F;  // the format chunk runs past the file
     cases.push_back({"format chunk past the end", huge});
+    std::vector<uint8_t> guid = Wav({0xFFFE, 16, 2, 22050, 1}, samples);
+    ASSERT_TRUE(Layout(guid));
+    guid[12 + 8 + 26 + 5] ^= 1;  // a PCM code in a GUID not of the WAVE formats
+    cases.push_back({"extensible of another GUID", guid});
     // The data before the format.
     std::vector<uint8_t> swapped(good.begin(), good.begin() + 12);
     swapped.insert(swapped.end(), good.begin() + 36, good.end());
