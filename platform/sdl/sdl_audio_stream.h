@@ -1,5 +1,7 @@
 // Decoding of a loose sound file (MP3, WAV) while it plays, looping forever,
-// into the mixer's output format. Used from the mixer's thread once playing.
+// into the mixer's output format. PCM WAV is read by WavStream, every other
+// format through FFmpeg, loaded then. Used from the mixer's thread once
+// playing.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,8 @@ struct AVFrame;
 struct _SDL_AudioStream;
 
 namespace platform {
+
+class WavStream;
 
 class StreamDecoder {
 public:
@@ -30,10 +34,19 @@ public:
 
 private:
     StreamDecoder() = default;
+    enum class Got { Audio, End, Failed };
     // Puts more converted audio into the converter; false when none comes.
     bool DecodeMore();
+    Got ReadWav();
+    Got ReceiveFrame();
     bool Rewind();
     bool PutFrame();
+    // Interleaved samples of an SDL format into the converter, made anew
+    // when the format changes.
+    bool Put(const uint8_t* data, int bytes, uint16_t format, int channels, int rate);
+
+    std::unique_ptr<WavStream> wav_;
+    std::vector<uint8_t> block_;  // a block read from wav_
 
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
@@ -43,7 +56,7 @@ private:
     int outRate_ = 0;
     int outChannels_ = 0;
     _SDL_AudioStream* converter_ = nullptr;
-    int converterFormat_ = -1;  // the decoded sample format it converts from
+    int converterFormat_ = -1;  // the SDL sample format it converts from
     int converterRate_ = 0;
     int converterChannels_ = 0;
     std::vector<uint8_t> interleaved_;

@@ -12,14 +12,7 @@
 #include "platform/movie.h"
 #include "platform/video_pacing.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/pixdesc.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "ffmpeg_library.h"
 
 namespace platform {
 namespace {
@@ -35,6 +28,8 @@ constexpr AVPixelFormat kPictureFormat =
     std::endian::native == std::endian::little ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
 // A texture whose bytes are R, G, B, A in memory.
 constexpr AVPixelFormat kRgbaFormat = std::endian::native == std::endian::little ? AV_PIX_FMT_RGBA : AV_PIX_FMT_ABGR;
+
+const FfmpegCalls& ff() { return *Ffmpeg(); }
 
 uint64_t SteadyMs() {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -124,41 +119,41 @@ public:
     ~FfmpegVideo() override {
         // After the close the mixer no longer pulls from the queue.
         if (audio_ != nullptr && soundStream_ != 0) audio_->CloseStream(soundStream_);
-        sws_freeContext(sws_);
-        swr_free(&swr_);
-        av_channel_layout_uninit(&swrLayout_);
-        av_frame_free(&frame_);
-        av_frame_free(&heldFrame_);
-        av_frame_free(&soundFrame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&videoCodec_);
-        avcodec_free_context(&soundCodec_);
-        if (format_ != nullptr) avformat_close_input(&format_);
+        ff().sws_freeContext(sws_);
+        ff().swr_free(&swr_);
+        ff().av_channel_layout_uninit(&swrLayout_);
+        ff().av_frame_free(&frame_);
+        ff().av_frame_free(&heldFrame_);
+        ff().av_frame_free(&soundFrame_);
+        ff().av_packet_free(&packet_);
+        ff().avcodec_free_context(&videoCodec_);
+        ff().avcodec_free_context(&soundCodec_);
+        if (format_ != nullptr) ff().avformat_close_input(&format_);
         if (io_ != nullptr) {
-            av_freep(&io_->buffer);
-            avio_context_free(&io_);
+            ff().av_freep(&io_->buffer);
+            ff().avio_context_free(&io_);
         }
     }
 
     bool OpenPath(const std::string& path, VideoOpenFlags flags) {
-        format_ = avformat_alloc_context();
+        format_ = ff().avformat_alloc_context();
         if (format_ == nullptr) return false;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        ff().av_dict_set(&options, "protocol_whitelist", "file", 0);
         return OpenInput(path.c_str(), &options, flags);
     }
 
     bool OpenMemory(const uint8_t* data, size_t size, VideoOpenFlags flags) {
         if (data == nullptr || size == 0) return false;
         block_ = {data, size, 0};
-        auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+        auto* buffer = static_cast<uint8_t*>(ff().av_malloc(kIoBufferSize));
         if (buffer == nullptr) return false;
-        io_ = avio_alloc_context(buffer, kIoBufferSize, 0, &block_, ReadBlock, nullptr, SeekBlock);
+        io_ = ff().avio_alloc_context(buffer, kIoBufferSize, 0, &block_, ReadBlock, nullptr, SeekBlock);
         if (io_ == nullptr) {
-            av_free(buffer);
+            ff().av_free(buffer);
             return false;
         }
-        format_ = avformat_alloc_context();
+        format_ = ff().avformat_alloc_context();
         if (format_ == nullptr) return false;
         format_->pb = io_;
         AVDictionary* options = nullptr;
@@ -242,19 +237,19 @@ public:
 
 private:
     bool OpenInput(const char* url, AVDictionary** options, VideoOpenFlags flags) {
-        av_dict_set(options, "format_whitelist", kFormats, 0);
-        const int opened = avformat_open_input(&format_, url, nullptr, options);
-        av_dict_free(options);
+        ff().av_dict_set(options, "format_whitelist", kFormats, 0);
+        const int opened = ff().avformat_open_input(&format_, url, nullptr, options);
+        ff().av_dict_free(options);
         if (opened != 0) return false;  // the context is freed by the failure
-        if (avformat_find_stream_info(format_, nullptr) < 0) return false;
+        if (ff().avformat_find_stream_info(format_, nullptr) < 0) return false;
         const AVCodec* codec = nullptr;
-        videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        videoIndex_ = ff().av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
         if (videoIndex_ < 0 || codec == nullptr) return false;
         AVStream* stream = format_->streams[videoIndex_];
-        videoCodec_ = avcodec_alloc_context3(codec);
-        if (videoCodec_ == nullptr || avcodec_parameters_to_context(videoCodec_, stream->codecpar) < 0) return false;
+        videoCodec_ = ff().avcodec_alloc_context3(codec);
+        if (videoCodec_ == nullptr || ff().avcodec_parameters_to_context(videoCodec_, stream->codecpar) < 0) return false;
         videoCodec_->thread_count = 1;
-        if (avcodec_open2(videoCodec_, codec, nullptr) < 0) return false;
+        if (ff().avcodec_open2(videoCodec_, codec, nullptr) < 0) return false;
         width_ = stream->codecpar->width;
         height_ = stream->codecpar->height;
         if (width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide) return false;
@@ -263,20 +258,20 @@ private:
         double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 15.0;
         if (!(fps >= 0.1 && fps <= 1000.0)) fps = 15.0;
         pacing_ = VideoPacing(clock_, 1000.0 / fps);
-        packet_ = av_packet_alloc();
-        frame_ = av_frame_alloc();
-        heldFrame_ = av_frame_alloc();
-        soundFrame_ = av_frame_alloc();
+        packet_ = ff().av_packet_alloc();
+        frame_ = ff().av_frame_alloc();
+        heldFrame_ = ff().av_frame_alloc();
+        soundFrame_ = ff().av_frame_alloc();
         if (packet_ == nullptr || frame_ == nullptr || heldFrame_ == nullptr || soundFrame_ == nullptr) return false;
         if (!CountFrames()) return false;
         OpenSound();
         // The first picture proves the stream decodes and tells its alpha.
         if (!ReceiveFrame()) return false;
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame_->format));
+        const AVPixFmtDescriptor* desc = ff().av_pix_fmt_desc_get(AVPixelFormat(frame_->format));
         alpha_ = flags.alpha && desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
         // A picture whose size or format cannot be converted does not open.
         if (frame_->width <= 0 || frame_->height <= 0) return false;
-        sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), width_,
+        sws_ = ff().sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), width_,
                                     height_, kPictureFormat, SWS_POINT, nullptr, nullptr, nullptr);
         if (sws_ == nullptr) return false;
         decoded_ = 1;
@@ -294,9 +289,9 @@ private:
             return true;
         }
         int64_t count = 0;
-        while (av_read_frame(format_, packet_) >= 0) {
+        while (ff().av_read_frame(format_, packet_) >= 0) {
             if (packet_->stream_index == videoIndex_) ++count;
-            av_packet_unref(packet_);
+            ff().av_packet_unref(packet_);
         }
         if (count <= 0 || count >= INT32_MAX) return false;
         frames_ = int(count);
@@ -306,16 +301,16 @@ private:
     void OpenSound() {
         if (audio_ == nullptr || audio_->OutputRate() <= 0 || audio_->OutputChannels() <= 0) return;
         const AVCodec* codec = nullptr;
-        soundIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, &codec, 0);
+        soundIndex_ = ff().av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, &codec, 0);
         if (soundIndex_ < 0 || codec == nullptr) {
             soundIndex_ = -1;
             return;
         }
-        soundCodec_ = avcodec_alloc_context3(codec);
+        soundCodec_ = ff().avcodec_alloc_context3(codec);
         if (soundCodec_ == nullptr ||
-            avcodec_parameters_to_context(soundCodec_, format_->streams[soundIndex_]->codecpar) < 0 ||
-            avcodec_open2(soundCodec_, codec, nullptr) < 0) {
-            avcodec_free_context(&soundCodec_);
+            ff().avcodec_parameters_to_context(soundCodec_, format_->streams[soundIndex_]->codecpar) < 0 ||
+            ff().avcodec_open2(soundCodec_, codec, nullptr) < 0) {
+            ff().avcodec_free_context(&soundCodec_);
             soundIndex_ = -1;
             return;
         }
@@ -324,7 +319,7 @@ private:
         queue_ = std::make_unique<SoundQueue>(size_t(outRate_) * size_t(outChannels_) * 2);
         soundStream_ = audio_->OpenFeed(queue_.get());
         if (soundStream_ == 0) {
-            avcodec_free_context(&soundCodec_);
+            ff().avcodec_free_context(&soundCodec_);
             soundIndex_ = -1;
             return;
         }
@@ -334,8 +329,8 @@ private:
     }
 
     bool SeekStart() {
-        if (av_seek_frame(format_, videoIndex_, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
-            avformat_seek_file(format_, -1, INT64_MIN, 0, 0, 0) < 0)
+        if (ff().av_seek_frame(format_, videoIndex_, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+            ff().avformat_seek_file(format_, -1, INT64_MIN, 0, 0, 0) < 0)
             return false;
         return true;
     }
@@ -344,8 +339,8 @@ private:
     // next decode.
     void Restart() {
         if (!SeekStart()) failed_ = true;
-        avcodec_flush_buffers(videoCodec_);
-        if (soundCodec_ != nullptr) avcodec_flush_buffers(soundCodec_);
+        ff().avcodec_flush_buffers(videoCodec_);
+        if (soundCodec_ != nullptr) ff().avcodec_flush_buffers(soundCodec_);
         if (queue_ != nullptr) queue_->Clear();
         ended_ = false;
         decoded_ = 0;
@@ -356,27 +351,27 @@ private:
     bool ReceiveFrame() {
         if (failed_) return false;
         for (;;) {
-            const int received = avcodec_receive_frame(videoCodec_, frame_);
+            const int received = ff().avcodec_receive_frame(videoCodec_, frame_);
             if (received == 0) return true;
             if (received != AVERROR(EAGAIN) || ended_) return false;
-            if (av_read_frame(format_, packet_) < 0) {
+            if (ff().av_read_frame(format_, packet_) < 0) {
                 ended_ = true;
-                avcodec_send_packet(videoCodec_, nullptr);  // what the decoder still holds, then its end
+                ff().avcodec_send_packet(videoCodec_, nullptr);  // what the decoder still holds, then its end
                 continue;
             }
             if (packet_->stream_index == videoIndex_)
-                avcodec_send_packet(videoCodec_, packet_);  // a damaged packet is skipped
+                ff().avcodec_send_packet(videoCodec_, packet_);  // a damaged packet is skipped
             else if (packet_->stream_index == soundIndex_)
                 DecodeSound();
-            av_packet_unref(packet_);
+            ff().av_packet_unref(packet_);
         }
     }
 
     void DecodeSound() {
-        if (avcodec_send_packet(soundCodec_, packet_) < 0) return;
-        while (avcodec_receive_frame(soundCodec_, soundFrame_) == 0) {
+        if (ff().avcodec_send_packet(soundCodec_, packet_) < 0) return;
+        while (ff().avcodec_receive_frame(soundCodec_, soundFrame_) == 0) {
             QueueSound();
-            av_frame_unref(soundFrame_);
+            ff().av_frame_unref(soundFrame_);
         }
     }
 
@@ -384,27 +379,27 @@ private:
         if (soundFrame_->sample_rate <= 0 || soundFrame_->nb_samples <= 0 || soundFrame_->ch_layout.nb_channels <= 0)
             return;
         if (swr_ == nullptr || swrFormat_ != soundFrame_->format || swrRate_ != soundFrame_->sample_rate ||
-            av_channel_layout_compare(&swrLayout_, &soundFrame_->ch_layout) != 0) {
-            swr_free(&swr_);
+            ff().av_channel_layout_compare(&swrLayout_, &soundFrame_->ch_layout) != 0) {
+            ff().swr_free(&swr_);
             AVChannelLayout out;
-            av_channel_layout_default(&out, outChannels_);
-            if (swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_S16, outRate_, &soundFrame_->ch_layout,
+            ff().av_channel_layout_default(&out, outChannels_);
+            if (ff().swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_S16, outRate_, &soundFrame_->ch_layout,
                                     AVSampleFormat(soundFrame_->format), soundFrame_->sample_rate, 0,
                                     nullptr) < 0 ||
-                swr_init(swr_) < 0) {
-                swr_free(&swr_);
+                ff().swr_init(swr_) < 0) {
+                ff().swr_free(&swr_);
                 return;
             }
             swrFormat_ = soundFrame_->format;
             swrRate_ = soundFrame_->sample_rate;
-            av_channel_layout_uninit(&swrLayout_);
-            av_channel_layout_copy(&swrLayout_, &soundFrame_->ch_layout);
+            ff().av_channel_layout_uninit(&swrLayout_);
+            ff().av_channel_layout_copy(&swrLayout_, &soundFrame_->ch_layout);
         }
-        const int room = swr_get_out_samples(swr_, soundFrame_->nb_samples);
+        const int room = ff().swr_get_out_samples(swr_, soundFrame_->nb_samples);
         if (room <= 0) return;
         pcm_.resize(size_t(room) * size_t(outChannels_));
         uint8_t* out = reinterpret_cast<uint8_t*>(pcm_.data());
-        const int got = swr_convert(swr_, &out, room, const_cast<const uint8_t**>(soundFrame_->extended_data),
+        const int got = ff().swr_convert(swr_, &out, room, const_cast<const uint8_t**>(soundFrame_->extended_data),
                                     soundFrame_->nb_samples);
         if (got > 0) queue_->Push(pcm_.data(), size_t(got) * size_t(outChannels_));
     }
@@ -413,8 +408,8 @@ private:
     // is copied, once into each tile texture or once into picture_.
     void HoldPicture() {
         if (frame_->width <= 0 || frame_->height <= 0) return;
-        av_frame_unref(heldFrame_);
-        av_frame_move_ref(heldFrame_, frame_);
+        ff().av_frame_unref(heldFrame_);
+        ff().av_frame_move_ref(heldFrame_, frame_);
         ++serial_;
     }
 
@@ -435,15 +430,15 @@ private:
     bool Convert(uint32_t* out, int pitch, AVPixelFormat format) {
         const AVFrame* f = heldFrame_;
         const AVPixelFormat source = AVPixelFormat(f->format);
-        sws_ = sws_getCachedContext(sws_, f->width, f->height, source, width_, height_, format, SWS_POINT, nullptr,
+        sws_ = ff().sws_getCachedContext(sws_, f->width, f->height, source, width_, height_, format, SWS_POINT, nullptr,
                                     nullptr, nullptr);
         if (sws_ == nullptr) return false;
         uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out), nullptr, nullptr, nullptr};
         int pitches[4] = {pitch * 4, 0, 0, 0};
-        sws_scale(sws_, f->data, f->linesize, 0, f->height, planes, pitches);
+        ff().sws_scale(sws_, f->data, f->linesize, 0, f->height, planes, pitches);
         // swscale makes a picture without alpha opaque itself; an alpha
         // plane left unused, or one that is used, needs a pass.
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(source);
+        const AVPixFmtDescriptor* desc = ff().av_pix_fmt_desc_get(source);
         const bool sourceAlpha = desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
         if (!sourceAlpha) return true;
         for (int row = 0; row < height_; ++row) {
@@ -498,17 +493,18 @@ private:
 
 class FfmpegMovies : public MovieService {
 public:
-    explicit FfmpegMovies(MovieClock clock) : clock_(clock ? std::move(clock) : MovieClock(SteadyMs)) {
-        av_log_set_level(AV_LOG_QUIET);
-    }
+    explicit FfmpegMovies(MovieClock clock) : clock_(clock ? std::move(clock) : MovieClock(SteadyMs)) {}
 
+    // Without FFmpeg's libraries no video opens, as a file it cannot decode.
     std::unique_ptr<Video> Open(const std::string& path, VideoOpenFlags flags) override {
+        if (Ffmpeg() == nullptr) return nullptr;
         auto video = std::make_unique<FfmpegVideo>(clock_, audio_);
         if (!video->OpenPath(path, flags)) return nullptr;
         return video;
     }
 
     std::unique_ptr<Video> OpenMemory(const uint8_t* data, size_t size, VideoOpenFlags flags) override {
+        if (Ffmpeg() == nullptr) return nullptr;
         auto video = std::make_unique<FfmpegVideo>(clock_, audio_);
         if (!video->OpenMemory(data, size, flags)) return nullptr;
         return video;

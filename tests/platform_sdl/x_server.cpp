@@ -186,3 +186,44 @@ bool XServer::StartWindowManager() {
 }
 
 }  // namespace velmora_test
+
+namespace velmora_test {
+
+bool XServer::ClickShownWindow(int x, int y) {
+    if (!Connect()) return false;
+    ::Display* display = AsDisplay(connection_);
+    ::Window root = 0, parent = 0, shown = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    for (unsigned int i = 0; i < count && shown == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            shown = children[i];
+    }
+    if (children) XFree(children);
+    if (shown == 0) return false;
+    XWarpPointer(display, 0, shown, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    // The program sees the pointer there before the button.
+    usleep(100000);
+    XEvent event{};
+    event.xbutton.type = ButtonPress;
+    event.xbutton.display = display;
+    event.xbutton.window = shown;
+    event.xbutton.root = root;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, shown, True, ButtonPressMask, &event);
+    XSync(display, False);
+    usleep(100000);
+    event.xbutton.type = ButtonRelease;
+    event.xbutton.state = Button1Mask;
+    XSendEvent(display, shown, True, ButtonReleaseMask, &event);
+    XSync(display, False);
+    return true;
+}
+
+}  // namespace velmora_test

@@ -41,6 +41,10 @@ public:
     void Resize(SDL_Window* window, int width, int height);
     void MovePointer(SDL_Window* window, int x, int y);
     void Click(SDL_Window* window, int x, int y);
+    // The same on the first window shown on the screen, of whichever
+    // program (a game started as a program of its own); false when the
+    // screen shows none.
+    bool ClickShownWindow(int x, int y);
     // What a window manager that has gone leaves behind: the root window
     // names a check window that is no more.
     void LeaveAGoneWindowManager();

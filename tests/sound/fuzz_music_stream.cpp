@@ -1,14 +1,10 @@
-// Music and ambience streams are loose files decoded through FFmpeg while
-// they play; any bytes must decode to sound or silence. The file lives in a
+// Music and ambience streams are loose files decoded while they play (PCM
+// WAV by the game's own reader, the rest through FFmpeg, quiet once loaded); any bytes must decode to sound or silence. The file lives in a
 // folder of the fuzzer's own.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include "sdl/sdl_audio_stream.h"
 #include "support/fuzz_folder.h"
@@ -16,10 +12,6 @@ extern "C" {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The name says nothing: FFmpeg finds the format from the bytes.
     static const std::string path = (FuzzFolder("stream") / "music_fuzz.mp3").string();
-    // The game quiets FFmpeg as it starts; its complaints about every broken
-    // input would otherwise slow the run to a crawl.
-    static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
-    (void)quiet;
     WriteFuzzFile(path, data, size);
 
     // The output format of the game's mixer.
