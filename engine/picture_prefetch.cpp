@@ -46,6 +46,16 @@ int CPicturePrefetch::DefaultWorkers() { return std::min(platform::UsableCores()
 
 bool CPicturePrefetch::Possible() { return SharedDecoder() != nullptr && DefaultWorkers() > 0; }
 
+void CPicturePrefetch::SetGathering(bool on) {
+    gathering_ = on;
+    if (on) return;
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    work_.notify_all();
+}
+
 void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBytes bytes) {
     if (decoder_ == nullptr || path == nullptr || bytes.Empty()) return;
     const std::lock_guard lock(mutex_);
@@ -102,8 +112,8 @@ void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock) {
 void CPicturePrefetch::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return stop_ || WorkWaiting(); });
-        if (stop_) return;
+        work_.wait(lock, [this] { return stop_ || WorkWaiting() || (closed_ && nextToDecode_ >= entries_.size()); });
+        if (stop_ || nextToDecode_ >= entries_.size()) return;
         DecodeNext(lock);
     }
 }
@@ -124,13 +134,37 @@ void CPicturePrefetch::Drop(Entry& entry) {
         case Entry::State::Done:
             heldPixels_ -= PixelBytes(entry.image);
             entry.image = {};
+            entry.tiles.reset();
             break;
         default:
             break;  // a worker still decoding it keeps nothing
     }
 }
 
-CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image& image) {
+CPicturePrefetch::Entry* CPicturePrefetch::ToMakeAfter(size_t at) {
+    for (size_t i = at + 1; i < entries_.size(); ++i) {
+        Entry& entry = *entries_[i];
+        if (entry.state == Entry::State::Done && !entry.dropped && !entry.makeTried) return &entry;
+    }
+    return nullptr;
+}
+
+void CPicturePrefetch::MakeTiles(Entry& entry, std::unique_lock<std::mutex>& lock) {
+    entry.makeTried = true;
+    lock.unlock();
+    auto tiles = std::make_unique<TileSet>();
+    const bool made = maker_(entry.path.c_str(), entry.image, *tiles);
+    lock.lock();
+    // Not made: the take cuts it again and reports as it always does.
+    if (!made) return;
+    const bool wasFull = heldPixels_ >= limits_.heldBytes;
+    heldPixels_ -= PixelBytes(entry.image);
+    entry.image = {};
+    entry.tiles = std::move(tiles);
+    WakeIfRoom(wasFull);
+}
+
+CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image& image, TileSet* tiles) {
     if (path == nullptr) return Taken::NotQueued;
     std::unique_lock lock(mutex_);
     size_t at = nextToTake_;
@@ -152,13 +186,25 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
         entry.state = Entry::State::Taken;
         return ok ? Taken::Decoded : Taken::Failed;
     }
-    // While a worker decodes it, this thread decodes the pictures after it
-    // rather than stand idle.
+    // While a worker decodes it, this thread makes the textures of pictures
+    // after it that are decoded (only it can), else decodes the next, rather
+    // than stand idle.
+    const bool makes = maker_ != nullptr && tiles != nullptr;
     while (entry.state == Entry::State::Decoding) {
-        if (WorkWaiting())
+        if (Entry* ready = makes ? ToMakeAfter(at) : nullptr)
+            MakeTiles(*ready, lock);
+        else if (WorkWaiting())
             DecodeNext(lock);
         else
-            decoded_.wait(lock, [&entry] { return entry.state != Entry::State::Decoding; });
+            decoded_.wait(lock, [&] {
+                return entry.state != Entry::State::Decoding || (makes && ToMakeAfter(at) != nullptr);
+            });
+    }
+    if (entry.tiles != nullptr && tiles != nullptr) {
+        *tiles = std::move(*entry.tiles);
+        entry.tiles.reset();
+        entry.state = Entry::State::Taken;
+        return Taken::Made;
     }
     const bool failed = entry.state == Entry::State::Failed;
     if (!failed) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/picture_bytes.h"
+#include "engine/tile_set.h"
 #include "platform/image.h"
 
 class CPicturePrefetch;
@@ -48,7 +49,10 @@ public:
 
     // The dry read: pictures are handed over here instead of being decoded.
     bool Gathering() const { return gathering_; }
-    void SetGathering(bool on) { gathering_ = on; }
+    // Ending the dry read ends the queue too: a worker that then finds
+    // nothing left to decode is done, so that the prefetch goes without
+    // waiting for its workers to wake.
+    void SetGathering(bool on);
 
     // Queues a picture: `path` as it will be asked for, decoded as `type`.
     // Beyond the queue's limit the picture is not queued; it is then decoded
@@ -56,11 +60,21 @@ public:
     // the sprites that show it share the tiles of the first.
     void Add(const char* path, platform::ImageType type, PictureBytes bytes);
 
-    enum class Taken { NotQueued, Decoded, Failed };
+    // Cuts a decoded picture into new tiles of `tiles`; false when it could
+    // not (the tiles made so far are then let go).
+    using TileMaker = bool (*)(const char* path, const platform::Image& image, TileSet& tiles);
+    // With a maker, a take that waits for its picture makes the tiles of
+    // pictures after it that are decoded already, so that making textures
+    // goes on while the workers decode rather than after them.
+    void MakeTilesWith(TileMaker maker) { maker_ = maker; }
+
+    enum class Taken { NotQueued, Decoded, Made, Failed };
     // The next queued picture of `path`, decoded into `image` (decoded here
-    // if no worker has started on it). Queued pictures before it that were
-    // not taken are dropped: the real read did not ask for them.
-    Taken Take(const char* path, platform::Image& image);
+    // if no worker has started on it), or, when its tiles were made while
+    // waiting for another, moved into `tiles` (Made; only with a maker and
+    // `tiles`). Queued pictures before it that were not taken are dropped:
+    // the real read did not ask for them.
+    Taken Take(const char* path, platform::Image& image, TileSet* tiles = nullptr);
 
     // Pictures decoded ahead of being asked for (mostly by the workers).
     int DecodedAhead() const { return decodedAhead_.load(); }
@@ -73,6 +87,9 @@ private:
         enum class State { Queued, Decoding, Done, Failed, Taken } state = State::Queued;
         bool dropped = false;
         platform::Image image;
+        // Made while a take waited (Done, no image left), or tried and failed.
+        std::unique_ptr<TileSet> tiles;
+        bool makeTried = false;
     };
 
     void Work();
@@ -81,6 +98,12 @@ private:
     bool WorkWaiting();
     // Decodes the picture at the cursor, the lock let go meanwhile.
     void DecodeNext(std::unique_lock<std::mutex>& lock);
+    // A decoded picture after `at` whose tiles are not made yet, or null.
+    // Under the lock.
+    Entry* ToMakeAfter(size_t at);
+    // Makes its tiles, the lock let go meanwhile (only the taking thread
+    // touches a decoded entry).
+    void MakeTiles(Entry& entry, std::unique_lock<std::mutex>& lock);
     // Frees what an entry holds once nobody will take it.
     void Drop(Entry& entry);
     // Wakes the workers when taking made room under the held limit.
@@ -90,6 +113,7 @@ private:
     Limits limits_;
     platform::ImageDecoder* decoder_ = nullptr;
     platform::TexelOrder order_;  // the device's, decoded in
+    TileMaker maker_ = nullptr;
     bool gathering_ = false;
 
     std::mutex mutex_;
@@ -101,6 +125,7 @@ private:
     size_t queuedBytes_ = 0;   // file bytes not yet decoded
     size_t heldPixels_ = 0;    // decoded bytes not yet taken
     bool stop_ = false;
+    bool closed_ = false;  // the dry read ended: nothing more is queued
     std::vector<std::thread> workers_;
     std::atomic<int> decodedAhead_{0};
 };

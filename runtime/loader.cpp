@@ -41,6 +41,7 @@ void SceneFolder(const char* groupName, char* out, size_t outSize) {
 std::unique_ptr<CPicturePrefetch> PrefetchPictures(const std::vector<std::string>& paths, bool force) {
     if (!CPicturePrefetch::Possible()) return nullptr;
     auto prefetch = std::make_unique<CPicturePrefetch>();
+    prefetch->MakeTilesWith(&CSprite::CutAhead);
     prefetch->SetGathering(true);
     for (const std::string& path : paths) {
         CScene dry;

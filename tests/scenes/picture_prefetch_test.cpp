@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -189,6 +190,73 @@ TEST_F(PicturePrefetchTest, ATakeWaitingForAWorkerDecodesThePicturesAfterIt) {
     EXPECT_NE(gated.decodedOn.at(kSlow), gated.main);
     EXPECT_EQ(gated.decodedOn.at(kNext), gated.main);
     EXPECT_EQ(gated.decodedOn.at(kLast), gated.main);
+}
+
+// Tiles made ahead, counted, and on which threads.
+std::atomic<int> gMadeAhead{0};
+std::set<std::thread::id> gMadeOn;
+bool CountedCutAhead(const char* path, const platform::Image& image, TileSet& tiles) {
+    gMadeOn.insert(std::this_thread::get_id());
+    const bool made = CSprite::CutAhead(path, image, tiles);
+    if (made) ++gMadeAhead;
+    return made;
+}
+
+// While a worker decodes the picture asked for, the take makes the textures
+// of the pictures after it that are decoded already, on its own thread; they
+// are then taken made, with the texels a cut of the decoded picture gives.
+TEST_F(PicturePrefetchTest, ATakeWaitingForAWorkerMakesTheTilesOfPicturesDecodedAfterIt) {
+    constexpr uint32_t kSlow = 0xFF000001u, kNext = 0xFF00FF02u, kLast = 0xFF0000F3u;
+    // A worker's decode of the slow picture waits (bounded) until the tiles
+    // of the two others are made.
+    class GatedDecoder : public fake::FakeImageDecoder {
+    public:
+        bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override {
+            const bool ok = FakeImageDecoder::Decode(data, size, type, image);
+            if (ok && image.pixels.at(0) == kSlow && std::this_thread::get_id() != main) {
+                slowStarted = true;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (gMadeAhead.load() < 2 && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return ok;
+        }
+        bool DecodesOnAnyThread() const override { return true; }
+        const std::thread::id main = std::this_thread::get_id();
+        std::atomic<bool> slowStarted{false};
+    } gated;
+    const platform::ScopedServices withGated{platform::InstalledServicesWith(&gated)};
+    Picture("slow.png", kSlow);
+    Picture("next.png", kNext, 40);
+    Picture("last.png", kLast, 3);
+    gMadeAhead = 0;
+    gMadeOn.clear();
+    CPicturePrefetch::Limits limits;
+    limits.threads = 2;
+    CPicturePrefetch prefetch(limits);
+    prefetch.MakeTilesWith(&CountedCutAhead);
+    for (const char* path : {"slow.png", "next.png", "last.png"}) Queue(prefetch, path);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!gated.slowStarted && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(gated.slowStarted);
+
+    platform::Image image;
+    TileSet slow, next, last;
+    ASSERT_EQ(prefetch.Take("slow.png", image, &slow), Taken::Decoded);
+    EXPECT_EQ(image.pixels.at(0), kSlow);
+    EXPECT_EQ(gMadeAhead.load(), 2);
+    EXPECT_EQ(gMadeOn, std::set<std::thread::id>{std::this_thread::get_id()});
+    ASSERT_EQ(prefetch.Take("next.png", image, &next), Taken::Made);
+    ASSERT_EQ(prefetch.Take("last.png", image, &last), Taken::Made);
+    // Laid out as the cut of a decoded picture lays it out: 40 wide takes a
+    // 64 tile, whose texture is only as wide as the part needs.
+    EXPECT_EQ(next.pictureWidth, 40);
+    EXPECT_EQ(next.tileSize, 64);
+    EXPECT_EQ(next.tileCount, 1);
+    EXPECT_EQ(FirstTexel(&next), kNext);
+    EXPECT_EQ(last.pictureWidth, 3);
+    EXPECT_EQ(FirstTexel(&last), kLast);
 }
 
 // A group read with its pictures decoded ahead gives what decoding in place
