@@ -46,6 +46,11 @@ int CPicturePrefetch::DefaultWorkers() { return std::min(platform::UsableCores()
 
 bool CPicturePrefetch::Possible() { return SharedDecoder() != nullptr && DefaultWorkers() > 0; }
 
+void CPicturePrefetch::SetCurrent(bool on) {
+    if (on && gPicturePrefetch == nullptr) gPicturePrefetch = this;
+    if (!on && gPicturePrefetch == this) gPicturePrefetch = nullptr;
+}
+
 void CPicturePrefetch::SetGathering(bool on) {
     gathering_ = on;
     if (on) return;

@@ -42,6 +42,11 @@ public:
     // One fewer than the cores this program may run on, at most 6: the
     // calling thread keeps one to read and make textures.
     static int DefaultWorkers();
+    // Whether sprites take their pictures from this prefetch (the first one
+    // made is, until it goes). Off while its pictures wait for the read that
+    // will ask for them, so that sprites made meanwhile decode their own.
+    void SetCurrent(bool on);
+
     // Whether the installed decoder may run on other threads and another
     // core is there to run them; else decoding ahead only adds the dry read
     // and the hand-over to the decoding.

@@ -376,6 +376,49 @@ TEST_F(PicturePrefetchTest, AGroupReadsTheSameWithPicturesDecodedAhead) {
     EXPECT_EQ(inPlace.opens.size(), 1u);
 }
 
+// Behind a loading screen the group's pictures are decoded while it fades
+// in; a sprite made meanwhile decodes its own picture, even one of the
+// group's, and the group still reads each picture as decoding in place does.
+TEST_F(PicturePrefetchTest, ALoadingScreensGroupIsDecodedWhileItFadesIn) {
+    if (!CPicturePrefetch::Possible()) GTEST_SKIP() << "one core";
+    Picture("interface/loading.png", 0xFF101010u);
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    for (int i = 0; i < 4; ++i) Picture("pics/a" + std::to_string(i) + ".png", colours[i]);
+    SceneFileWriter a, b;
+    a.Name("scenes\\g\\g_a.vlm");
+    b.Name("scenes\\g\\g_b.vlm");
+    for (int i = 0; i < 4; ++i) (i < 2 ? a : b).Sprite(Base("pics\\a" + std::to_string(i) + ".png"));
+    a.Done();
+    b.Done();
+    WriteScenes({File("scenes\\g\\g_a.vlm", a), File("scenes\\g\\g_b.vlm", b)});
+    noting.anyThread = true;
+
+    CLoader loader;
+    loader.SwitchScene("g_a", 1);
+    ASSERT_EQ(loader.loadState, 1);
+    // The four and the loading picture, before any update of the fade.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (noting.decodeCalls < 5 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(noting.decodeCalls, 5);
+    EXPECT_GT(noting.threads.size(), noting.threads.count(std::this_thread::get_id()));
+    EXPECT_EQ(gPicturePrefetch, nullptr);
+    {
+        CSprite meanwhile;
+        ASSERT_TRUE(meanwhile.Create("pics\\a2.png"));
+        EXPECT_EQ(FirstTexel(meanwhile.tileSet), colours[2]);
+        EXPECT_EQ(noting.decodeCalls, 6);
+    }
+    for (int i = 0; i < 40 && loader.loadState != 0; ++i) loader.Update(0.125f);
+    ASSERT_EQ(loader.scenes.size(), 2u);
+    std::vector<uint32_t> shown;
+    for (CScene* scene : loader.scenes)
+        for (CGameObject* object : scene->Objects())
+            if (auto* sprite = dynamic_cast<CSprite*>(object)) shown.push_back(FirstTexel(sprite->tileSet));
+    EXPECT_EQ(shown, std::vector<uint32_t>(std::begin(colours), std::end(colours)));
+    EXPECT_EQ(noting.decodeCalls, 6);
+}
+
 // On one core decoding ahead would only add the dry read and the hand-over
 // to another thread: a group is read with its pictures decoded in place.
 TEST_F(PicturePrefetchTest, OnOneCoreAGroupIsDecodedInPlace) {
