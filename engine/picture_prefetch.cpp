@@ -89,8 +89,19 @@ bool CPicturePrefetch::WorkWaiting() {
     return nextToDecode_ < entries_.size() && heldPixels_ < limits_.heldBytes;
 }
 
-void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock) {
-    Entry& entry = *entries_[nextToDecode_++];
+size_t CPicturePrefetch::NextToDecode(bool largest) const {
+    size_t chosen = nextToDecode_;
+    for (size_t i = nextToDecode_ + 1; i < entries_.size(); ++i) {
+        const Entry& entry = *entries_[i];
+        if (entry.state != Entry::State::Queued) continue;
+        const size_t size = entry.bytes.Size(), best = entries_[chosen]->bytes.Size();
+        if (largest ? size > best : size < best) chosen = i;
+    }
+    return chosen;
+}
+
+void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock, bool largest) {
+    Entry& entry = *entries_[NextToDecode(largest)];
     entry.state = Entry::State::Decoding;
     lock.unlock();
     // The entry's bytes are this thread's alone while it decodes.
@@ -119,7 +130,7 @@ void CPicturePrefetch::Work() {
     for (;;) {
         work_.wait(lock, [this] { return stop_ || WorkWaiting() || (closed_ && nextToDecode_ >= entries_.size()); });
         if (stop_ || nextToDecode_ >= entries_.size()) return;
-        DecodeNext(lock);
+        DecodeNext(lock, true);
     }
 }
 
@@ -199,7 +210,7 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
         if (Entry* ready = makes ? ToMakeAfter(at) : nullptr)
             MakeTiles(*ready, lock);
         else if (WorkWaiting())
-            DecodeNext(lock);
+            DecodeNext(lock, false);
         else
             decoded_.wait(lock, [&] {
                 return entry.state != Entry::State::Decoding || (makes && ToMakeAfter(at) != nullptr);

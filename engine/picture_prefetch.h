@@ -98,11 +98,16 @@ private:
     };
 
     void Work();
-    // Whether a queued picture waits to be decoded (the cursor moved to it),
-    // with room to hold it. Under the lock.
+    // Whether a queued picture waits to be decoded (the cursor moved to the
+    // first), with room to hold it. Under the lock.
     bool WorkWaiting();
-    // Decodes the picture at the cursor, the lock let go meanwhile.
-    void DecodeNext(std::unique_lock<std::mutex>& lock);
+    // The queued picture a thread decodes next: the largest file for a
+    // worker, so that the long decodes start first; the smallest for a take
+    // that waits, so that it is soon back to making textures. Under the
+    // lock, with work waiting.
+    size_t NextToDecode(bool largest) const;
+    // Decodes that picture, the lock let go meanwhile.
+    void DecodeNext(std::unique_lock<std::mutex>& lock, bool largest);
     // A decoded picture after `at` whose tiles are not made yet, or null.
     // Under the lock.
     Entry* ToMakeAfter(size_t at);
@@ -125,7 +130,7 @@ private:
     std::condition_variable work_;     // for the workers: a picture queued, room to hold one, stop
     std::condition_variable decoded_;  // for the real read: a decode ended
     std::vector<std::unique_ptr<Entry>> entries_;
-    size_t nextToDecode_ = 0;  // workers' cursor
+    size_t nextToDecode_ = 0;  // no picture before it is queued
     size_t nextToTake_ = 0;    // the real read's cursor
     size_t queuedBytes_ = 0;   // file bytes not yet decoded
     size_t heldPixels_ = 0;    // decoded bytes not yet taken

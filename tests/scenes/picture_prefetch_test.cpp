@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -190,6 +191,71 @@ TEST_F(PicturePrefetchTest, ATakeWaitingForAWorkerDecodesThePicturesAfterIt) {
     EXPECT_NE(gated.decodedOn.at(kSlow), gated.main);
     EXPECT_EQ(gated.decodedOn.at(kNext), gated.main);
     EXPECT_EQ(gated.decodedOn.at(kLast), gated.main);
+}
+
+// A worker takes the largest queued picture first, so that the long decodes
+// start early; a take that waits decodes the smallest, so that it is soon
+// back to its own work.
+TEST_F(PicturePrefetchTest, WorkersDecodeTheLargestFirstAndAWaitingTakeTheSmallest) {
+    constexpr uint32_t kFirst = 0xFF000001u;
+    // The worker's first decode waits (bounded) until this thread has
+    // decoded one picture; every decode is noted in order, with its thread.
+    class OrderingDecoder : public fake::FakeImageDecoder {
+    public:
+        bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override {
+            const bool ok = FakeImageDecoder::Decode(data, size, type, image);
+            const bool onMain = std::this_thread::get_id() == main;
+            {
+                const std::lock_guard lock(mutex_);
+                (onMain ? byMain : byWorker).push_back(ok ? image.info.width : 0);
+            }
+            if (ok && image.pixels.at(0) == kFirst && !onMain) {
+                firstStarted = true;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (MainDecodes() == 0 && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return ok;
+        }
+        bool DecodesOnAnyThread() const override { return true; }
+        size_t MainDecodes() {
+            const std::lock_guard lock(mutex_);
+            return byMain.size();
+        }
+        const std::thread::id main = std::this_thread::get_id();
+        std::atomic<bool> firstStarted{false};
+        std::vector<int> byMain, byWorker;  // the widths decoded, in order
+
+    private:
+        std::mutex mutex_;
+    } ordering;
+    const platform::ScopedServices withOrdering{platform::InstalledServicesWith(&ordering)};
+    Picture("first.png", kFirst, 5);
+    // Queued smallest first: their files grow with their side.
+    const int sides[] = {2, 4, 16, 9, 3};
+    for (const int side : sides) Picture("p" + std::to_string(side) + ".png", 0xFF00FF00u, side);
+    CPicturePrefetch::Limits limits;
+    limits.threads = 1;
+    CPicturePrefetch prefetch(limits);
+    Queue(prefetch, "first.png");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ordering.firstStarted && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ordering.firstStarted);
+    for (const int side : sides) Queue(prefetch, "p" + std::to_string(side) + ".png");
+
+    platform::Image image;
+    ASSERT_EQ(prefetch.Take("first.png", image), Taken::Decoded);
+    ASSERT_TRUE(AwaitDecoded(prefetch, 6));
+    ASSERT_FALSE(ordering.byMain.empty());
+    EXPECT_EQ(ordering.byMain.front(), 2);
+    // What the take left, the worker decoded largest first.
+    std::vector<int> left(ordering.byWorker.begin() + 1, ordering.byWorker.end());
+    EXPECT_TRUE(std::is_sorted(left.rbegin(), left.rend())) << ::testing::PrintToString(ordering.byWorker);
+    EXPECT_EQ(ordering.byMain.size() + left.size(), 5u);
+    if (!left.empty()) {
+        EXPECT_EQ(left.front(), 16);
+    }
 }
 
 // Tiles made ahead, counted, and on which threads.
