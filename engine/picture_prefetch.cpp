@@ -34,11 +34,13 @@ CPicturePrefetch::CPicturePrefetch(Limits limits)
 
 CPicturePrefetch::~CPicturePrefetch() {
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         stop_ = true;
+        work_.notify_all();
+        // Not joined: a worker that has left touches nothing of this, and
+        // the rest of its ending (its stack given back) is not waited for.
+        left_.wait(lock, [this] { return working_ == 0; });
     }
-    work_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
     if (gPicturePrefetch == this) gPicturePrefetch = nullptr;
 }
 
@@ -76,8 +78,13 @@ void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBy
     entries_.push_back(std::move(entry));
     // The threads start with the first picture: a batch without pictures
     // costs none.
-    if (workers_.empty())
-        for (int i = 0; i < limits_.threads; ++i) workers_.emplace_back([this] { Work(); });
+    if (!started_) {
+        started_ = true;
+        for (int i = 0; i < limits_.threads; ++i) {
+            std::thread([this] { Work(); }).detach();
+            ++working_;
+        }
+    }
     work_.notify_one();
 }
 
@@ -129,9 +136,13 @@ void CPicturePrefetch::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         work_.wait(lock, [this] { return stop_ || WorkWaiting() || (closed_ && nextToDecode_ >= entries_.size()); });
-        if (stop_ || nextToDecode_ >= entries_.size()) return;
+        if (stop_ || nextToDecode_ >= entries_.size()) break;
         DecodeNext(lock, true);
     }
+    // The last this thread does with the prefetch: the lock is let go on
+    // the way out, before the destructor can take it.
+    --working_;
+    left_.notify_all();
 }
 
 void CPicturePrefetch::WakeIfRoom(bool wasFull) {

@@ -136,7 +136,9 @@ private:
     size_t heldPixels_ = 0;    // decoded bytes not yet taken
     bool stop_ = false;
     bool closed_ = false;  // the dry read ended: nothing more is queued
-    std::vector<std::thread> workers_;
+    bool started_ = false;
+    int working_ = 0;                // workers not yet out of Work
+    std::condition_variable left_;  // for the destructor: a worker left
     std::atomic<int> decodedAhead_{0};
 };
 
