@@ -34,17 +34,34 @@ CPicturePrefetch::CPicturePrefetch(Limits limits)
 
 CPicturePrefetch::~CPicturePrefetch() {
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         stop_ = true;
+        work_.notify_all();
+        // Not joined: a worker that has left touches nothing of this, and
+        // the rest of its ending (its stack given back) is not waited for.
+        left_.wait(lock, [this] { return working_ == 0; });
     }
-    work_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
     if (gPicturePrefetch == this) gPicturePrefetch = nullptr;
 }
 
 int CPicturePrefetch::DefaultWorkers() { return std::min(platform::UsableCores() - 1, kMostThreads); }
 
 bool CPicturePrefetch::Possible() { return SharedDecoder() != nullptr && DefaultWorkers() > 0; }
+
+void CPicturePrefetch::SetCurrent(bool on) {
+    if (on && gPicturePrefetch == nullptr) gPicturePrefetch = this;
+    if (!on && gPicturePrefetch == this) gPicturePrefetch = nullptr;
+}
+
+void CPicturePrefetch::SetGathering(bool on) {
+    gathering_ = on;
+    if (on) return;
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    work_.notify_all();
+}
 
 void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBytes bytes) {
     if (decoder_ == nullptr || path == nullptr || bytes.Empty()) return;
@@ -61,8 +78,13 @@ void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBy
     entries_.push_back(std::move(entry));
     // The threads start with the first picture: a batch without pictures
     // costs none.
-    if (workers_.empty())
-        for (int i = 0; i < limits_.threads; ++i) workers_.emplace_back([this] { Work(); });
+    if (!started_) {
+        started_ = true;
+        for (int i = 0; i < limits_.threads; ++i) {
+            std::thread([this] { Work(); }).detach();
+            ++working_;
+        }
+    }
     work_.notify_one();
 }
 
@@ -74,8 +96,19 @@ bool CPicturePrefetch::WorkWaiting() {
     return nextToDecode_ < entries_.size() && heldPixels_ < limits_.heldBytes;
 }
 
-void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock) {
-    Entry& entry = *entries_[nextToDecode_++];
+size_t CPicturePrefetch::NextToDecode(bool largest) const {
+    size_t chosen = nextToDecode_;
+    for (size_t i = nextToDecode_ + 1; i < entries_.size(); ++i) {
+        const Entry& entry = *entries_[i];
+        if (entry.state != Entry::State::Queued) continue;
+        const size_t size = entry.bytes.Size(), best = entries_[chosen]->bytes.Size();
+        if (largest ? size > best : size < best) chosen = i;
+    }
+    return chosen;
+}
+
+void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock, bool largest) {
+    Entry& entry = *entries_[NextToDecode(largest)];
     entry.state = Entry::State::Decoding;
     lock.unlock();
     // The entry's bytes are this thread's alone while it decodes.
@@ -102,10 +135,14 @@ void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock) {
 void CPicturePrefetch::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return stop_ || WorkWaiting(); });
-        if (stop_) return;
-        DecodeNext(lock);
+        work_.wait(lock, [this] { return stop_ || WorkWaiting() || (closed_ && nextToDecode_ >= entries_.size()); });
+        if (stop_ || nextToDecode_ >= entries_.size()) break;
+        DecodeNext(lock, true);
     }
+    // The last this thread does with the prefetch: the lock is let go on
+    // the way out, before the destructor can take it.
+    --working_;
+    left_.notify_all();
 }
 
 void CPicturePrefetch::WakeIfRoom(bool wasFull) {
@@ -124,13 +161,37 @@ void CPicturePrefetch::Drop(Entry& entry) {
         case Entry::State::Done:
             heldPixels_ -= PixelBytes(entry.image);
             entry.image = {};
+            entry.tiles.reset();
             break;
         default:
             break;  // a worker still decoding it keeps nothing
     }
 }
 
-CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image& image) {
+CPicturePrefetch::Entry* CPicturePrefetch::ToMakeAfter(size_t at) {
+    for (size_t i = at + 1; i < entries_.size(); ++i) {
+        Entry& entry = *entries_[i];
+        if (entry.state == Entry::State::Done && !entry.dropped && !entry.makeTried) return &entry;
+    }
+    return nullptr;
+}
+
+void CPicturePrefetch::MakeTiles(Entry& entry, std::unique_lock<std::mutex>& lock) {
+    entry.makeTried = true;
+    lock.unlock();
+    auto tiles = std::make_unique<TileSet>();
+    const bool made = maker_(entry.path.c_str(), entry.image, *tiles);
+    lock.lock();
+    // Not made: the take cuts it again and reports as it always does.
+    if (!made) return;
+    const bool wasFull = heldPixels_ >= limits_.heldBytes;
+    heldPixels_ -= PixelBytes(entry.image);
+    entry.image = {};
+    entry.tiles = std::move(tiles);
+    WakeIfRoom(wasFull);
+}
+
+CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image& image, TileSet* tiles) {
     if (path == nullptr) return Taken::NotQueued;
     std::unique_lock lock(mutex_);
     size_t at = nextToTake_;
@@ -152,13 +213,25 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
         entry.state = Entry::State::Taken;
         return ok ? Taken::Decoded : Taken::Failed;
     }
-    // While a worker decodes it, this thread decodes the pictures after it
-    // rather than stand idle.
+    // While a worker decodes it, this thread makes the textures of pictures
+    // after it that are decoded (only it can), else decodes the next, rather
+    // than stand idle.
+    const bool makes = maker_ != nullptr && tiles != nullptr;
     while (entry.state == Entry::State::Decoding) {
-        if (WorkWaiting())
-            DecodeNext(lock);
+        if (Entry* ready = makes ? ToMakeAfter(at) : nullptr)
+            MakeTiles(*ready, lock);
+        else if (WorkWaiting())
+            DecodeNext(lock, false);
         else
-            decoded_.wait(lock, [&entry] { return entry.state != Entry::State::Decoding; });
+            decoded_.wait(lock, [&] {
+                return entry.state != Entry::State::Decoding || (makes && ToMakeAfter(at) != nullptr);
+            });
+    }
+    if (entry.tiles != nullptr && tiles != nullptr) {
+        *tiles = std::move(*entry.tiles);
+        entry.tiles.reset();
+        entry.state = Entry::State::Taken;
+        return Taken::Made;
     }
     const bool failed = entry.state == Entry::State::Failed;
     if (!failed) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/picture_bytes.h"
+#include "engine/tile_set.h"
 #include "platform/image.h"
 
 class CPicturePrefetch;
@@ -41,6 +42,11 @@ public:
     // One fewer than the cores this program may run on, at most 6: the
     // calling thread keeps one to read and make textures.
     static int DefaultWorkers();
+    // Whether sprites take their pictures from this prefetch (the first one
+    // made is, until it goes). Off while its pictures wait for the read that
+    // will ask for them, so that sprites made meanwhile decode their own.
+    void SetCurrent(bool on);
+
     // Whether the installed decoder may run on other threads and another
     // core is there to run them; else decoding ahead only adds the dry read
     // and the hand-over to the decoding.
@@ -48,7 +54,10 @@ public:
 
     // The dry read: pictures are handed over here instead of being decoded.
     bool Gathering() const { return gathering_; }
-    void SetGathering(bool on) { gathering_ = on; }
+    // Ending the dry read ends the queue too: a worker that then finds
+    // nothing left to decode is done, so that the prefetch goes without
+    // waiting for its workers to wake.
+    void SetGathering(bool on);
 
     // Queues a picture: `path` as it will be asked for, decoded as `type`.
     // Beyond the queue's limit the picture is not queued; it is then decoded
@@ -56,11 +65,21 @@ public:
     // the sprites that show it share the tiles of the first.
     void Add(const char* path, platform::ImageType type, PictureBytes bytes);
 
-    enum class Taken { NotQueued, Decoded, Failed };
+    // Cuts a decoded picture into new tiles of `tiles`; false when it could
+    // not (the tiles made so far are then let go).
+    using TileMaker = bool (*)(const char* path, const platform::Image& image, TileSet& tiles);
+    // With a maker, a take that waits for its picture makes the tiles of
+    // pictures after it that are decoded already, so that making textures
+    // goes on while the workers decode rather than after them.
+    void MakeTilesWith(TileMaker maker) { maker_ = maker; }
+
+    enum class Taken { NotQueued, Decoded, Made, Failed };
     // The next queued picture of `path`, decoded into `image` (decoded here
-    // if no worker has started on it). Queued pictures before it that were
-    // not taken are dropped: the real read did not ask for them.
-    Taken Take(const char* path, platform::Image& image);
+    // if no worker has started on it), or, when its tiles were made while
+    // waiting for another, moved into `tiles` (Made; only with a maker and
+    // `tiles`). Queued pictures before it that were not taken are dropped:
+    // the real read did not ask for them.
+    Taken Take(const char* path, platform::Image& image, TileSet* tiles = nullptr);
 
     // Pictures decoded ahead of being asked for (mostly by the workers).
     int DecodedAhead() const { return decodedAhead_.load(); }
@@ -73,14 +92,28 @@ private:
         enum class State { Queued, Decoding, Done, Failed, Taken } state = State::Queued;
         bool dropped = false;
         platform::Image image;
+        // Made while a take waited (Done, no image left), or tried and failed.
+        std::unique_ptr<TileSet> tiles;
+        bool makeTried = false;
     };
 
     void Work();
-    // Whether a queued picture waits to be decoded (the cursor moved to it),
-    // with room to hold it. Under the lock.
+    // Whether a queued picture waits to be decoded (the cursor moved to the
+    // first), with room to hold it. Under the lock.
     bool WorkWaiting();
-    // Decodes the picture at the cursor, the lock let go meanwhile.
-    void DecodeNext(std::unique_lock<std::mutex>& lock);
+    // The queued picture a thread decodes next: the largest file for a
+    // worker, so that the long decodes start first; the smallest for a take
+    // that waits, so that it is soon back to making textures. Under the
+    // lock, with work waiting.
+    size_t NextToDecode(bool largest) const;
+    // Decodes that picture, the lock let go meanwhile.
+    void DecodeNext(std::unique_lock<std::mutex>& lock, bool largest);
+    // A decoded picture after `at` whose tiles are not made yet, or null.
+    // Under the lock.
+    Entry* ToMakeAfter(size_t at);
+    // Makes its tiles, the lock let go meanwhile (only the taking thread
+    // touches a decoded entry).
+    void MakeTiles(Entry& entry, std::unique_lock<std::mutex>& lock);
     // Frees what an entry holds once nobody will take it.
     void Drop(Entry& entry);
     // Wakes the workers when taking made room under the held limit.
@@ -90,18 +123,22 @@ private:
     Limits limits_;
     platform::ImageDecoder* decoder_ = nullptr;
     platform::TexelOrder order_;  // the device's, decoded in
+    TileMaker maker_ = nullptr;
     bool gathering_ = false;
 
     std::mutex mutex_;
     std::condition_variable work_;     // for the workers: a picture queued, room to hold one, stop
     std::condition_variable decoded_;  // for the real read: a decode ended
     std::vector<std::unique_ptr<Entry>> entries_;
-    size_t nextToDecode_ = 0;  // workers' cursor
+    size_t nextToDecode_ = 0;  // no picture before it is queued
     size_t nextToTake_ = 0;    // the real read's cursor
     size_t queuedBytes_ = 0;   // file bytes not yet decoded
     size_t heldPixels_ = 0;    // decoded bytes not yet taken
     bool stop_ = false;
-    std::vector<std::thread> workers_;
+    bool closed_ = false;  // the dry read ended: nothing more is queued
+    bool started_ = false;
+    int working_ = 0;                // workers not yet out of Work
+    std::condition_variable left_;  // for the destructor: a worker left
     std::atomic<int> decodedAhead_{0};
 };
 

@@ -85,6 +85,21 @@ float PartOfTile(int pictureSide, int at, int tileSize) {
 
 }  // namespace
 
+TileSet& TileSet::operator=(TileSet&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    tiles = std::move(other.tiles);
+    other.tiles.clear();
+    tileCount = std::exchange(other.tileCount, int16_t(0));
+    columns = other.columns;
+    rows = other.rows;
+    tileSize = other.tileSize;
+    pictureWidth = other.pictureWidth;
+    pictureHeight = other.pictureHeight;
+    hasAlpha = other.hasAlpha;
+    return *this;
+}
+
 void TileSet::Release() {
     if (gDevice)
         for (platform::TextureId texture : tiles)
@@ -185,15 +200,46 @@ bool LayOut(const platform::ImageInfo& info, const platform::DeviceCaps& caps, T
     return int64_t(out.columns) * out.rows <= kMaxTiles;
 }
 
-}  // namespace
+// A decoded picture whose texels are all there, laid out.
+bool LayOutDecoded(const platform::Image& image, const platform::DeviceCaps& caps, TileLayout& out) {
+    return LayOut(image.info, caps, out) && image.pixels.size() == size_t(image.info.width) * size_t(image.info.height);
+}
 
-void CSprite::TakeLayout(TileSet& set, const platform::ImageInfo& info, int16_t tile, int columns, int rows) {
-    set.columns = int16_t(columns);
-    set.rows = int16_t(rows);
-    set.tileSize = tile;
+void SetLayout(TileSet& set, const platform::ImageInfo& info, const TileLayout& layout) {
+    set.columns = int16_t(layout.columns);
+    set.rows = int16_t(layout.rows);
+    set.tileSize = layout.tile;
     set.pictureWidth = int16_t(info.width);
     set.pictureHeight = int16_t(info.height);
     set.hasAlpha = info.hasAlpha;
+}
+
+// The tiles of a decoded picture laid out in `set`, made and filled.
+bool MakeTileTextures(TileSet& set, const char* path, const platform::Image& image) {
+    const int tile = set.tileSize, w = image.info.width, h = image.info.height, columns = set.columns, rows = set.rows;
+    set.tiles.reserve(size_t(columns) * size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const platform::TextureId texture = gDevice->CreateTexture(
+                set.TextureWidth(column), set.TextureHeight(row), platform::TexturePool::Managed);
+            if (!texture) return false;
+            gDevice->SetRefill(texture, TileRefill(path, texture, column, row, tile));
+            const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
+            const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;
+            const uint32_t* source = image.pixels.data() + size_t(row) * size_t(tile) * size_t(w) + size_t(column) * size_t(tile);
+            if (!gDevice->UpdateTexture(texture, 0, 0, copyWidth, copyHeight, source, w, image.order))
+                DebugLog("surface to surface failed");
+            set.tiles.push_back(texture);
+            set.tileCount = int16_t(set.tiles.size());
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CSprite::TakeLayout(TileSet& set, const platform::ImageInfo& info, int16_t tile, int columns, int rows) {
+    SetLayout(set, info, TileLayout{tile, columns, rows});
     TakeSharedLayout(set);
 }
 
@@ -302,11 +348,16 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     // Decoded ahead by a prefetch.
     CPicturePrefetch* prefetch = gPicturePrefetch;
     const CPicturePrefetch::Taken taken = prefetch != nullptr && !prefetch->Gathering()
-                                              ? prefetch->Take(buffer, tKeptImage)
+                                              ? prefetch->Take(buffer, tKeptImage, &set)
                                               : CPicturePrefetch::Taken::NotQueued;
     if (taken == CPicturePrefetch::Taken::Failed) {
         TellPictureNotShown(buffer);
         return false;
+    }
+    // Made while the real read waited for an earlier picture.
+    if (taken == CPicturePrefetch::Taken::Made) {
+        TakeSharedLayout(set);
+        return true;
     }
     if (taken == CPicturePrefetch::Taken::Decoded) return CutIntoTiles(set, buffer, tKeptImage, caps);
 
@@ -340,28 +391,19 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
 
 bool CSprite::CutIntoTiles(TileSet& set, const char* path, const platform::Image& image,
                            const platform::DeviceCaps& caps) {
-    const platform::ImageInfo& info = image.info;
     TileLayout layout;
-    if (!LayOut(info, caps, layout) || image.pixels.size() != size_t(info.width) * size_t(info.height)) return false;
-    TakeLayout(set, info, layout.tile, layout.columns, layout.rows);
-    const int tile = layout.tile, w = info.width, h = info.height, columns = layout.columns, rows = layout.rows;
-    set.tiles.reserve(size_t(columns) * size_t(rows));
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const platform::TextureId texture = gDevice->CreateTexture(
-                set.TextureWidth(column), set.TextureHeight(row), platform::TexturePool::Managed);
-            if (!texture) return false;
-            gDevice->SetRefill(texture, TileRefill(path, texture, column, row, tile));
-            const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
-            const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;
-            const uint32_t* source = image.pixels.data() + size_t(row) * size_t(tile) * size_t(w) + size_t(column) * size_t(tile);
-            if (!gDevice->UpdateTexture(texture, 0, 0, copyWidth, copyHeight, source, w, image.order))
-                DebugLog("surface to surface failed");
-            set.tiles.push_back(texture);
-            set.tileCount = int16_t(set.tiles.size());
-        }
-    }
-    return true;
+    if (!LayOutDecoded(image, caps, layout)) return false;
+    TakeLayout(set, image.info, layout.tile, layout.columns, layout.rows);
+    return MakeTileTextures(set, path, image);
+}
+
+bool CSprite::CutAhead(const char* path, const platform::Image& image, TileSet& tiles) {
+    TileLayout layout;
+    if (gDevice == nullptr || !LayOutDecoded(image, gDevice->GetCaps(), layout)) return false;
+    SetLayout(tiles, image.info, layout);
+    if (MakeTileTextures(tiles, path, image)) return true;
+    tiles.Release();
+    return false;
 }
 
 void CSprite::DrawTile(platform::TextureId texture, const float (&turn)[3][3], float textureWidth,

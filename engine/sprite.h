@@ -32,6 +32,10 @@ public:
     // During a prefetch's dry read it hands the picture's bytes over instead
     // and only says whether they were found.
     bool LoadTiles(TileSet& set, const char* path);
+    // Cuts a picture a prefetch decoded into new tiles of `tiles` before a
+    // sprite asks for it (the prefetch's tile maker); false, with no tiles
+    // left, when it could not.
+    static bool CutAhead(const char* path, const platform::Image& image, TileSet& tiles);
 
     // The drawn tiles: the sprite's own, an animation frame's, or none.
     TileSet* tileSet = nullptr;

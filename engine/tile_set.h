@@ -16,6 +16,9 @@ struct TileSet {
     ~TileSet() { Release(); }
     TileSet(const TileSet&) = delete;
     TileSet& operator=(const TileSet&) = delete;
+    // Takes the other set's tiles and layout, releasing its own; the other
+    // is left without tiles.
+    TileSet& operator=(TileSet&& other) noexcept;
 
     // Destroys every texture (on the device that is current now).
     void Release();

@@ -41,6 +41,7 @@ void SceneFolder(const char* groupName, char* out, size_t outSize) {
 std::unique_ptr<CPicturePrefetch> PrefetchPictures(const std::vector<std::string>& paths, bool force) {
     if (!CPicturePrefetch::Possible()) return nullptr;
     auto prefetch = std::make_unique<CPicturePrefetch>();
+    prefetch->MakeTilesWith(&CSprite::CutAhead);
     prefetch->SetGathering(true);
     for (const std::string& path : paths) {
         CScene dry;
@@ -171,19 +172,29 @@ int CLoader::CountSceneFiles(const char* groupName) {
     return count;
 }
 
-void CLoader::LoadSceneGroup(const char* name) {
-    if (gFileCache == nullptr) return;
+std::vector<std::string> CLoader::GroupFiles(const char* name) {
+    std::vector<std::string> entries;
+    if (gFileCache == nullptr) return entries;
     char groupName[kSceneNameBuffer];
     SceneGroupOf(name, groupName, sizeof groupName);
     char folder[64];
     SceneFolder(groupName, folder, sizeof folder);
-    if (!gFileCache->FindFirst(folder)) return;
-    // Reading a scene file does not search the archive, so the walk goes on
-    // where it stopped.
-    std::vector<std::string> entries;
+    if (!gFileCache->FindFirst(folder)) return entries;
     char entry[256];
     while (gFileCache->FindNext(folder, entry, ".vlm")) entries.emplace_back(entry);
-    const auto prefetch = PrefetchPictures(entries, false);
+    return entries;
+}
+
+void CLoader::LoadSceneGroup(const char* name) {
+    const std::vector<std::string> entries = GroupFiles(name);
+    char groupName[kSceneNameBuffer];
+    SceneGroupOf(name, groupName, sizeof groupName);
+    // Gathered when the loading screen began, if it was this group's.
+    std::unique_ptr<CPicturePrefetch> prefetch = std::move(groupPictures_);
+    if (prefetch != nullptr && NamesEqual(groupPicturesOf_.c_str(), groupName))
+        prefetch->SetCurrent(true);
+    else
+        prefetch = PrefetchPictures(entries, false);
     for (const std::string& path : entries) {
         auto* scene = new CScene();
         if (scene->LoadFile(path.c_str(), false))
@@ -242,6 +253,14 @@ void CLoader::BeginLoad(const char* name, int type) {
     pendingLayer = int16_t(type);
     loadState = 1;
     loadFade = 0.0f;
+    // The group's pictures are decoded while the loading screen fades in;
+    // the loading picture and what else is made meanwhile decode their own.
+    groupPictures_.reset();
+    groupPictures_ = PrefetchPictures(GroupFiles(name), false);
+    if (groupPictures_ != nullptr) groupPictures_->SetCurrent(false);
+    char groupName[kSceneNameBuffer];
+    SceneGroupOf(name, groupName, sizeof groupName);
+    groupPicturesOf_ = groupName;
     if (!loadingSprite) {
         loadingSprite = std::make_unique<CSprite>();
         loadingSprite->Create("interface\\loading.png");

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CLoader;
+class CPicturePrefetch;
 class CScene;
 class CSprite;
 extern CLoader* gLoader;
@@ -59,9 +60,16 @@ public:
 
 private:
     void DeleteAllScenes();
+    // The scene files of the group of `name`.
+    std::vector<std::string> GroupFiles(const char* name);
     // The scene a switch asked for cannot be shown: logged, and when nothing
     // is left on screen the game cannot go on. `why` names the file.
     void SceneUnavailable(const char* name, const std::string& why);
+
+    // The pictures of the group a loading screen loads, decoding while it
+    // fades in; and that group.
+    std::unique_ptr<CPicturePrefetch> groupPictures_;
+    std::string groupPicturesOf_;
 };
 
 // The group of a scene name: the text before its first '_', or the whole

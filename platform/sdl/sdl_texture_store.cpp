@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::sdl {
 namespace {
@@ -34,21 +37,75 @@ size_t TextureBytes(int width, int height) { return size_t(width) * size_t(heigh
 // Words of a row of the mask of texels that show.
 size_t WordsPerRow(int width) { return (size_t(width) + 63) / 64; }
 
-// Marks which of `count` texels from column x of a mask row show (alpha
-// other than 0); returns how many of those bits were set before.
-int64_t MarkShown(uint64_t* row, int x, const uint32_t* texels, int count) {
+// Of `n` texels (at most 64): a bit for each that shows (alpha other than
+// 0); the colour of those that do not is or-ed into `clearColour`, and
+// those of alpha below 255 are counted. Every texel of an upload passes
+// here on the thread that makes textures, four at a time where it can.
+uint64_t ScanTexels(const uint32_t* texels, int n, uint32_t& clearColour, int64_t& translucent) {
+    uint64_t shows = 0;
+    int64_t opaque = 0;
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+    __m128i colour = zero, opaqueCount = zero;
+    for (; j + 4 <= n; j += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + j));
+        const __m128i alpha = _mm_srli_epi32(v, 24);
+        const __m128i isClear = _mm_cmpeq_epi32(alpha, zero);
+        colour = _mm_or_si128(colour, _mm_and_si128(v, isClear));
+        opaqueCount = _mm_sub_epi32(opaqueCount, _mm_cmpeq_epi32(alpha, full));
+        shows |= uint64_t(~unsigned(_mm_movemask_ps(_mm_castsi128_ps(isClear))) & 0xFu) << j;
+    }
+    colour = _mm_or_si128(colour, _mm_shuffle_epi32(colour, 0x4E));
+    colour = _mm_or_si128(colour, _mm_shuffle_epi32(colour, 0xB1));
+    clearColour |= uint32_t(_mm_cvtsi128_si32(colour));
+    alignas(16) int32_t counts[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), opaqueCount);
+    opaque = int64_t(counts[0]) + counts[1] + counts[2] + counts[3];
+#endif
+    for (; j < n; ++j) {
+        const uint32_t alpha = texels[j] >> 24;
+        shows |= uint64_t(alpha != 0) << j;
+        clearColour |= texels[j] & (0u - uint32_t(alpha == 0));
+        opaque += alpha == 255;
+    }
+    translucent += n - opaque;
+    return shows;
+}
+
+// Counts a row of texels: those of alpha 0 (`clear`), whether one of them
+// carries colour, and those of alpha below 255. With a mask row, marks
+// which of them show from column x, and returns how many of those bits were
+// set before.
+int64_t ScanRow(const uint32_t* texels, int count, int64_t& clear, bool& coloured, int64_t& translucent,
+                uint64_t* maskRow = nullptr, int x = 0) {
     int64_t before = 0;
+    uint32_t colour = 0;
     for (int i = 0; i < count;) {
         const int at = x + i, bit = at & 63, n = std::min(64 - bit, count - i);
-        uint64_t bits = 0;
-        for (int j = 0; j < n; ++j) bits |= uint64_t((texels[i + j] >> 24) != 0) << j;
-        const uint64_t mask = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
-        uint64_t& word = row[at >> 6];
-        before += std::popcount(word & mask);
-        word = (word & ~mask) | (bits << bit);
+        const uint64_t bits = ScanTexels(texels + i, n, colour, translucent);
+        clear += n - std::popcount(bits);
+        if (maskRow != nullptr) {
+            const uint64_t mask = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
+            uint64_t& word = maskRow[at >> 6];
+            before += std::popcount(word & mask);
+            word = (word & ~mask) | (bits << bit);
+        }
         i += n;
     }
+    coloured = coloured || colour != 0;
     return before;
+}
+
+void CountRow(const uint32_t* row, int count, int64_t& clear, bool& coloured, int64_t& translucent) {
+    ScanRow(row, count, clear, coloured, translucent);
+}
+
+// Marks which of `count` texels from column x of a mask row show.
+void MarkShown(uint64_t* row, int x, const uint32_t* texels, int count) {
+    int64_t clear = 0, translucent = 0;
+    bool coloured = false;
+    ScanRow(texels, count, clear, coloured, translucent, row, x);
 }
 
 // How many of `count` bits from column x of a mask row are set.
@@ -94,20 +151,6 @@ void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool
     translucent += seeThrough;
 }
 
-// The texels of alpha 0 in a row, whether one of them carries colour, and
-// the texels of alpha below 255.
-void CountRow(const uint32_t* row, int count, int64_t& clear, bool& coloured, int64_t& translucent) {
-    uint32_t cleared = 0, colour = 0, seeThrough = 0;
-    for (int i = 0; i < count; ++i) {
-        const uint32_t isClear = uint32_t((row[i] >> 24) == 0);
-        cleared += isClear;
-        colour |= row[i] & (0u - isClear);
-        seeThrough += uint32_t((row[i] >> 24) != 255);
-    }
-    clear += cleared;
-    coloured = coloured || colour != 0;
-    translucent += seeThrough;
-}
 
 // Texels in the form the SDL texture takes: colour of alpha 0 dropped, and
 // red and blue swapped for a texture in R, G, B, A byte order.
@@ -382,8 +425,7 @@ bool TextureStore::UpdateRefilled(TextureSlot& slot, int x, int y, int width, in
     const size_t words = WordsPerRow(slot.width);
     for (int row = 0; row < height; ++row) {
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        CountRow(src, width, clear, coloured, translucent);
-        shownBefore += MarkShown(slot.shows.data() + size_t(y + row) * words, x, src, width);
+        shownBefore += ScanRow(src, width, clear, coloured, translucent, slot.shows.data() + size_t(y + row) * words, x);
     }
     slot.content.clearTexels += clear - (int64_t(width) * height - shownBefore);
     NoteWritten(slot, x, y, width, height, translucent == 0);
@@ -493,9 +535,8 @@ void TextureStore::TakeRows(TextureSlot& slot, int rows, bool last) {
         bool coloured = false;
         for (int row = slot.lock.rows; row < rows; ++row) {
             const uint32_t* texels = slot.lock.texels + size_t(row) * size_t(slot.lock.pitch);
-            CountRow(texels, width, clear, coloured, slot.lock.translucent);
-            if (!slot.shows.empty())
-                MarkShown(slot.shows.data() + size_t(row) * WordsPerRow(slot.width), 0, texels, width);
+            uint64_t* shows = slot.shows.empty() ? nullptr : slot.shows.data() + size_t(row) * WordsPerRow(slot.width);
+            ScanRow(texels, width, clear, coloured, slot.lock.translucent, shows);
         }
         slot.content.clearTexels += clear;
         slot.lock.coloured = slot.lock.coloured || coloured;

@@ -1277,6 +1277,53 @@ TEST_F(SdlDrawingTest, ATextureWithARefillKeepsNoCopyAndIsWrittenAgainAfterALoss
     }
 }
 
+// Wherever a texel lies in an upload (in the middle of a group of four, in
+// a row's last few, across a word of the mask of texels that show), its
+// alpha counts: a clear one does not show and adds none of its colour, a
+// half-transparent one is blended.
+TEST_F(SdlDrawingTest, EachTexelOfAnUploadCountsWhereverItLies) {
+    MakeDevice();
+    struct Upload {
+        int x, width;
+    };
+    const Upload uploads[] = {{0, 7}, {0, 70}, {3, 61}, {61, 9}};
+    const platform::TexelOrder own = device->GetCaps().texelOrder;
+    for (const bool refilled : {false, true}) {
+        for (const Upload& u : uploads) {
+            for (int at = 0; at < u.width; ++at) {
+                SCOPED_TRACE(::testing::Message() << "refill " << refilled << ", x " << u.x << ", width "
+                                                  << u.width << ", texel " << at);
+                // Row 0 opaque red but for a clear green texel, row 1 half blue there.
+                std::vector<uint32_t> picture(size_t(u.width) * 2, 0xFFFF0000u);
+                picture[size_t(at)] = 0x0000FF00u;
+                picture[size_t(u.width + at)] = 0x800000FFu;
+                // From x 0 the upload fills the texture, which is then taken as
+                // opaque unless a texel says otherwise.
+                const int side = u.x + u.width;
+                const TextureId t = device->CreateTexture(side, 2, TexturePool::Managed);
+                ASSERT_NE(t, 0u);
+                if (refilled) device->SetRefill(t, [] { return true; });
+                // In the device's own order, as pictures are decoded.
+                if (own != platform::TexelOrder::Bgra)
+                    for (uint32_t& texel : picture) texel = platform::InOtherOrder(texel);
+                ASSERT_TRUE(device->UpdateTexture(t, u.x, 0, u.width, 2, picture.data(), u.width, own));
+                for (int column = 0; column < u.width; ++column)
+                    ASSERT_EQ(device->TexelShows(t, u.x + column, 0), column != at) << column;
+                device->Clear(0xFF808080u);
+                Vertex q[6];
+                Rect(q, 0, 0, float(side), 2, 0xFFFFFFFFu);
+                device->DrawTriangles(t, q, 6, BlendMode::Additive);
+                Rect(q, 0, 4, float(side), 6, 0xFFFFFFFFu);
+                device->DrawTriangles(t, q, 6, BlendMode::Alpha);
+                const auto frame = PresentAndRead();
+                EXPECT_TRUE(Near(At(frame, u.x + at, 0), 0xFF808080u));
+                EXPECT_TRUE(Near(At(frame, u.x + at, 5), 0xFF4040C0u));
+                device->DestroyTexture(t);
+            }
+        }
+    }
+}
+
 TEST_F(SdlDrawingTest, AResetWithoutALossKeepsManagedTexturesAndLosesDefaultOnes) {
     // As a fullscreen toggle does.
     MakeDevice();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -191,6 +193,138 @@ TEST_F(PicturePrefetchTest, ATakeWaitingForAWorkerDecodesThePicturesAfterIt) {
     EXPECT_EQ(gated.decodedOn.at(kLast), gated.main);
 }
 
+// A worker takes the largest queued picture first, so that the long decodes
+// start early; a take that waits decodes the smallest, so that it is soon
+// back to its own work.
+TEST_F(PicturePrefetchTest, WorkersDecodeTheLargestFirstAndAWaitingTakeTheSmallest) {
+    constexpr uint32_t kFirst = 0xFF000001u;
+    // The worker's first decode waits (bounded) until this thread has
+    // decoded one picture; every decode is noted in order, with its thread.
+    class OrderingDecoder : public fake::FakeImageDecoder {
+    public:
+        bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override {
+            const bool ok = FakeImageDecoder::Decode(data, size, type, image);
+            const bool onMain = std::this_thread::get_id() == main;
+            {
+                const std::lock_guard lock(mutex_);
+                (onMain ? byMain : byWorker).push_back(ok ? image.info.width : 0);
+            }
+            if (ok && image.pixels.at(0) == kFirst && !onMain) {
+                firstStarted = true;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (MainDecodes() == 0 && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return ok;
+        }
+        bool DecodesOnAnyThread() const override { return true; }
+        size_t MainDecodes() {
+            const std::lock_guard lock(mutex_);
+            return byMain.size();
+        }
+        const std::thread::id main = std::this_thread::get_id();
+        std::atomic<bool> firstStarted{false};
+        std::vector<int> byMain, byWorker;  // the widths decoded, in order
+
+    private:
+        std::mutex mutex_;
+    } ordering;
+    const platform::ScopedServices withOrdering{platform::InstalledServicesWith(&ordering)};
+    Picture("first.png", kFirst, 5);
+    // Queued smallest first: their files grow with their side.
+    const int sides[] = {2, 4, 16, 9, 3};
+    for (const int side : sides) Picture("p" + std::to_string(side) + ".png", 0xFF00FF00u, side);
+    CPicturePrefetch::Limits limits;
+    limits.threads = 1;
+    CPicturePrefetch prefetch(limits);
+    Queue(prefetch, "first.png");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ordering.firstStarted && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ordering.firstStarted);
+    for (const int side : sides) Queue(prefetch, "p" + std::to_string(side) + ".png");
+
+    platform::Image image;
+    ASSERT_EQ(prefetch.Take("first.png", image), Taken::Decoded);
+    ASSERT_TRUE(AwaitDecoded(prefetch, 6));
+    ASSERT_FALSE(ordering.byMain.empty());
+    EXPECT_EQ(ordering.byMain.front(), 2);
+    // What the take left, the worker decoded largest first.
+    std::vector<int> left(ordering.byWorker.begin() + 1, ordering.byWorker.end());
+    EXPECT_TRUE(std::is_sorted(left.rbegin(), left.rend())) << ::testing::PrintToString(ordering.byWorker);
+    EXPECT_EQ(ordering.byMain.size() + left.size(), 5u);
+    if (!left.empty()) {
+        EXPECT_EQ(left.front(), 16);
+    }
+}
+
+// Tiles made ahead, counted, and on which threads.
+std::atomic<int> gMadeAhead{0};
+std::set<std::thread::id> gMadeOn;
+bool CountedCutAhead(const char* path, const platform::Image& image, TileSet& tiles) {
+    gMadeOn.insert(std::this_thread::get_id());
+    const bool made = CSprite::CutAhead(path, image, tiles);
+    if (made) ++gMadeAhead;
+    return made;
+}
+
+// While a worker decodes the picture asked for, the take makes the textures
+// of the pictures after it that are decoded already, on its own thread; they
+// are then taken made, with the texels a cut of the decoded picture gives.
+TEST_F(PicturePrefetchTest, ATakeWaitingForAWorkerMakesTheTilesOfPicturesDecodedAfterIt) {
+    constexpr uint32_t kSlow = 0xFF000001u, kNext = 0xFF00FF02u, kLast = 0xFF0000F3u;
+    // A worker's decode of the slow picture waits (bounded) until the tiles
+    // of the two others are made.
+    class GatedDecoder : public fake::FakeImageDecoder {
+    public:
+        bool Decode(const uint8_t* data, size_t size, platform::ImageType type, platform::Image& image) override {
+            const bool ok = FakeImageDecoder::Decode(data, size, type, image);
+            if (ok && image.pixels.at(0) == kSlow && std::this_thread::get_id() != main) {
+                slowStarted = true;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (gMadeAhead.load() < 2 && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return ok;
+        }
+        bool DecodesOnAnyThread() const override { return true; }
+        const std::thread::id main = std::this_thread::get_id();
+        std::atomic<bool> slowStarted{false};
+    } gated;
+    const platform::ScopedServices withGated{platform::InstalledServicesWith(&gated)};
+    Picture("slow.png", kSlow);
+    Picture("next.png", kNext, 40);
+    Picture("last.png", kLast, 3);
+    gMadeAhead = 0;
+    gMadeOn.clear();
+    CPicturePrefetch::Limits limits;
+    limits.threads = 2;
+    CPicturePrefetch prefetch(limits);
+    prefetch.MakeTilesWith(&CountedCutAhead);
+    for (const char* path : {"slow.png", "next.png", "last.png"}) Queue(prefetch, path);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!gated.slowStarted && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(gated.slowStarted);
+
+    platform::Image image;
+    TileSet slow, next, last;
+    ASSERT_EQ(prefetch.Take("slow.png", image, &slow), Taken::Decoded);
+    EXPECT_EQ(image.pixels.at(0), kSlow);
+    EXPECT_EQ(gMadeAhead.load(), 2);
+    EXPECT_EQ(gMadeOn, std::set<std::thread::id>{std::this_thread::get_id()});
+    ASSERT_EQ(prefetch.Take("next.png", image, &next), Taken::Made);
+    ASSERT_EQ(prefetch.Take("last.png", image, &last), Taken::Made);
+    // Laid out as the cut of a decoded picture lays it out: 40 wide takes a
+    // 64 tile, whose texture is only as wide as the part needs.
+    EXPECT_EQ(next.pictureWidth, 40);
+    EXPECT_EQ(next.tileSize, 64);
+    EXPECT_EQ(next.tileCount, 1);
+    EXPECT_EQ(FirstTexel(&next), kNext);
+    EXPECT_EQ(last.pictureWidth, 3);
+    EXPECT_EQ(FirstTexel(&last), kLast);
+}
+
 // A group read with its pictures decoded ahead gives what decoding in place
 // gives: the same pictures on the same objects, each decoded once, an
 // animation ended at its damaged frame, one video opened, one log line for
@@ -306,6 +440,49 @@ TEST_F(PicturePrefetchTest, AGroupReadsTheSameWithPicturesDecodedAhead) {
     // after, b0, c0.
     EXPECT_EQ(inPlace.decodes, 9);
     EXPECT_EQ(inPlace.opens.size(), 1u);
+}
+
+// Behind a loading screen the group's pictures are decoded while it fades
+// in; a sprite made meanwhile decodes its own picture, even one of the
+// group's, and the group still reads each picture as decoding in place does.
+TEST_F(PicturePrefetchTest, ALoadingScreensGroupIsDecodedWhileItFadesIn) {
+    if (!CPicturePrefetch::Possible()) GTEST_SKIP() << "one core";
+    Picture("interface/loading.png", 0xFF101010u);
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    for (int i = 0; i < 4; ++i) Picture("pics/a" + std::to_string(i) + ".png", colours[i]);
+    SceneFileWriter a, b;
+    a.Name("scenes\\g\\g_a.vlm");
+    b.Name("scenes\\g\\g_b.vlm");
+    for (int i = 0; i < 4; ++i) (i < 2 ? a : b).Sprite(Base("pics\\a" + std::to_string(i) + ".png"));
+    a.Done();
+    b.Done();
+    WriteScenes({File("scenes\\g\\g_a.vlm", a), File("scenes\\g\\g_b.vlm", b)});
+    noting.anyThread = true;
+
+    CLoader loader;
+    loader.SwitchScene("g_a", 1);
+    ASSERT_EQ(loader.loadState, 1);
+    // The four and the loading picture, before any update of the fade.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (noting.decodeCalls < 5 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(noting.decodeCalls, 5);
+    EXPECT_GT(noting.threads.size(), noting.threads.count(std::this_thread::get_id()));
+    EXPECT_EQ(gPicturePrefetch, nullptr);
+    {
+        CSprite meanwhile;
+        ASSERT_TRUE(meanwhile.Create("pics\\a2.png"));
+        EXPECT_EQ(FirstTexel(meanwhile.tileSet), colours[2]);
+        EXPECT_EQ(noting.decodeCalls, 6);
+    }
+    for (int i = 0; i < 40 && loader.loadState != 0; ++i) loader.Update(0.125f);
+    ASSERT_EQ(loader.scenes.size(), 2u);
+    std::vector<uint32_t> shown;
+    for (CScene* scene : loader.scenes)
+        for (CGameObject* object : scene->Objects())
+            if (auto* sprite = dynamic_cast<CSprite*>(object)) shown.push_back(FirstTexel(sprite->tileSet));
+    EXPECT_EQ(shown, std::vector<uint32_t>(std::begin(colours), std::end(colours)));
+    EXPECT_EQ(noting.decodeCalls, 6);
 }
 
 // On one core decoding ahead would only add the dry read and the hand-over
