@@ -68,8 +68,14 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
         // SDL fits the logical screen into the window and letterboxes it;
         // a scaled window gets its frames through the frame target.
         if (SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight) == 0) {
+            // Black at once, as the game's first frame (still faded out)
+            // will be: until that frame, which a fullscreen start draws only
+            // after its first scene and the driver's first shaders, the
+            // window would show what the display had there. Only the game's
+            // own frames are kept for reading.
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
+            SDL_RenderPresent(renderer_);
             presentedOnce_ = false;
             ApplyClip();
             SDL_RendererInfo info;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "headless_device.h"
 #include "platform/host.h"
@@ -145,6 +146,20 @@ TEST_F(X11WindowTest, AFullscreenRequestThatDoesNotTakePlaysInTheWindowItLeft) {
     // Asked again (a device reset does), the mode is not asked for again.
     host->SetWindowStyle(true);
     EXPECT_EQ(x.WindowSize(window).width, 800);
+}
+
+// Until the game presents its first frame, which a fullscreen start draws
+// only once its first scene is read, the window shows black, not whatever
+// the display had where it opened.
+TEST_F(X11WindowTest, TheWindowShowsBlackOnceItsDeviceIsMade) {
+    x.PaintDesktop(0xC0C0C0);
+    for (const bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
+        Open(fullscreen);
+        for (const auto& [px, py] : {std::pair{0, 0}, {1, 0}, {0, 1}, {400, 300}, {401, 301}, {799, 599}})
+            EXPECT_TRUE(ColourNear(x.Pixel(window, px, py), 0x000000, 8)) << px << ", " << py;
+        TearDown();
+    }
 }
 
 TEST_F(X11WindowTest, AWindowManagerThatHasGoneLeavesTheGameInItsWindow) {

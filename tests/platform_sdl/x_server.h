@@ -41,6 +41,9 @@ public:
     void Resize(SDL_Window* window, int width, int height);
     void MovePointer(SDL_Window* window, int x, int y);
     void Click(SDL_Window* window, int x, int y);
+    // Paints the whole screen (the root window) in 0xRRGGBB, as a desktop's
+    // wallpaper shows where a window has not drawn yet.
+    void PaintDesktop(uint32_t rgb);
     // What a window manager that has gone leaves behind: the root window
     // names a check window that is no more.
     void LeaveAGoneWindowManager();
