@@ -72,7 +72,7 @@ bool Decodes(const char* local, const PictureBytes& bytes) {
 // Why each picture cannot be read, in the list's order; empty where it can.
 // The check stands before the window is made: the pictures are decoded on
 // the other cores at once where the decoder allows it.
-std::vector<std::string> PictureProblems() {
+std::vector<std::string> PictureProblems(const std::function<void()>& meanwhile) {
     const std::vector<const char*>& paths = NeededInterfacePictures();
     std::vector<std::string> problems(paths.size());
     std::optional<CPicturePrefetch> ahead;
@@ -89,6 +89,7 @@ std::vector<std::string> PictureProblems() {
         else if (problems[i].empty() && !Decodes(local, bytes))
             problems[i] = PlayerWords(box_words::kNotAPicture, {paths[i]});
     }
+    if (meanwhile) meanwhile();
     for (size_t i = 0; ahead && i < paths.size(); ++i) {
         if (!problems[i].empty()) continue;
         platform::Image image;
@@ -107,12 +108,12 @@ std::vector<std::string> PictureProblems() {
 
 }  // namespace
 
-std::string NeededPicturesProblem() {
+std::string NeededPicturesProblem(const std::function<void()>& meanwhile) {
     std::string first;
     int others = 0;
     bool ofOnePicture = false;
     const std::vector<const char*>& paths = NeededInterfacePictures();
-    const std::vector<std::string> problems = PictureProblems();
+    const std::vector<std::string> problems = PictureProblems(meanwhile);
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string& why = problems[i];
         if (why.empty()) continue;
