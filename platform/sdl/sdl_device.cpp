@@ -68,14 +68,15 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
         // SDL fits the logical screen into the window and letterboxes it;
         // a scaled window gets its frames through the frame target.
         if (SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight) == 0) {
-            // Black at once, as the game's first frame (still faded out)
-            // will be: until that frame, which a fullscreen start draws only
-            // after its first scene and the driver's first shaders, the
-            // window would show what the display had there. Only the game's
-            // own frames are kept for reading.
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
-            SDL_RenderPresent(renderer_);
+            // Black at once, as the game's first frame (still faded out)
+            // will be: a fullscreen start draws that frame only after its
+            // first scene and the driver's first shaders, and until then the
+            // screen would show what the display had there. A window has its
+            // first frame from its first paint. Only the game's own frames
+            // are kept for reading.
+            if (context_->Fullscreen()) SDL_RenderPresent(renderer_);
             presentedOnce_ = false;
             ApplyClip();
             SDL_RendererInfo info;
