@@ -396,7 +396,11 @@ int WinMain() {
     // folder, and without the pictures of its boxes and bar, or the fonts and
     // colours of its texts, it cannot be played: it refuses to start before it
     // touches the save folder.
-    std::string contentProblem = gWindowTitle[0] == '\0' ? TitleProblem() : NeededPicturesProblem();
+    // Asking the desktop's size first connects to the display, which takes
+    // longer than the pictures' decodes: it is done while they run.
+    std::string contentProblem = gWindowTitle[0] == '\0'
+                                     ? TitleProblem()
+                                     : NeededPicturesProblem([] { Host().GetDesktopSize(); });
     if (contentProblem.empty()) contentProblem = FontTableProblem();
     if (!contentProblem.empty()) {
         StopForContentError(contentProblem);

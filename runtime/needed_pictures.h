@@ -7,11 +7,13 @@
 // the rest only decorate: the game goes on without them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 const std::vector<const char*>& NeededInterfacePictures();
 
 // Why the boxes and the bar cannot be shown, as the whole message to the
-// player; empty when every picture they need can be read.
-std::string NeededPicturesProblem();
+// player; empty when every picture they need can be read. `meanwhile` runs
+// on this thread while other threads decode them.
+std::string NeededPicturesProblem(const std::function<void()>& meanwhile = nullptr);

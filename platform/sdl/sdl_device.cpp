@@ -70,6 +70,13 @@ bool SdlDevice::MakeRenderer(bool vsync, DeviceResult& result) {
         if (SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight) == 0) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
+            // Black at once, as the game's first frame (still faded out)
+            // will be: a fullscreen start draws that frame only after its
+            // first scene and the driver's first shaders, and until then the
+            // screen would show what the display had there. A window has its
+            // first frame from its first paint. Only the game's own frames
+            // are kept for reading.
+            if (context_->Fullscreen()) SDL_RenderPresent(renderer_);
             presentedOnce_ = false;
             ApplyClip();
             SDL_RendererInfo info;

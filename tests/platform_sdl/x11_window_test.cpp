@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "headless_device.h"
 #include "platform/host.h"
@@ -145,6 +146,24 @@ TEST_F(X11WindowTest, AFullscreenRequestThatDoesNotTakePlaysInTheWindowItLeft) {
     // Asked again (a device reset does), the mode is not asked for again.
     host->SetWindowStyle(true);
     EXPECT_EQ(x.WindowSize(window).width, 800);
+}
+
+// Until the game presents its first frame, which a fullscreen start draws
+// only once its first scene is read, the screen shows black, not whatever
+// the display had there.
+TEST_F(X11WindowTest, AFullscreenWindowShowsBlackOnceItsDeviceIsMade) {
+    // Under openbox, SDL's software renderer at times loses its X connection
+    // or hangs while its fullscreen window is made, with or without this.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) GTEST_SKIP() << "the software renderer under openbox";
+    if (!x.StartWindowManager()) GTEST_SKIP() << "no window manager (openbox)";
+    x.PaintDesktop(0xC0C0C0);
+    Open(true);
+    const XServer::Size real = x.WindowSize(window);
+    ASSERT_EQ(real.width, 1280) << "the window manager made the window fullscreen";
+    ASSERT_EQ(real.height, 1024);
+    for (const auto& [px, py] : {std::pair{0, 0}, {1279, 0}, {640, 512}, {641, 513}, {0, 1023}, {1279, 1023}})
+        EXPECT_TRUE(ColourNear(x.Pixel(window, px, py), 0x000000, 8)) << px << ", " << py;
 }
 
 TEST_F(X11WindowTest, AWindowManagerThatHasGoneLeavesTheGameInItsWindow) {

@@ -99,6 +99,15 @@ uint32_t XServer::Pixel(SDL_Window* window, int x, int y) {
     return pixel;
 }
 
+void XServer::PaintDesktop(uint32_t rgb) {
+    if (!Connect()) return;
+    ::Display* display = AsDisplay(connection_);
+    const ::Window root = DefaultRootWindow(display);
+    XSetWindowBackground(display, root, rgb);
+    XClearWindow(display, root);
+    XSync(display, False);
+}
+
 void XServer::Resize(SDL_Window* window, int width, int height) {
     const ::Window xid = XWindowOf(window);
     if (!Connect() || xid == 0) return;

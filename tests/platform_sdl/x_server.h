@@ -45,6 +45,9 @@ public:
     // program (a game started as a program of its own); false when the
     // screen shows none.
     bool ClickShownWindow(int x, int y);
+    // Paints the whole screen (the root window) in 0xRRGGBB, as a desktop's
+    // wallpaper shows where a window has not drawn yet.
+    void PaintDesktop(uint32_t rgb);
     // What a window manager that has gone leaves behind: the root window
     // names a check window that is no more.
     void LeaveAGoneWindowManager();

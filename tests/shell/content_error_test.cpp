@@ -258,6 +258,19 @@ INSTANTIATE_TEST_SUITE_P(
                                WriteArchive("interface", files);
                            },
                            {"as interface\\ui_top.png is not a picture the game can read."}},
+        // The first of several, in the list's order, whichever is decoded first.
+        DamagedContentCase{"NeededPicturesDamagedAndMissing",
+                           [](const TempDir&) {
+                               ArchiveFiles files;
+                               for (const char* path : NeededInterfacePictures()) files.emplace_back(path, FakePicture());
+                               files[20].second = Garbage(100);
+                               files[5].second = Garbage(100);
+                               files.erase(files.begin() + 12);
+                               files.back().second = Garbage(100);
+                               WriteArchive("interface", files);
+                           },
+                           {"as interface\\uibutton_hint.png is not a picture the game can read; 3 more of their "
+                            "pictures cannot be read either."}},
         // The fonts and colours every text is drawn with.
         DamagedContentCase{"GarbageFontTable", [](const TempDir&) { WriteFontTable(Garbage(4096)); },
                            {"its texts cannot be shown", "text\\font.txt is damaged (byte "}},
