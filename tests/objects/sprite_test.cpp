@@ -34,6 +34,15 @@ protected:
         EXPECT_NEAR(v.x, x, 1e-3f);
         EXPECT_NEAR(v.y, y, 1e-3f);
     }
+    // A 100 x 70 picture whose every pixel tells where it is: x in blue, y
+    // in green.
+    void WriteGrid(const std::string& path) {
+        std::vector<uint32_t> pixels(size_t(100) * 70);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 100; ++x)
+                pixels[size_t(y) * 100 + size_t(x)] = 0xFF000000u | uint32_t(y << 8) | uint32_t(x);
+        WritePicture(path, 100, 70, true, pixels);
+    }
 };
 
 struct TileCase {
@@ -83,10 +92,7 @@ TEST(TileTextureSide, ThePowerOfTwoAboveThePartOrTheWholeTile) {
 
 TEST_F(SpriteTest, LastColumnAndRowHoldTheRemainderAndTransparency) {
     SetMaxTexture(64);
-    std::vector<uint32_t> pixels(size_t(100) * 70);
-    for (int y = 0; y < 70; ++y)
-        for (int x = 0; x < 100; ++x) pixels[size_t(y) * 100 + size_t(x)] = 0xFF000000u | uint32_t(y << 8) | uint32_t(x);
-    WritePicture("grid.png", 100, 70, true, pixels);
+    WriteGrid("grid.png");
     CSprite sprite;
     ASSERT_TRUE(sprite.Create("grid.png"));
     ASSERT_EQ(sprite.tileSet->tileCount, 4);
@@ -108,10 +114,7 @@ TEST_F(SpriteTest, LastColumnAndRowHoldTheRemainderAndTransparency) {
 // after a loss the reset clears it and its refill decodes the picture anew.
 TEST_F(SpriteTest, EveryTileIsWrittenAgainFromThePictureAfterALoss) {
     SetMaxTexture(64);
-    std::vector<uint32_t> pixels(size_t(100) * 70);
-    for (int y = 0; y < 70; ++y)
-        for (int x = 0; x < 100; ++x) pixels[size_t(y) * 100 + size_t(x)] = 0xFF000000u | uint32_t(y << 8) | uint32_t(x);
-    WritePicture("grid.png", 100, 70, true, pixels);
+    WriteGrid("grid.png");
     CSprite sprite;
     ASSERT_TRUE(sprite.Create("grid.png"));
     ASSERT_EQ(sprite.tileSet->tileCount, 4);
