@@ -14,23 +14,12 @@
 #include "sdl/sdl_audio_stream.h"
 #include "sdl/wav_stream.h"
 #include "support/temp_dir.h"
+#include "tools/lib/pcm_wav.h"
 
 namespace {
 
 using platform::ReadWavLayout;
 using platform::WavSampleKind;
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
-}
 
 struct Format {
     uint16_t tag = 1;  // 1 PCM, 3 float, 0xFFFE extensible

@@ -35,3 +35,8 @@ WavReadResult ReadPcmWav(const uint8_t* data, size_t size, PcmSound* out);
 // A whole 16-bit PCM WAV file ("fmt " and "data") holding the samples as
 // they stand.
 std::vector<uint8_t> EncodePcmWav(const PcmSound& pcm);
+
+// Little-endian writers for laying out RIFF files by hand.
+void Put16(std::vector<uint8_t>& out, uint32_t v);
+void Put32(std::vector<uint8_t>& out, uint32_t v);
+void PutTag(std::vector<uint8_t>& out, const char* tag);  // its four characters
