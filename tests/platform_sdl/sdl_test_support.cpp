@@ -52,12 +52,16 @@ SDL_Window* HostWindow() {
     return nullptr;
 }
 
-void HostFixture::SetUp() {
-    UseHeadlessDrivers();
+void OpenLoggedHost(std::unique_ptr<platform::Host>& host) {
     host = platform::CreateSdlHost();
     ProcLog::host = host.get();
     ProcLog::seen.clear();
     ASSERT_TRUE(host->RegisterWindowClass("VelmoraClass", &ProcLog::Proc, 117));
+}
+
+void HostFixture::SetUp() {
+    UseHeadlessDrivers();
+    ASSERT_NO_FATAL_FAILURE(OpenLoggedHost(host));
     platform::WindowDesc desc;
     desc.title = "Velmora test";
     desc.x = 40;

@@ -39,6 +39,10 @@ std::vector<platform::Message> Drain(platform::Host& host, bool dispatch = false
 // The SDL window the host made (tests reach SDL directly to feed events).
 SDL_Window* HostWindow();
 
+// A new SDL host whose window class sends every message to ProcLog, the
+// log emptied.
+void OpenLoggedHost(std::unique_ptr<platform::Host>& host);
+
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override;

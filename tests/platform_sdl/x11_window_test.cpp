@@ -40,10 +40,7 @@ protected:
     }
 
     void Open(bool fullscreen) {
-        host = platform::CreateSdlHost();
-        ProcLog::host = host.get();
-        ProcLog::seen.clear();
-        ASSERT_TRUE(host->RegisterWindowClass("VelmoraClass", &ProcLog::Proc, 117));
+        ASSERT_NO_FATAL_FAILURE(OpenLoggedHost(host));
         platform::WindowDesc desc;
         desc.title = "Velmora test";
         desc.fullscreen = fullscreen;
