@@ -73,6 +73,19 @@ protected:
         return texels.empty() ? 0 : texels[0];
     }
 
+    // The group "g" of the scenes g_a and g_b: the sprites of pics/a0.png up
+    // to pics/a<pictures - 1>.png, the first half in g_a, the rest in g_b.
+    void WriteGroupOfTwo(int pictures) {
+        SceneFileWriter a, b;
+        a.Name("scenes\\g\\g_a.vlm");
+        b.Name("scenes\\g\\g_b.vlm");
+        for (int i = 0; i < pictures; ++i)
+            (i < pictures / 2 ? a : b).Sprite(Base("pics\\a" + std::to_string(i) + ".png"));
+        a.Done();
+        b.Done();
+        WriteScenes({File("scenes\\g\\g_a.vlm", a), File("scenes\\g\\g_b.vlm", b)});
+    }
+
     ThreadNotingDecoder noting;
     platform::ScopedServices withNoting{platform::InstalledServicesWith(&noting)};
 };
@@ -450,13 +463,7 @@ TEST_F(PicturePrefetchTest, ALoadingScreensGroupIsDecodedWhileItFadesIn) {
     Picture("interface/loading.png", 0xFF101010u);
     const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
     for (int i = 0; i < 4; ++i) Picture("pics/a" + std::to_string(i) + ".png", colours[i]);
-    SceneFileWriter a, b;
-    a.Name("scenes\\g\\g_a.vlm");
-    b.Name("scenes\\g\\g_b.vlm");
-    for (int i = 0; i < 4; ++i) (i < 2 ? a : b).Sprite(Base("pics\\a" + std::to_string(i) + ".png"));
-    a.Done();
-    b.Done();
-    WriteScenes({File("scenes\\g\\g_a.vlm", a), File("scenes\\g\\g_b.vlm", b)});
+    WriteGroupOfTwo(4);
     noting.anyThread = true;
 
     CLoader loader;
@@ -489,13 +496,7 @@ TEST_F(PicturePrefetchTest, ALoadingScreensGroupIsDecodedWhileItFadesIn) {
 // to another thread: a group is read with its pictures decoded in place.
 TEST_F(PicturePrefetchTest, OnOneCoreAGroupIsDecodedInPlace) {
     for (int i = 0; i < 6; ++i) Picture("pics/a" + std::to_string(i) + ".png", 0xFF000000u | uint32_t(i));
-    SceneFileWriter a, b;
-    a.Name("scenes\\g\\g_a.vlm");
-    b.Name("scenes\\g\\g_b.vlm");
-    for (int i = 0; i < 6; ++i) (i < 3 ? a : b).Sprite(Base("pics\\a" + std::to_string(i) + ".png"));
-    a.Done();
-    b.Done();
-    WriteScenes({File("scenes\\g\\g_a.vlm", a), File("scenes\\g\\g_b.vlm", b)});
+    WriteGroupOfTwo(6);
     noting.anyThread = true;
 
     cpu_set_t all;
