@@ -78,6 +78,8 @@ public:
     std::string MissingReason(const char* path);
     // The archive of a folder as the player knows it: "data/text.dat".
     static std::string ArchivePath(const char* folder);
+    // The first open archive that serves `path`, or null (none is opened).
+    CachedArchive* OpenArchiveServing(const char* path) const;
 
     // The parts below are public for the tools and tests.
     // Opens "<folder>.dat" in the data folder; null when it does not open. A
@@ -92,8 +94,6 @@ public:
     int16_t findIndex = 0;
 
 private:
-    // The first open archive that serves `path`, or null.
-    CachedArchive* OpenArchiveServing(const char* path) const;
     // The archive that serves `path`: an open one, else the archive of the
     // path's first component (an open record of that name, or one opened
     // now); null when there is none.

@@ -140,10 +140,15 @@ void ShowMessageBox(const std::string& text, const std::string& caption) {
     if (platform::Host* host = platform::GetHost()) host->ShowMessageBox(MessageLines(text), caption);
 }
 
+namespace {
+
+// The message on standard error, as every box is also written.
 void PrintMessage(const std::string& text) {
     std::fprintf(stderr, "velmora: %s\n", MessageOneLine(text).c_str());
     std::fflush(stderr);
 }
+
+}  // namespace
 
 void TellPlayer(const std::string& text) { NotifyPlayer(text, "Error"); }
 

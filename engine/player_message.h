@@ -24,12 +24,9 @@ std::string MessageOneLine(const std::string& text);
 // Every message box of the game goes through here.
 void ShowMessageBox(const std::string& text, const std::string& caption);
 
-// The message on standard error, as every box is also written.
-void PrintMessage(const std::string& text);
-
 void TellPlayer(const std::string& text);
-// The same for what the player should know while the game goes on: the box
-// has the caption given, not "Error".
+// The same with the caption given, not "Error": a notice while the game
+// goes on, or a box whose caption the content words.
 void NotifyPlayer(const std::string& text, const std::string& caption);
 
 // A picture whose bytes were found but do not decode: the player is told

@@ -192,8 +192,7 @@ void ErrorBox(const char* titleKey, const char* textKey) {
             caption = row.text;
         return true;
     });
-    PrintMessage(text);
-    ShowMessageBox(text, caption);
+    NotifyPlayer(text, caption);
 }
 
 bool CheckSystem() {

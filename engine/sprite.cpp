@@ -377,11 +377,16 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
         [&decode](const platform::ImageInfo& picture) { return decode.RowsFor(picture); }, tKeptImage.info);
     decode.Finish(decoded);
     const TileLayout& layout = decode.Layout();
-    // Laid out but without a texture to hold it: the picture's size stays.
-    if (!decoded && decode.NoTextureForOneTile()) TakeLayout(set, decode.Seen(), layout.tile, 1, 1);
-    // Found but not decoded: damaged (a texture that could not be made is the device's doing).
-    if (!decoded && !decode.NoTextureForOneTile()) TellPictureNotShown(buffer);
-    if (!decoded) return false;
+    if (!decoded) {
+        // Laid out but without a texture to hold it: the picture's size
+        // stays (a texture that could not be made is the device's doing).
+        // Else found but not decoded: damaged.
+        if (decode.NoTextureForOneTile())
+            TakeLayout(set, decode.Seen(), layout.tile, 1, 1);
+        else
+            TellPictureNotShown(buffer);
+        return false;
+    }
     if (!decode.InTexture()) return CutIntoTiles(set, buffer, tKeptImage, caps);
     TakeLayout(set, tKeptImage.info, layout.tile, 1, 1);
     set.tiles.push_back(decode.Texture());

@@ -332,8 +332,10 @@ std::string NodeFileDamage(int node, NodeFileOutline* outline) {
         return gFileCache != nullptr ? gFileCache->MissingReason(path.c_str()) : path + " is missing";
     *outline = Outline(file);
     MemClose(file);
-    const bool startFound = outline->hasStart || SharedOutline().hasStart;
-    if (outline->namesSection && (startFound || !outline->sectionAfterEnd)) return std::string();
+    // The shared file is read only for a cut file: a start's script is
+    // looked up there later anyway.
+    const bool cutAboveStart = outline->sectionAfterEnd && !outline->hasStart && !SharedOutline().hasStart;
+    if (outline->namesSection && !cutAboveStart) return std::string();
     if (outline->sectionAfterEnd)
         return PlayerWords(box_words::kNodeFileCut, {path, std::to_string(outline->endLine)});
     return PlayerWords(box_words::kNodeFileNoSection, {path});

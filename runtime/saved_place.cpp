@@ -14,9 +14,8 @@ namespace {
 
 // An archive whose directory was not read whole may have lost the entry.
 bool ArchiveWhole(const char* path) {
-    for (const CachedArchive* archive : gFileCache->archives)
-        if (CFileCache::ArchiveMatches(path, archive)) return archive->damage.empty();
-    return false;
+    const CachedArchive* archive = gFileCache->OpenArchiveServing(path);
+    return archive != nullptr && archive->damage.empty();
 }
 
 // Only a scene that an archive read whole does not hold is gone; without the

@@ -549,6 +549,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "text\\node4.txt is damaged (it names no section)"},
         NodeFileCase{"ABlankRowAboveTheEvents", "tags\na\n\nevents\nstart\tsound four\n", nullptr,
                      "text\\node4.txt is damaged (its rows end at the blank line 3, above sections it never reads)"},
+        // The start the cut rows lose comes from the shared file: nothing is lost.
+        NodeFileCase{"ABlankRowAboveTheEventsBesideASharedStart", "tags\na\n\nevents\nstart\tsound four\n",
+                     "events\nstart\tsound shared\n", ""},
         // The rows read hold the start: the blank line ends the file, as any may.
         NodeFileCase{"ABlankRowBelowTheStart", "events\nstart\tsound four\n\ntags\na\n", nullptr, ""}),
     [](const auto& p) { return std::string(p.param.name); });
