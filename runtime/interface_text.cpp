@@ -9,6 +9,7 @@
 #include "engine/names.h"
 #include "engine/text_util.h"
 #include "runtime/interface.h"
+#include "runtime/player_words.h"
 
 namespace {
 
@@ -152,8 +153,7 @@ std::string FontTableProblem() {
     }
     MemClose(file);
     if (why.empty()) return why;
-    return std::string("The game cannot go on: its texts cannot be shown, as ") + kFontTablePath + " is damaged (" +
-           why + ").";
+    return PlayerWords(box_words::kTextsCannotShow, {kFontTablePath, why});
 }
 
 void CInterface::LoadTextTable() {

@@ -38,6 +38,8 @@ inline constexpr BoxWords kSceneCannotShow{"scenecannotshow",
                                            "The game cannot go on: the scene \"%s\" cannot be shown, as %s."};
 inline constexpr BoxWords kBoxesCannotShow{"boxescannotshow",
                                            "The game cannot go on: its boxes and bar cannot be shown, as %s."};
+inline constexpr BoxWords kTextsCannotShow{
+    "textscannotshow", "The game cannot go on: its texts cannot be shown, as %s is damaged (%s)."};
 inline constexpr BoxWords kPicturesMore{"picturesmore", "%s; %s more of their pictures cannot be read either"};
 inline constexpr BoxWords kNotAPicture{"notapicture", "%s is not a picture the game can read"};
 
@@ -45,7 +47,7 @@ inline constexpr BoxWords kNotAPicture{"notapicture", "%s is not a picture the g
 inline constexpr BoxWords kAll[] = {
     kNoticeCaption,   kPlaceGone,       kNoSaveFolder,      kSaveFailed,  kUnreadableSave,
     kUnreadableSaves, kNodeCannotStart, kNodeFileNoSection, kNodeFileCut, kNodeNoStart,
-    kSceneCannotShow, kBoxesCannotShow, kPicturesMore,      kNotAPicture,
+    kSceneCannotShow, kBoxesCannotShow, kTextsCannotShow,   kPicturesMore, kNotAPicture,
 };
 }  // namespace box_words
 

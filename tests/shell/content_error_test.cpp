@@ -289,6 +289,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedContentCase{"AFontTableOfColoursOnly",
                            [](const TempDir&) { WriteFontTable("face\tsize\tstyle\teffect\n255\t0\t0\t0\n"); },
                            {"text\\font.txt is damaged (it has no font row)"}},
+        // Worded by the game's own row, as every box of the game.
+        DamagedContentCase{"AFontTableDamagedInTheGamesOwnWords",
+                           [](const TempDir&) {
+                               ArchiveFiles files = TextFiles(std::string(kTitleRows) +
+                                                              "textscannotshow\tThe game cannot go on: no letters, %s (%s).\n");
+                               files.emplace_back("text\\font.txt", "face\tsize\tstyle\teffect\n");
+                               WriteArchive("text", files);
+                           },
+                           {"The game cannot go on: no letters, text\\font.txt (it has no font row)."}},
         DamagedContentCase{"AFontTableCutAtItsHeader",
                            [](const TempDir&) { WriteFontTable("face\tsize\tstyle\teffect\n"); },
                            {"text\\font.txt is damaged (it has no font row)"}},
