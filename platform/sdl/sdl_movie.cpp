@@ -202,7 +202,7 @@ public:
             return false;
         if (x >= width_ || y >= height_) return true;  // wholly outside: nothing to copy
         if (x == 0 && y == 0 && width >= width_ && height >= height_) {
-            // The whole picture in one tile: converted straight into it.
+            // The whole picture in one tile: written into it in place.
             TextureLock lock;
             if (device.LockTexture(texture, width_, height_, lock)) {
                 const bool converted =

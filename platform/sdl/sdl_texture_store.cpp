@@ -672,8 +672,10 @@ void TextureStore::KeepSpare(TextureSlot& slot) {
         SDL_DestroyTexture(slot.texture);
         return;
     }
-    size_t oldest = 0;
-    while (spareBytes_ + bytes > kSpareBytes && oldest < spares_.size()) ++oldest;
+    // Only as many of the oldest go as make room.
+    size_t oldest = 0, freed = 0;
+    for (; spareBytes_ - freed + bytes > kSpareBytes && oldest < spares_.size(); ++oldest)
+        freed += SpareSize(spares_[oldest].width, spares_[oldest].height, !spares_[oldest].copy.empty());
     DropOldestSpares(oldest);
     spares_.push_back({slot.texture, slot.width, slot.height, streaming, SDL_GetTicks64(), std::move(slot.pixels),
                        slot.extent.dirtyWidth, slot.extent.dirtyHeight});

@@ -972,6 +972,26 @@ TEST_F(SdlDrawingTest, TexturesGivenBackAreKeptForAWhileOnly) {
     EXPECT_EQ(sdl->SpareBytes(), 0u) << "dropped after a while";
 }
 
+// A full pool makes room for a texture given back by letting go of its
+// oldest spares, only as many as it must.
+TEST_F(SdlDrawingTest, AFullSparePoolDropsOnlyItsOldest) {
+    MakeDevice();
+    auto* sdl = dynamic_cast<platform::sdl::SdlDevice*>(device.get());
+    ASSERT_NE(sdl, nullptr);
+    // Each with its kept copy: four fill the pool's 32 MB.
+    const size_t each = 2u * 1024u * 1024u * 4u;
+    // Made first: a new texture of a spare's size takes it over.
+    std::vector<TextureId> textures;
+    for (int i = 0; i < 5; ++i) textures.push_back(Solid(1024, 1024, 0xFF0000FFu));
+    const TextureId small = Solid(512, 512, 0xFF00FF00u);
+    for (int i = 0; i < 4; ++i) device->DestroyTexture(textures[size_t(i)]);
+    EXPECT_EQ(sdl->SpareBytes(), 4 * each);
+    device->DestroyTexture(textures[4]);
+    EXPECT_EQ(sdl->SpareBytes(), 4 * each) << "one oldest out, the new one in";
+    device->DestroyTexture(small);
+    EXPECT_EQ(sdl->SpareBytes(), 3 * each + each / 4);
+}
+
 TEST_F(SdlDrawingTest, TallUploadsArriveWholeRowByRow) {
     // Uploads that are converted on their way (red and blue swapped, or
     // colour dropped from texels of alpha 0) go in strips of rows.
