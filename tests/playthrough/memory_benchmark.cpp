@@ -3,7 +3,9 @@
 // vault (a saved player continued there by a click on "Continue"), against
 // a bare SDL program on the same server with the same 800 x 600 window,
 // renderer and sound output, playing the same place's music through
-// SDL2_mixer and presenting frames for as long (memory_bare.cpp).
+// SDL2_mixer and drawing a picture of a scene's size into each frame for as
+// long (memory_bare.cpp): a program that clears only never makes the
+// driver compile its drawing of textures, some 13 MB.
 // "over_mb" is the game's resident memory beyond the bare program's;
 // "over_libraries_mb" beyond the same bare program with every library the
 // game links linked in too. Each runs as a program of its own. The
