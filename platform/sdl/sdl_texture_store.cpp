@@ -608,11 +608,13 @@ void TextureStore::SetRefill(TextureId texture, TextureRefill refill) {
     slot->refill = std::move(refill);
     if (slot->pixels.empty()) return;
     // What the copy holds is marked, and sent if it was not; then it goes.
-    if (!lost_ && slot->texture && slot->extent.unsent)
+    // A copy that holds nothing yet sends nothing: the texture stays unsent,
+    // and its first write or draw clears it as for any texture without one.
+    const bool fresh = !slot->extent.restZeroed && slot->extent.writtenWidth == 0;
+    if (!fresh && !lost_ && slot->texture && slot->extent.unsent)
         Upload(*slot, 0, 0, slot->width, slot->height, slot->content.colouredClear);
     const size_t words = WordsPerRow(slot->width);
     slot->shows.assign(words * size_t(slot->height), 0);
-    const bool fresh = !slot->extent.restZeroed && slot->extent.writtenWidth == 0;
     if (!fresh) {
         ZeroRest(*slot);
         for (int row = 0; row < slot->height; ++row)

@@ -1297,6 +1297,68 @@ TEST_F(SdlDrawingTest, ATextureWithARefillKeepsNoCopyAndIsWrittenAgainAfterALoss
     }
 }
 
+// A texture given its refill before anything was written into it sends
+// nothing until its first write or draw, and then shows only what was
+// written, also where it is a spare that held other texels: drawn before any
+// write it is clear; written away from its corner, or locked for a part of
+// it, the rest stays clear.
+TEST_F(SdlDrawingTest, ARefilledTextureShowsOnlyWhatWasWrittenIntoIt) {
+    MakeDevice();
+    const std::vector<uint32_t> blue(16 * 16, 0xFF0000FFu);
+    auto draw = [&](TextureId t, BlendMode mode) {
+        device->Clear(0xFF808080u);
+        Vertex q[6];
+        Rect(q, 0, 0, 64, 64, 0xFFFFFFFFu);
+        device->DrawTriangles(t, q, 6, mode);
+        return PresentAndRead();
+    };
+    struct Write {
+        const char* name;
+        int x, y;  // where the 16 x 16 blue square goes
+        bool lock;
+    };
+    const Write writes[] = {{"nothing", -1, -1, false}, {"update away from the corner", 30, 20, false},
+                            {"update at the corner", 0, 0, false}, {"lock of a part", 0, 0, true}};
+    for (const bool spare : {false, true}) {
+        for (const Write& write : writes) {
+            SCOPED_TRACE(::testing::Message() << write.name << (spare ? ", a spare" : ", a new texture"));
+            if (spare) device->DestroyTexture(Solid(64, 64, 0xFFFF0000u));
+            const TextureId t = device->CreateTexture(64, 64, TexturePool::Managed);
+            ASSERT_NE(t, 0u);
+            device->SetRefill(t, [] { return true; });
+            if (write.lock) {
+                platform::TextureLock lock;
+                ASSERT_TRUE(device->LockTexture(t, 16, 16, lock));
+                const uint32_t texel =
+                    lock.order == platform::TexelOrder::Bgra ? 0xFF0000FFu : platform::InOtherOrder(0xFF0000FFu);
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x) lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] = texel;
+                device->UnlockTexture(t);
+            } else if (write.x >= 0) {
+                const platform::TexelOrder own = device->GetCaps().texelOrder;
+                std::vector<uint32_t> texels = blue;
+                if (own != platform::TexelOrder::Bgra)
+                    for (uint32_t& texel : texels) texel = platform::InOtherOrder(texel);
+                ASSERT_TRUE(device->UpdateTexture(t, write.x, write.y, 16, 16, texels.data(), 16, own));
+            }
+            // Blended or added: a clear texel changes nothing either way.
+            for (const BlendMode mode : {BlendMode::Alpha, BlendMode::Additive}) {
+                const auto frame = draw(t, mode);
+                const uint32_t shown = mode == BlendMode::Alpha ? 0xFF0000FFu : 0xFF8080FFu;
+                for (int y = 0; y < 64; y += 3) {
+                    for (int x = 0; x < 64; x += 3) {
+                        const bool written = write.x >= 0 && x >= write.x && x < write.x + 16 && y >= write.y &&
+                                             y < write.y + 16;
+                        ASSERT_TRUE(Near(At(frame, x, y), written ? shown : 0xFF808080u))
+                            << x << ", " << y << " blend " << int(mode);
+                    }
+                }
+            }
+            device->DestroyTexture(t);
+        }
+    }
+}
+
 // Wherever a texel lies in an upload (in the middle of a group of four, in
 // a row's last few, across a word of the mask of texels that show), its
 // alpha counts: a clear one does not show and adds none of its colour, a

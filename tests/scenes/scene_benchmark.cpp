@@ -1,8 +1,10 @@
 // Switching to a scene group on the headless real renderer, from the
 // "scene" switch to the first frame drawn and finished, against reading the
 // same bytes and decoding the same pictures with SDL2_image alone, on as many
-// threads as the engine decodes on, in the same run; once with the whole
-// process on one core, once on every core. Two groups: the sample game's
+// threads as the engine decodes on, in the same run; and, without the
+// switch's first frame, against the same decoding with each picture also
+// made into a texture by SDL's renderer. Once with the whole process on one
+// core, once on every core. Two groups: the sample game's
 // node 1 (its own drawn pictures, as velmora-sample makes them), and five
 // scenes of 40 noise pictures (20 MB of PNG that barely compresses). And one
 // steady frame of a busy scene, counting its allocations through every
@@ -246,6 +248,66 @@ void FinishDrawing() {
     for (std::thread& helper : helpers) helper.join();
 }
 
+// The same, and what any program that shows the pictures must do besides:
+// each decoded picture sent as it stands into a texture of its own format,
+// on this thread as it comes (this thread decodes too while none is ready),
+// until the driver has them all; then they are let go, as the engine's are
+// when its loader goes. Nothing is drawn: it is set against the switch
+// without its first frame.
+[[gnu::noinline]] void DecodeIntoTextures(const Content& content, const std::vector<std::string>& pictures, int threads,
+                                          SDL_Renderer* renderer) {
+    for (const std::string& file : content.sceneFiles) {
+        const std::string bytes = file;
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::vector<SDL_Surface*> decoded;
+    auto decodeOne = [&]() -> bool {
+        const size_t i = next.fetch_add(1);
+        if (i >= pictures.size()) return false;
+        const std::string bytes = pictures[i];
+        SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        const std::lock_guard lock(mutex);
+        decoded.push_back(s);
+        return true;
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i)
+        helpers.emplace_back([&] {
+            while (decodeOne()) {
+            }
+        });
+    std::vector<SDL_Texture*> textures;
+    for (size_t made = 0; made < pictures.size();) {
+        bool got = false;
+        SDL_Surface* ready = nullptr;
+        {
+            const std::lock_guard lock(mutex);
+            if (!decoded.empty()) {
+                got = true;
+                ready = decoded.back();
+                decoded.pop_back();
+            }
+        }
+        if (!got) {
+            if (!decodeOne()) std::this_thread::yield();
+            continue;
+        }
+        ++made;
+        if (ready == nullptr) continue;  // one that did not decode shows nothing
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, ready->format->format, SDL_TEXTUREACCESS_STATIC, ready->w, ready->h);
+        if (texture != nullptr) SDL_UpdateTexture(texture, nullptr, ready->pixels, ready->pitch);
+        textures.push_back(texture);
+        SDL_FreeSurface(ready);
+    }
+    for (std::thread& helper : helpers) helper.join();
+    FinishDrawing();
+    for (SDL_Texture* texture : textures)
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+}
+
 using Clock = std::chrono::steady_clock;
 
 // Processor time of the whole process, every thread, in milliseconds.
@@ -304,7 +366,8 @@ void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
     std::sort(pictures.begin(), pictures.end());
     pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
     ReadAndDecodeAlone(content, pictures, threads);
-    double engine = 0, alone = 0, sprites = 0, firstFrame = 0, engineCpu = 0, aloneCpu = 0;
+    DecodeIntoTextures(content, pictures, threads, screen.Renderer());
+    double engine = 0, alone = 0, sprites = 0, firstFrame = 0, engineCpu = 0, aloneCpu = 0, withTextures = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         const double startCpu = ProcessCpuMs();
@@ -316,6 +379,8 @@ void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
         const double endCpu = ProcessCpuMs();
         PicturesIntoSprites(content);
         const auto last = Clock::now();
+        DecodeIntoTextures(content, pictures, threads, screen.Renderer());
+        withTextures += std::chrono::duration<double, std::milli>(Clock::now() - last).count();
         engine += std::chrono::duration<double, std::milli>(middle - start).count();
         alone += std::chrono::duration<double, std::milli>(end - middle).count();
         sprites += std::chrono::duration<double, std::milli>(last - end).count();
@@ -332,6 +397,10 @@ void BM_SceneGroupSwitchAgainstSdlImage(benchmark::State& state) {
     if (!content.pictureNames.empty()) state.counters["sprites_alone_ms"] = sprites / n;
     state.counters["sdl_image_ms"] = alone / n;
     state.counters["ratio"] = alone > 0 ? engine / alone : 0;
+    // The switch without its first frame against SDL2_image decoding on as
+    // many threads and SDL's renderer making a texture of each picture.
+    state.counters["textures_ms"] = withTextures / n;
+    state.counters["ratio_with_textures"] = withTextures > 0 ? (engine - firstFrame) / withTextures : 0;
     // The processor time of every thread: on one core the same as the wall
     // time on a quiet machine, and not lengthened by other programs.
     state.counters["cpu_ratio"] = aloneCpu > 0 ? engineCpu / aloneCpu : 0;
