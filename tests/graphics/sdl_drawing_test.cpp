@@ -112,6 +112,15 @@ protected:
         EXPECT_TRUE(device->UpdateTexture(t, 0, 0, w, h, px.data(), w));
         return t;
     }
+    // The frame after drawing the texture over a side x side square at the
+    // top-left of a frame cleared to `background`.
+    std::vector<uint32_t> DrawOverClear(TextureId t, uint32_t background, float side, BlendMode blend) {
+        device->Clear(background);
+        Vertex q[6];
+        Rect(q, 0, 0, side, side, 0xFFFFFFFFu);
+        device->DrawTriangles(t, q, 6, blend);
+        return PresentAndRead();
+    }
     // A quad (two triangles) from its four corners, top-left first, clockwise.
     static void Quad(Vertex (&q)[6], const float (&x)[4], const float (&y)[4], uint32_t argb, float u0 = 0,
                      float v0 = 0, float u1 = 1, float v1 = 1) {
@@ -868,13 +877,7 @@ TEST_F(SdlDrawingTest, ManagedTexturesAreWrittenInTheirCopyAndSentAtTheUnlock) {
             if (x == 9) return 0u;
             return 0xFF000000u | uint32_t((x * 20) << 16 | (y * 20) << 8 | 0x40);
         };
-        auto draw = [&](TextureId t, BlendMode blend) {
-            device->Clear(0xFF204060u);
-            Vertex q[6];
-            Rect(q, 0, 0, 160, 160, 0xFFFFFFFFu);
-            device->DrawTriangles(t, q, 6, blend);
-            return PresentAndRead();
-        };
+        auto draw = [&](TextureId t, BlendMode blend) { return DrawOverClear(t, 0xFF204060u, 160, blend); };
         auto write = [&](TextureId t, bool toldByRow) {
             platform::TextureLock lock;
             EXPECT_FALSE(device->LockTexture(t, side + 1, h, lock));
@@ -1305,13 +1308,6 @@ TEST_F(SdlDrawingTest, ATextureWithARefillKeepsNoCopyAndIsWrittenAgainAfterALoss
 TEST_F(SdlDrawingTest, ARefilledTextureShowsOnlyWhatWasWrittenIntoIt) {
     MakeDevice();
     const std::vector<uint32_t> blue(16 * 16, 0xFF0000FFu);
-    auto draw = [&](TextureId t, BlendMode mode) {
-        device->Clear(0xFF808080u);
-        Vertex q[6];
-        Rect(q, 0, 0, 64, 64, 0xFFFFFFFFu);
-        device->DrawTriangles(t, q, 6, mode);
-        return PresentAndRead();
-    };
     struct Write {
         const char* name;
         int x, y;  // where the 16 x 16 blue square goes
@@ -1343,7 +1339,7 @@ TEST_F(SdlDrawingTest, ARefilledTextureShowsOnlyWhatWasWrittenIntoIt) {
             }
             // Blended or added: a clear texel changes nothing either way.
             for (const BlendMode mode : {BlendMode::Alpha, BlendMode::Additive}) {
-                const auto frame = draw(t, mode);
+                const auto frame = DrawOverClear(t, 0xFF808080u, 64, mode);
                 const uint32_t shown = mode == BlendMode::Alpha ? 0xFF0000FFu : 0xFF8080FFu;
                 for (int y = 0; y < 64; y += 3) {
                     for (int x = 0; x < 64; x += 3) {
