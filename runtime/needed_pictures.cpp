@@ -95,12 +95,9 @@ std::vector<std::string> PictureProblems(const std::function<void()>& meanwhile)
         platform::Image image;
         CPicturePrefetch::Taken taken = ahead->Take(locals[i].c_str(), image);
         // Past the queue's limit a picture is decoded here.
-        if (taken == CPicturePrefetch::Taken::NotQueued) {
-            char local[256];
-            CopyCut(local, sizeof local, locals[i].c_str());
-            taken = Decodes(local, PictureBytes(local)) ? CPicturePrefetch::Taken::Decoded
-                                                        : CPicturePrefetch::Taken::Failed;
-        }
+        if (taken == CPicturePrefetch::Taken::NotQueued)
+            taken = Decodes(locals[i].c_str(), PictureBytes(locals[i].data())) ? CPicturePrefetch::Taken::Decoded
+                                                                               : CPicturePrefetch::Taken::Failed;
         if (taken == CPicturePrefetch::Taken::Failed) problems[i] = PlayerWords(box_words::kNotAPicture, {paths[i]});
     }
     return problems;

@@ -80,4 +80,7 @@ struct FfmpegCalls {
 // decode.
 const FfmpegCalls* Ffmpeg();
 
+// The calls, for code that has checked Ffmpeg() gave them.
+inline const FfmpegCalls& ff() { return *Ffmpeg(); }
+
 }  // namespace platform

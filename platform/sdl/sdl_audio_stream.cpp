@@ -14,8 +14,6 @@ constexpr int kMaxChannels = 8;
 constexpr int kMaxSampleRate = 768000;
 constexpr int kMaxSilentPasses = 4;
 
-const FfmpegCalls& ff() { return *Ffmpeg(); }
-
 // The interleaved SDL format a decoded sample format becomes; 0 when none.
 SDL_AudioFormat InterleavedFormat(int format) {
     switch (ff().av_get_packed_sample_fmt(AVSampleFormat(format))) {

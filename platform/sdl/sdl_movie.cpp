@@ -29,8 +29,6 @@ constexpr AVPixelFormat kPictureFormat =
 // A texture whose bytes are R, G, B, A in memory.
 constexpr AVPixelFormat kRgbaFormat = std::endian::native == std::endian::little ? AV_PIX_FMT_RGBA : AV_PIX_FMT_ABGR;
 
-const FfmpegCalls& ff() { return *Ffmpeg(); }
-
 uint64_t SteadyMs() {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())

@@ -151,7 +151,6 @@ void CopyRow(uint32_t* dst, const uint32_t* src, int count, int64_t& clear, bool
     translucent += seeThrough;
 }
 
-
 // Texels in the form the SDL texture takes: colour of alpha 0 dropped, and
 // red and blue swapped for a texture in R, G, B, A byte order.
 void ToUploadForm(uint32_t* out, const uint32_t* in, int count, bool swapRedBlue) {

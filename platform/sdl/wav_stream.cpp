@@ -113,8 +113,8 @@ bool WavStream::Rewind() {
 
 int WavStream::Read(uint8_t* out) {
     const uint64_t left = layout_.dataLength - read_;
+    // Whole frames: a frame is at most 32 bytes.
     size_t want = kBlock - kBlock % size_t(layout_.blockAlign);
-    if (want == 0) want = size_t(layout_.blockAlign);
     if (want > left) want = size_t(left);
     if (want == 0) return 0;
     uint8_t* into = layout_.kind == WavSampleKind::Signed24 ? raw_ : out;

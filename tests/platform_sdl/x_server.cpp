@@ -122,24 +122,56 @@ void XServer::MovePointer(SDL_Window* window, int x, int y) {
     XSync(AsDisplay(connection_), False);
 }
 
-void XServer::Click(SDL_Window* window, int x, int y) {
-    const ::Window xid = XWindowOf(window);
-    if (!Connect() || xid == 0) return;
-    ::Display* display = AsDisplay(connection_);
+namespace {
+
+// The left button pressed or let go at (x, y) of a window.
+void SendButton(::Display* display, ::Window window, int x, int y, bool press) {
     XEvent event{};
-    event.xbutton.type = ButtonPress;
+    event.xbutton.type = press ? ButtonPress : ButtonRelease;
     event.xbutton.display = display;
-    event.xbutton.window = xid;
+    event.xbutton.window = window;
     event.xbutton.root = DefaultRootWindow(display);
     event.xbutton.x = x;
     event.xbutton.y = y;
     event.xbutton.button = Button1;
+    event.xbutton.state = press ? 0 : Button1Mask;
     event.xbutton.same_screen = True;
-    XSendEvent(display, xid, True, ButtonPressMask, &event);
-    event.xbutton.type = ButtonRelease;
-    event.xbutton.state = Button1Mask;
-    XSendEvent(display, xid, True, ButtonReleaseMask, &event);
+    XSendEvent(display, window, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
     XSync(display, False);
+}
+
+}  // namespace
+
+void XServer::Click(SDL_Window* window, int x, int y) {
+    const ::Window xid = XWindowOf(window);
+    if (!Connect() || xid == 0) return;
+    SendButton(AsDisplay(connection_), xid, x, y, true);
+    SendButton(AsDisplay(connection_), xid, x, y, false);
+}
+
+bool XServer::ClickShownWindow(int x, int y) {
+    if (!Connect()) return false;
+    ::Display* display = AsDisplay(connection_);
+    ::Window root = 0, parent = 0, shown = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    for (unsigned int i = 0; i < count && shown == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            shown = children[i];
+    }
+    if (children) XFree(children);
+    if (shown == 0) return false;
+    XWarpPointer(display, 0, shown, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    // The program sees the pointer there before the button, and the button
+    // down before it goes up.
+    usleep(100000);
+    SendButton(display, shown, x, y, true);
+    usleep(100000);
+    SendButton(display, shown, x, y, false);
+    return true;
 }
 
 }  // namespace velmora_test
@@ -192,47 +224,6 @@ bool XServer::StartWindowManager() {
         usleep(10000);
     }
     return false;
-}
-
-}  // namespace velmora_test
-
-namespace velmora_test {
-
-bool XServer::ClickShownWindow(int x, int y) {
-    if (!Connect()) return false;
-    ::Display* display = AsDisplay(connection_);
-    ::Window root = 0, parent = 0, shown = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
-    for (unsigned int i = 0; i < count && shown == 0; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            shown = children[i];
-    }
-    if (children) XFree(children);
-    if (shown == 0) return false;
-    XWarpPointer(display, 0, shown, 0, 0, 0, 0, x, y);
-    XSync(display, False);
-    // The program sees the pointer there before the button.
-    usleep(100000);
-    XEvent event{};
-    event.xbutton.type = ButtonPress;
-    event.xbutton.display = display;
-    event.xbutton.window = shown;
-    event.xbutton.root = root;
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.button = Button1;
-    event.xbutton.same_screen = True;
-    XSendEvent(display, shown, True, ButtonPressMask, &event);
-    XSync(display, False);
-    usleep(100000);
-    event.xbutton.type = ButtonRelease;
-    event.xbutton.state = Button1Mask;
-    XSendEvent(display, shown, True, ButtonReleaseMask, &event);
-    XSync(display, False);
-    return true;
 }
 
 }  // namespace velmora_test

@@ -1,5 +1,6 @@
 // Music and ambience streams are loose files decoded while they play (PCM
-// WAV by the game's own reader, the rest through FFmpeg, quiet once loaded); any bytes must decode to sound or silence. The file lives in a
+// WAV by the game's own reader, the rest through FFmpeg, quiet once
+// loaded); any bytes must decode to sound or silence. The file lives in a
 // folder of the fuzzer's own.
 #include <cstddef>
 #include <cstdint>
