@@ -335,17 +335,21 @@ uint8_t* CFileCache::ReadEntry(const char* path, CachedArchive* archive, int32_t
     char local[256] = {};  // the hash reads whole words
     CopyPath(local, path);
     const ArchiveEntry* entry = FindEntry(local, archive);
-    if (entry == nullptr) return nullptr;
+    return entry != nullptr ? ReadFound(local, *archive, *entry, outSize) : nullptr;
+}
+
+uint8_t* CFileCache::ReadFound(const char* path, const CachedArchive& archive, const ArchiveEntry& entry,
+                               int32_t* outSize) {
     // An empty file still gets a block of its own, so null keeps meaning "missing".
-    auto* block = static_cast<uint8_t*>(std::malloc(entry->storedSize != 0 ? entry->storedSize : 1));
+    auto* block = static_cast<uint8_t*>(std::malloc(entry.storedSize != 0 ? entry.storedSize : 1));
     if (block == nullptr) return nullptr;
     // One positioned read of the stream's descriptor: the whole file at once.
-    if (!ReadAt(archive->file, block, entry->storedSize, entry->offset)) {
-        DebugLog("ReadEntry (%s): short read", local);
+    if (!ReadAt(archive.file, block, entry.storedSize, entry.offset)) {
+        DebugLog("ReadEntry (%s): short read", path);
         std::free(block);
         return nullptr;
     }
-    if (outSize != nullptr) *outSize = static_cast<int32_t>(entry->storedSize);
+    if (outSize != nullptr) *outSize = static_cast<int32_t>(entry.storedSize);
     return block;
 }
 
@@ -366,16 +370,20 @@ CachedArchive* CFileCache::ArchiveFor(const char* path) {
     return CacheFile(folder);
 }
 
-uint8_t* CFileCache::LoadFile(char* path, int32_t* outSize) {
-    if (path == nullptr) return nullptr;
-    char local[256];
+bool CFileCache::ServeFirst(char* path, const EntryTaker& take) {
+    if (path == nullptr) return false;
+    char local[256] = {};  // the hash reads whole words
     CopyPath(local, path);
+    auto takeFrom = [&](CachedArchive* archive) {
+        const ArchiveEntry* entry = archive != nullptr ? FindEntry(local, archive) : nullptr;
+        return entry != nullptr && take(local, *archive, *entry);
+    };
 
     bool anyMatch = false;
     for (CachedArchive* archive : archives) {
         if (!ArchiveMatches(local, archive)) continue;
         anyMatch = true;
-        if (uint8_t* block = ReadEntry(local, archive, outSize)) return block;
+        if (takeFrom(archive)) return true;
     }
 
     if (ContainsNoCase(local, ".tga")) {
@@ -383,11 +391,31 @@ uint8_t* CFileCache::LoadFile(char* path, int32_t* outSize) {
         if (pathLength >= 4) std::memcpy(path + pathLength - 4, ".png", 4);
         const size_t localLength = std::strlen(local);
         if (localLength >= 4) std::memcpy(local + localLength - 4, ".png", 4);
-        if (CachedArchive* archive = OpenArchiveServing(local)) return ReadEntry(local, archive, outSize);
+        if (CachedArchive* archive = OpenArchiveServing(local)) return takeFrom(archive);
     }
 
-    if (anyMatch) return nullptr;  // an open archive without the entry: never reopened
-    return ReadEntry(local, ArchiveFor(local), outSize);
+    if (anyMatch) return false;  // an open archive without the entry: never reopened
+    return takeFrom(ArchiveFor(local));
+}
+
+uint8_t* CFileCache::LoadFile(char* path, int32_t* outSize) {
+    uint8_t* block = nullptr;
+    ServeFirst(path, [&](const char* local, const CachedArchive& archive, const ArchiveEntry& entry) {
+        block = ReadFound(local, archive, entry, outSize);
+        return block != nullptr;
+    });
+    return block;
+}
+
+bool CFileCache::LocateFile(char* path, ArchivedFile& found) {
+    return ServeFirst(path, [&](const char*, const CachedArchive& archive, const ArchiveEntry& entry) {
+        found = {archive.file, entry.offset, entry.storedSize};
+        return true;
+    });
+}
+
+bool CFileCache::ReadLocated(const ArchivedFile& file, uint8_t* block) {
+    return file.file != nullptr && ReadAt(file.file, block, file.size, file.offset);
 }
 
 void CFileCache::FreeFile(void* block) { std::free(block); }

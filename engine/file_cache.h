@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -52,6 +53,13 @@ struct CachedArchive {
     bool empty = false;
 };
 
+// Where a file lies in an open archive, for reading it later.
+struct ArchivedFile {
+    FILE* file = nullptr;
+    uint32_t offset = 0;
+    uint32_t size = 0;  // the stored, padded size LoadFile returns
+};
+
 class CFileCache {
 public:
     CFileCache();
@@ -63,6 +71,13 @@ public:
     // `path` is rewritten in place when the ".tga" to ".png" fallback applies.
     uint8_t* LoadFile(char* path, int32_t* outSize);
     static void FreeFile(void* block);
+    // Where LoadFile would read `path` from, found without reading it (and
+    // `path` rewritten as LoadFile would); false when no archive holds it.
+    bool LocateFile(char* path, ArchivedFile& found);
+    // Reads a located file's `size` bytes into `block`; safe on any thread
+    // while the cache lives. False when the read fails: LoadFile would then
+    // have tried the next archive that serves the path.
+    static bool ReadLocated(const ArchivedFile& file, uint8_t* block);
     bool FileExists(const char* path);
     // Whether the archive a path is read from opens and lists any file (it is
     // opened when it is not yet).
@@ -94,6 +109,14 @@ public:
     int16_t findIndex = 0;
 
 private:
+    // Offers the entry of `path` in each archive that serves it, in the
+    // order LoadFile reads them, until `take` takes one (true).
+    using EntryTaker = std::function<bool(const char* path, const CachedArchive&, const ArchiveEntry&)>;
+    bool ServeFirst(char* path, const EntryTaker& take);
+    // Reads a found entry into new memory; null when the read fails.
+    static uint8_t* ReadFound(const char* path, const CachedArchive& archive, const ArchiveEntry& entry,
+                              int32_t* outSize);
+
     // The archive that serves `path`: an open one, else the archive of the
     // path's first component (an open record of that name, or one opened
     // now); null when there is none.

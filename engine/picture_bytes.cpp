@@ -1,6 +1,7 @@
 #include "engine/picture_bytes.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/file_cache.h"
@@ -28,11 +29,35 @@ PictureBytes::PictureBytes(char* path) {
     if (!cached_) ReadLooseFile(path, loose_);
 }
 
+PictureBytes PictureBytes::Located(char* path) {
+    PictureBytes bytes;
+    if (gFileCache && gFileCache->LocateFile(path, bytes.located_)) {
+        // A located file that is empty still holds a block, as LoadFile gives.
+        if (bytes.located_.size == 0) bytes.Fetch();
+        return bytes;
+    }
+    ReadLooseFile(path, bytes.loose_);
+    return bytes;
+}
+
+bool PictureBytes::Fetch() {
+    if (!located_.file) return cached_ != nullptr || !loose_.empty();
+    auto* block = static_cast<uint8_t*>(std::malloc(located_.size != 0 ? located_.size : 1));
+    if (block == nullptr || !CFileCache::ReadLocated(located_, block)) {
+        std::free(block);
+        return false;
+    }
+    cached_ = block;
+    cachedSize_ = static_cast<int32_t>(std::exchange(located_, {}).size);
+    return true;
+}
+
 PictureBytes::~PictureBytes() { Clear(); }
 
 PictureBytes::PictureBytes(PictureBytes&& other) noexcept
     : cached_(std::exchange(other.cached_, nullptr)),
       cachedSize_(std::exchange(other.cachedSize_, 0)),
+      located_(std::exchange(other.located_, {})),
       loose_(std::move(other.loose_)) {}
 
 PictureBytes& PictureBytes::operator=(PictureBytes&& other) noexcept {
@@ -40,6 +65,7 @@ PictureBytes& PictureBytes::operator=(PictureBytes&& other) noexcept {
         Clear();
         cached_ = std::exchange(other.cached_, nullptr);
         cachedSize_ = std::exchange(other.cachedSize_, 0);
+        located_ = std::exchange(other.located_, {});
         loose_ = std::move(other.loose_);
     }
     return *this;
@@ -49,5 +75,6 @@ void PictureBytes::Clear() {
     CFileCache::FreeFile(cached_);
     cached_ = nullptr;
     cachedSize_ = 0;
+    located_ = {};
     loose_ = {};
 }

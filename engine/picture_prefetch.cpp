@@ -107,19 +107,30 @@ size_t CPicturePrefetch::NextToDecode(bool largest) const {
     return chosen;
 }
 
+CPicturePrefetch::Outcome CPicturePrefetch::ReadAndDecode(Entry& entry, platform::Image& image) const {
+    if (!entry.bytes.Fetch()) return Outcome::Unread;
+    image.order = order_;
+    image.survey = {};
+    if (!decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image)) return Outcome::Damaged;
+    if (image.pixels.size() == size_t(image.info.width) * size_t(image.info.height))
+        image.survey = platform::SurveyTexels(image.pixels.data(), image.info.width, image.info.height, image.info.width);
+    return Outcome::Decoded;
+}
+
 void CPicturePrefetch::DecodeNext(std::unique_lock<std::mutex>& lock, bool largest) {
     Entry& entry = *entries_[NextToDecode(largest)];
     entry.state = Entry::State::Decoding;
     lock.unlock();
     // The entry's bytes are this thread's alone while it decodes.
     platform::Image image;
-    image.order = order_;
-    const bool ok = decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image);
+    const Outcome outcome = ReadAndDecode(entry, image);
     lock.lock();
     queuedBytes_ -= entry.bytes.Size();
     entry.bytes.Clear();
     ++decodedAhead_;
-    if (!ok) {
+    if (outcome == Outcome::Unread) {
+        entry.state = Entry::State::Unread;
+    } else if (outcome == Outcome::Damaged) {
         entry.state = Entry::State::Failed;
     } else if (!entry.dropped) {
         heldPixels_ += PixelBytes(image);
@@ -206,12 +217,12 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
     if (entry.state == Entry::State::Queued) {
         entry.state = Entry::State::Decoding;
         lock.unlock();
-        const bool ok = decoder_->Decode(entry.bytes.Data(), entry.bytes.Size(), entry.type, image);
+        const Outcome outcome = ReadAndDecode(entry, image);
         lock.lock();
         queuedBytes_ -= entry.bytes.Size();
         entry.bytes.Clear();
         entry.state = Entry::State::Taken;
-        return ok ? Taken::Decoded : Taken::Failed;
+        return TakenAs(outcome);
     }
     // While a worker decodes it, this thread makes the textures of pictures
     // after it that are decoded (only it can), else decodes the next, rather
@@ -226,6 +237,10 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
             decoded_.wait(lock, [&] {
                 return entry.state != Entry::State::Decoding || (makes && ToMakeAfter(at) != nullptr);
             });
+    }
+    if (entry.state == Entry::State::Unread) {
+        entry.state = Entry::State::Taken;
+        return TakenAs(Outcome::Unread);
     }
     if (entry.tiles != nullptr && tiles != nullptr) {
         *tiles = std::move(*entry.tiles);

@@ -77,8 +77,9 @@ public:
     // The next queued picture of `path`, decoded into `image` (decoded here
     // if no worker has started on it), or, when its tiles were made while
     // waiting for another, moved into `tiles` (Made; only with a maker and
-    // `tiles`). Queued pictures before it that were not taken are dropped:
-    // the real read did not ask for them.
+    // `tiles`). NotQueued too when its bytes could not be read: the caller
+    // reads it as LoadFile does. Queued pictures before it that were not
+    // taken are dropped: the real read did not ask for them.
     Taken Take(const char* path, platform::Image& image, TileSet* tiles = nullptr);
 
     // Pictures decoded ahead of being asked for (mostly by the workers).
@@ -89,7 +90,7 @@ private:
         std::string path;
         platform::ImageType type = platform::ImageType::Auto;
         PictureBytes bytes;
-        enum class State { Queued, Decoding, Done, Failed, Taken } state = State::Queued;
+        enum class State { Queued, Decoding, Done, Failed, Unread, Taken } state = State::Queued;
         bool dropped = false;
         platform::Image image;
         // Made while a take waited (Done, no image left), or tried and failed.
@@ -106,6 +107,17 @@ private:
     // that waits, so that it is soon back to making textures. Under the
     // lock, with work waiting.
     size_t NextToDecode(bool largest) const;
+    // Reads an entry's bytes, decodes them in the device's order and surveys
+    // the texels, on the thread that decodes it, without the lock. A
+    // picture whose bytes could not be read is left to the real read, which
+    // reads it as it reads any picture not queued.
+    enum class Outcome { Decoded, Damaged, Unread };
+    Outcome ReadAndDecode(Entry& entry, platform::Image& image) const;
+    static Taken TakenAs(Outcome outcome) {
+        return outcome == Outcome::Decoded ? Taken::Decoded
+               : outcome == Outcome::Damaged ? Taken::Failed
+                                             : Taken::NotQueued;
+    }
     // Decodes that picture, the lock let go meanwhile.
     void DecodeNext(std::unique_lock<std::mutex>& lock, bool largest);
     // A decoded picture after `at` whose tiles are not made yet, or null.

@@ -227,8 +227,12 @@ bool MakeTileTextures(TileSet& set, const char* path, const platform::Image& ima
             const int copyWidth = (column == columns - 1 && w % tile) ? w % tile : tile;
             const int copyHeight = (row == rows - 1 && h % tile) ? h % tile : tile;
             const uint32_t* source = image.pixels.data() + size_t(row) * size_t(tile) * size_t(w) + size_t(column) * size_t(tile);
-            if (!gDevice->UpdateTexture(texture, 0, 0, copyWidth, copyHeight, source, w, image.order))
-                DebugLog("surface to surface failed");
+            const platform::SurveyedPart part{&image.survey, column * tile, row * tile};
+            const bool updated =
+                image.survey.width == w && image.survey.height == h
+                    ? gDevice->UpdateSurveyedTexture(texture, 0, 0, copyWidth, copyHeight, source, w, image.order, part)
+                    : gDevice->UpdateTexture(texture, 0, 0, copyWidth, copyHeight, source, w, image.order);
+            if (!updated) DebugLog("surface to surface failed");
             set.tiles.push_back(texture);
             set.tileCount = int16_t(set.tiles.size());
         }
@@ -344,6 +348,8 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
     // them as they are.
     const platform::DeviceCaps caps = gDevice->GetCaps();
     tKeptImage.order = caps.texelOrder;
+    // The survey of the last picture taken, if any, is not this one's.
+    tKeptImage.survey = {};
 
     // Decoded ahead by a prefetch.
     CPicturePrefetch* prefetch = gPicturePrefetch;
@@ -363,10 +369,12 @@ bool CSprite::LoadTiles(TileSet& set, const char* path) {
 
     char asked[kObjectNameSize];
     std::memcpy(asked, buffer, sizeof asked);
-    PictureBytes bytes(buffer);
+    // The dry read only finds an archived picture: a worker reads it.
+    const bool gathering = prefetch != nullptr && prefetch->Gathering();
+    PictureBytes bytes = gathering ? PictureBytes::Located(buffer) : PictureBytes(buffer);
     if (bytes.Empty()) return false;
     // The dry read: the picture is there; the real read takes it decoded.
-    if (prefetch != nullptr && prefetch->Gathering()) {
+    if (gathering) {
         prefetch->Add(asked, platform::ImageTypeFromPath(buffer), std::move(bytes));
         return true;
     }

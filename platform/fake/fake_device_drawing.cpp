@@ -152,6 +152,41 @@ bool FakeDevice::UpdateTexture(platform::TextureId texture, int x, int y, int wi
     return textures.Update(texture, x, y, width, height, pixels, pitch, order);
 }
 
+namespace {
+
+// Whether the part of the survey holds the marks of these texels.
+bool SurveyIsOf(const platform::SurveyedPart& part, int width, int height, const uint32_t* pixels, int pitch) {
+    const platform::TexelSurvey* survey = part.survey;
+    if (width <= 0 || height <= 0) return true;
+    if (survey == nullptr || part.x < 0 || part.y < 0 || pitch < width || width > survey->width - part.x ||
+        height > survey->height - part.y)
+        return false;
+    const platform::TexelSurvey own = platform::SurveyTexels(pixels, width, height, pitch);
+    if (own.colouredClear && !survey->colouredClear) return false;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; x += 64) {
+            const int n = std::min(64, width - x);
+            if (platform::BitsAt(own.ShowsRow(y), x, n) != platform::BitsAt(survey->ShowsRow(part.y + y), part.x + x, n) ||
+                platform::BitsAt(own.OpaqueRow(y), x, n) != platform::BitsAt(survey->OpaqueRow(part.y + y), part.x + x, n))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FakeDevice::UpdateSurveyedTexture(platform::TextureId texture, int x, int y, int width, int height,
+                                       const uint32_t* pixels, int pitch, platform::TexelOrder order,
+                                       const platform::SurveyedPart& part) {
+    ++surveyedUploads;
+    if (pixels == nullptr || !SurveyIsOf(part, width, height, pixels, pitch)) {
+        ++wrongSurveys;
+        return false;
+    }
+    return UpdateTexture(texture, x, y, width, height, pixels, pitch, order);
+}
+
 bool FakeDevice::ReadTexture(platform::TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
     return textures.Read(texture, pixels, width, height);
 }

@@ -148,6 +148,10 @@ public:
     int presents = 0;
     int resets = 0;
     bool lost = false;
+    // Uploads made with a survey, and those refused because their survey
+    // was not of their texels.
+    int surveyedUploads = 0;
+    int wrongSurveys = 0;
     FakeHost* host;
 
     platform::DeviceCaps GetCaps() override { return caps_; }
@@ -165,6 +169,9 @@ public:
     platform::TextureId CreateTexture(int width, int height, platform::TexturePool pool) override;
     bool UpdateTexture(platform::TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
                        int pitch, platform::TexelOrder order = platform::TexelOrder::Bgra) override;
+    bool UpdateSurveyedTexture(platform::TextureId texture, int x, int y, int width, int height,
+                               const uint32_t* pixels, int pitch, platform::TexelOrder order,
+                               const platform::SurveyedPart& part) override;
     bool ReadTexture(platform::TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
     bool LockTexture(platform::TextureId texture, int width, int height, platform::TextureLock& lock) override;
     void UnlockTexture(platform::TextureId texture) override;

@@ -397,6 +397,11 @@ bool SdlDevice::UpdateTexture(TextureId texture, int x, int y, int width, int he
     return textures_.Update(texture, x, y, width, height, pixels, pitch, order);
 }
 
+bool SdlDevice::UpdateSurveyedTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                                      int pitch, TexelOrder order, const SurveyedPart& part) {
+    return textures_.UpdateSurveyed(texture, x, y, width, height, pixels, pitch, order, part);
+}
+
 bool SdlDevice::ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) {
     return textures_.Read(texture, pixels, width, height);
 }

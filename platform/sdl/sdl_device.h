@@ -44,6 +44,8 @@ public:
     TextureId CreateTexture(int width, int height, TexturePool pool) override;
     bool UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
                        TexelOrder order = TexelOrder::Bgra) override;
+    bool UpdateSurveyedTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                               int pitch, TexelOrder order, const SurveyedPart& part) override;
     bool ReadTexture(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height) override;
     bool TexelShows(TextureId texture, int x, int y) override;
     void SetRefill(TextureId texture, TextureRefill refill) override;

@@ -4,9 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/texel_survey.h"
 
 namespace platform::sdl {
 namespace {
@@ -37,42 +35,6 @@ size_t TextureBytes(int width, int height) { return size_t(width) * size_t(heigh
 // Words of a row of the mask of texels that show.
 size_t WordsPerRow(int width) { return (size_t(width) + 63) / 64; }
 
-// Of `n` texels (at most 64): a bit for each that shows (alpha other than
-// 0); the colour of those that do not is or-ed into `clearColour`, and
-// those of alpha below 255 are counted. Every texel of an upload passes
-// here on the thread that makes textures, four at a time where it can.
-uint64_t ScanTexels(const uint32_t* texels, int n, uint32_t& clearColour, int64_t& translucent) {
-    uint64_t shows = 0;
-    int64_t opaque = 0;
-    int j = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
-    __m128i colour = zero, opaqueCount = zero;
-    for (; j + 4 <= n; j += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + j));
-        const __m128i alpha = _mm_srli_epi32(v, 24);
-        const __m128i isClear = _mm_cmpeq_epi32(alpha, zero);
-        colour = _mm_or_si128(colour, _mm_and_si128(v, isClear));
-        opaqueCount = _mm_sub_epi32(opaqueCount, _mm_cmpeq_epi32(alpha, full));
-        shows |= uint64_t(~unsigned(_mm_movemask_ps(_mm_castsi128_ps(isClear))) & 0xFu) << j;
-    }
-    colour = _mm_or_si128(colour, _mm_shuffle_epi32(colour, 0x4E));
-    colour = _mm_or_si128(colour, _mm_shuffle_epi32(colour, 0xB1));
-    clearColour |= uint32_t(_mm_cvtsi128_si32(colour));
-    alignas(16) int32_t counts[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(counts), opaqueCount);
-    opaque = int64_t(counts[0]) + counts[1] + counts[2] + counts[3];
-#endif
-    for (; j < n; ++j) {
-        const uint32_t alpha = texels[j] >> 24;
-        shows |= uint64_t(alpha != 0) << j;
-        clearColour |= texels[j] & (0u - uint32_t(alpha == 0));
-        opaque += alpha == 255;
-    }
-    translucent += n - opaque;
-    return shows;
-}
-
 // Counts a row of texels: those of alpha 0 (`clear`), whether one of them
 // carries colour, and those of alpha below 255. With a mask row, marks
 // which of them show from column x, and returns how many of those bits were
@@ -83,8 +45,10 @@ int64_t ScanRow(const uint32_t* texels, int count, int64_t& clear, bool& coloure
     uint32_t colour = 0;
     for (int i = 0; i < count;) {
         const int at = x + i, bit = at & 63, n = std::min(64 - bit, count - i);
-        const uint64_t bits = ScanTexels(texels + i, n, colour, translucent);
+        const TexelBits scanned = ScanTexels(texels + i, n, colour);
+        const uint64_t bits = scanned.shows;
         clear += n - std::popcount(bits);
+        translucent += n - std::popcount(scanned.opaque);
         if (maskRow != nullptr) {
             const uint64_t mask = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
             uint64_t& word = maskRow[at >> 6];
@@ -362,7 +326,7 @@ bool TextureStore::Update(TextureId texture, int x, int y, int width, int height
         return false;
     beforeChange_(texture);
     if (slot->pool == TexturePool::Default) return UpdateUncopied(*slot, x, y, width, height, pixels, pitch, order);
-    if (slot->pixels.empty()) return UpdateRefilled(*slot, x, y, width, height, pixels, pitch, order);
+    if (slot->pixels.empty()) return UpdateRefilled(*slot, x, y, width, height, pixels, pitch, order, nullptr);
     // The kept copy first, in the texture's own order. A lost device only
     // keeps the copy; the reset sends it. A texture not sent yet goes whole, once.
     // The first update from the corner writes a copy that held nothing; any
@@ -416,18 +380,63 @@ bool TextureStore::SendStraight(TextureSlot& slot, int x, int y, int width, int 
     return SendConverted(slot, x, y, width, height, pixels, pitch, swap);
 }
 
-bool TextureStore::UpdateRefilled(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
-                               int pitch, TexelOrder order) {
-    if (width == 0 || height == 0) return true;
-    int64_t clear = 0, translucent = 0, shownBefore = 0;
-    bool coloured = false;
+bool TextureStore::UpdateSurveyed(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                                  int pitch, TexelOrder order, const SurveyedPart& part) {
+    TextureSlot* slot = Find(texture);
+    const bool covered = part.survey != nullptr && part.x >= 0 && part.y >= 0 && width >= 0 && height >= 0 &&
+                         width <= part.survey->width - part.x && height <= part.survey->height - part.y;
+    if (!covered || !slot || slot->lost || slot->pool != TexturePool::Managed || !slot->pixels.empty() || !pixels ||
+        x < 0 || y < 0 || pitch < width || width > slot->width - x || height > slot->height - y)
+        return Update(texture, x, y, width, height, pixels, pitch, order);
+    beforeChange_(texture);
+    return UpdateRefilled(*slot, x, y, width, height, pixels, pitch, order, &part);
+}
+
+TextureStore::Marked TextureStore::MarkScanned(TextureSlot& slot, int x, int y, int width, int height,
+                                               const uint32_t* pixels, int pitch) {
+    Marked marked;
     const size_t words = WordsPerRow(slot.width);
     for (int row = 0; row < height; ++row) {
         const uint32_t* src = pixels + size_t(row) * size_t(pitch);
-        shownBefore += ScanRow(src, width, clear, coloured, translucent, slot.shows.data() + size_t(y + row) * words, x);
+        marked.shownBefore += ScanRow(src, width, marked.clear, marked.coloured, marked.translucent,
+                                      slot.shows.data() + size_t(y + row) * words, x);
     }
-    slot.content.clearTexels += clear - (int64_t(width) * height - shownBefore);
-    NoteWritten(slot, x, y, width, height, translucent == 0);
+    return marked;
+}
+
+TextureStore::Marked TextureStore::MarkSurveyed(TextureSlot& slot, int x, int y, int width, int height,
+                                                const SurveyedPart& part) {
+    Marked marked;
+    // Whether a clear texel carries colour is known for the whole picture only.
+    marked.coloured = part.survey->colouredClear;
+    const size_t words = WordsPerRow(slot.width);
+    for (int row = 0; row < height; ++row) {
+        const uint64_t* shows = part.survey->ShowsRow(part.y + row);
+        const uint64_t* opaque = part.survey->OpaqueRow(part.y + row);
+        uint64_t* mask = slot.shows.data() + size_t(y + row) * words;
+        for (int i = 0; i < width;) {
+            const int at = x + i, bit = at & 63, n = std::min(64 - bit, width - i);
+            const uint64_t bits = BitsAt(shows, part.x + i, n);
+            marked.clear += n - std::popcount(bits);
+            marked.translucent += n - std::popcount(BitsAt(opaque, part.x + i, n));
+            const uint64_t span = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
+            uint64_t& word = mask[at >> 6];
+            marked.shownBefore += std::popcount(word & span);
+            word = (word & ~span) | (bits << bit);
+            i += n;
+        }
+    }
+    return marked;
+}
+
+bool TextureStore::UpdateRefilled(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
+                                  int pitch, TexelOrder order, const SurveyedPart* part) {
+    if (width == 0 || height == 0) return true;
+    const Marked marked = part != nullptr ? MarkSurveyed(slot, x, y, width, height, *part)
+                                          : MarkScanned(slot, x, y, width, height, pixels, pitch);
+    const bool coloured = marked.coloured;
+    slot.content.clearTexels += marked.clear - (int64_t(width) * height - marked.shownBefore);
+    NoteWritten(slot, x, y, width, height, marked.translucent == 0);
     // A lost device is refilled at the reset.
     if (lost_ || !slot.texture) return true;
     if (slot.extent.unsent) {

@@ -140,6 +140,11 @@ public:
     TextureId Create(int width, int height, TexturePool pool);
     bool Update(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
                 TexelOrder order);
+    // The same for texels surveyed beforehand; only a texture its owner
+    // writes again takes its marks from the survey, the rest are updated
+    // as ever.
+    bool UpdateSurveyed(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                        TexelOrder order, const SurveyedPart& part);
     bool Read(TextureId texture, std::vector<uint32_t>& pixels, int& width, int& height);
     bool TexelShows(TextureId texture, int x, int y);
     void SetRefill(TextureId texture, TextureRefill refill);
@@ -182,9 +187,24 @@ private:
     // A Default texture: no copy, straight to SDL.
     bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
                         TexelOrder order);
-    // A Managed texture with a refill: counted and marked, then straight to SDL.
+    // What a write into a texture its owner writes again changes: its texels
+    // of alpha 0 and below 255, whether one of alpha 0 carries colour, and
+    // the texels of its rectangle that showed before.
+    struct Marked {
+        int64_t clear = 0;
+        int64_t translucent = 0;
+        int64_t shownBefore = 0;
+        bool coloured = false;
+    };
+    // Marks which texels of the rectangle show, from the texels themselves
+    // or from their survey.
+    static Marked MarkScanned(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels,
+                              int pitch);
+    static Marked MarkSurveyed(TextureSlot& slot, int x, int y, int width, int height, const SurveyedPart& part);
+    // A Managed texture with a refill: counted and marked (from `part` when
+    // there is one), then straight to SDL.
     bool UpdateRefilled(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
-                        TexelOrder order);
+                        TexelOrder order, const SurveyedPart* part);
     // Sends pixels as they are when they need no conversion, else converted.
     bool SendStraight(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
                       TexelOrder order, bool coloured);

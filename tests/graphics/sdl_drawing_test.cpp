@@ -1358,33 +1358,57 @@ TEST_F(SdlDrawingTest, ARefilledTextureShowsOnlyWhatWasWrittenIntoIt) {
 // Wherever a texel lies in an upload (in the middle of a group of four, in
 // a row's last few, across a word of the mask of texels that show), its
 // alpha counts: a clear one does not show and adds none of its colour, a
-// half-transparent one is blended.
+// half-transparent one is blended. The same when the texels come from a
+// wider picture surveyed beforehand, cut from a column that lies elsewhere
+// in its words than the upload's.
 TEST_F(SdlDrawingTest, EachTexelOfAnUploadCountsWhereverItLies) {
     MakeDevice();
     struct Upload {
         int x, width;
     };
     const Upload uploads[] = {{0, 7}, {0, 70}, {3, 61}, {61, 9}};
+    enum class Way { Plain, Refilled, Surveyed };
     const platform::TexelOrder own = device->GetCaps().texelOrder;
-    for (const bool refilled : {false, true}) {
+    // Where the surveyed picture's part starts, and what lies around it there:
+    // clear beside it, opaque below it.
+    constexpr int kCutAt = 67;
+    for (const Way way : {Way::Plain, Way::Refilled, Way::Surveyed}) {
         for (const Upload& u : uploads) {
             for (int at = 0; at < u.width; ++at) {
-                SCOPED_TRACE(::testing::Message() << "refill " << refilled << ", x " << u.x << ", width "
-                                                  << u.width << ", texel " << at);
+                SCOPED_TRACE(::testing::Message() << "way " << int(way) << ", x " << u.x << ", width " << u.width
+                                                  << ", texel " << at);
                 // Row 0 opaque red but for a clear green texel, row 1 half blue there.
-                std::vector<uint32_t> picture(size_t(u.width) * 2, 0xFFFF0000u);
-                picture[size_t(at)] = 0x0000FF00u;
-                picture[size_t(u.width + at)] = 0x800000FFu;
+                const int pictureWidth = way == Way::Surveyed ? kCutAt + u.width + 5 : u.width;
+                const int from = way == Way::Surveyed ? kCutAt : 0;
+                std::vector<uint32_t> picture(size_t(pictureWidth) * 3, 0u);
+                for (int column = 0; column < u.width; ++column) {
+                    picture[size_t(from + column)] = 0xFFFF0000u;
+                    picture[size_t(pictureWidth + from + column)] = 0xFFFF0000u;
+                }
+                for (int column = 0; column < pictureWidth; ++column) picture[size_t(2 * pictureWidth + column)] = 0xFFFFFFFFu;
+                picture[size_t(from + at)] = 0x0000FF00u;
+                picture[size_t(pictureWidth + from + at)] = 0x800000FFu;
                 // From x 0 the upload fills the texture, which is then taken as
                 // opaque unless a texel says otherwise.
                 const int side = u.x + u.width;
                 const TextureId t = device->CreateTexture(side, 2, TexturePool::Managed);
                 ASSERT_NE(t, 0u);
-                if (refilled) device->SetRefill(t, [] { return true; });
+                if (way != Way::Plain) device->SetRefill(t, [] { return true; });
                 // In the device's own order, as pictures are decoded.
                 if (own != platform::TexelOrder::Bgra)
                     for (uint32_t& texel : picture) texel = platform::InOtherOrder(texel);
-                ASSERT_TRUE(device->UpdateTexture(t, u.x, 0, u.width, 2, picture.data(), u.width, own));
+                if (way == Way::Surveyed) {
+                    // Surveyed a row lower, so that the part's rows are 1 and 2 of it.
+                    picture.insert(picture.begin(), size_t(pictureWidth), 0xFFFFFFFFu);
+                    const platform::TexelSurvey survey =
+                        platform::SurveyTexels(picture.data(), pictureWidth, 4, pictureWidth);
+                    const platform::SurveyedPart part{&survey, from, 1};
+                    ASSERT_TRUE(device->UpdateSurveyedTexture(t, u.x, 0, u.width, 2,
+                                                              picture.data() + pictureWidth + from, pictureWidth,
+                                                              own, part));
+                } else {
+                    ASSERT_TRUE(device->UpdateTexture(t, u.x, 0, u.width, 2, picture.data(), u.width, own));
+                }
                 for (int column = 0; column < u.width; ++column)
                     ASSERT_EQ(device->TexelShows(t, u.x + column, 0), column != at) << column;
                 device->Clear(0xFF808080u);

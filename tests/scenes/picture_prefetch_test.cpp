@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,6 +24,7 @@
 #include "platform/cores.h"
 #include "runtime/loader.h"
 #include "scene_fixture.h"
+#include "support/archive_builder.h"
 #include "support/scoped_env.h"
 
 namespace {
@@ -453,6 +455,68 @@ TEST_F(PicturePrefetchTest, AGroupReadsTheSameWithPicturesDecodedAhead) {
     // after, b0, c0.
     EXPECT_EQ(inPlace.decodes, 9);
     EXPECT_EQ(inPlace.opens.size(), 1u);
+}
+
+// The dry read only finds where an archived picture lies; the worker that
+// decodes it reads it. A picture whose bytes the worker cannot read (its
+// archive cut short since it was opened) is read by the real read as any
+// picture is, from wherever that finds it: here, the loose file beside it.
+TEST_F(PicturePrefetchTest, ArchivedPicturesAreReadByTheirWorkersAndAFailedReadIsLeftToTheRealRead) {
+    auto encoded = [](uint32_t argb) {
+        const auto bytes = fake::EncodeFakeImage(8, 8, true, argb);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    WriteArchive("pics", {{"pics\\a.png", encoded(0xFFFF0000u)}, {"pics\\b.png", encoded(0xFF0000FFu)}});
+    Picture("pics/b.png", 0xFF00FF00u);
+    char a[] = "pics\\a.png", b[] = "pics\\b.png";
+    PictureBytes locatedA = PictureBytes::Located(a), locatedB = PictureBytes::Located(b);
+    ArchivedFile whereA, whereB;
+    ASSERT_TRUE(cache.LocateFile(a, whereA));
+    ASSERT_TRUE(cache.LocateFile(b, whereB));
+    // Not read yet, but its size known, as the queue's limit needs.
+    EXPECT_EQ(locatedA.Data(), nullptr);
+    EXPECT_EQ(locatedA.Size(), whereA.size);
+    ASSERT_LE(whereA.offset + whereA.size, whereB.offset);
+    std::filesystem::resize_file(std::filesystem::path("data") / "pics.dat", whereB.offset);
+
+    {
+        CPicturePrefetch prefetch;
+        prefetch.Add(a, platform::ImageType::Png, std::move(locatedA));
+        prefetch.Add(b, platform::ImageType::Png, std::move(locatedB));
+        ASSERT_TRUE(AwaitDecoded(prefetch, 2));
+        EXPECT_EQ(noting.decodeCalls, 1);
+        EXPECT_EQ(noting.threads.count(std::this_thread::get_id()), 0u);
+        CSprite fromWorker, readAgain;
+        ASSERT_TRUE(fromWorker.Create(a));
+        EXPECT_EQ(FirstTexel(fromWorker.tileSet), 0xFFFF0000u);
+        ASSERT_TRUE(readAgain.Create(b));
+        EXPECT_EQ(FirstTexel(readAgain.tileSet), 0xFF00FF00u);
+    }
+    // As a read in place finds it.
+    CSprite inPlace;
+    ASSERT_TRUE(inPlace.Create(b));
+    EXPECT_EQ(FirstTexel(inPlace.tileSet), 0xFF00FF00u);
+}
+
+// A picture decoded ahead comes with the survey of its texels, which each of
+// its tiles is marked from; a picture decoded in place after it, of the
+// same size, is not marked from that survey.
+TEST_F(PicturePrefetchTest, TilesAreMarkedFromTheSurveyOfTheirOwnPicture) {
+    device.SetMaxTextureSize(32, 32);
+    Picture("ahead.png", 0xFFFF0000u, 40);
+    Picture("in_place.png", 0x80FF0000u, 40);
+    CPicturePrefetch prefetch;
+    Queue(prefetch, "ahead.png");
+    ASSERT_TRUE(AwaitDecoded(prefetch, 1));
+    CSprite ahead, inPlace;
+    ASSERT_TRUE(ahead.Create("ahead.png"));
+    EXPECT_EQ(device.surveyedUploads, 4);
+    ASSERT_TRUE(inPlace.Create("in_place.png"));
+    EXPECT_EQ(device.surveyedUploads, 4);
+    EXPECT_EQ(device.wrongSurveys, 0);
+    ASSERT_NE(inPlace.tileSet, nullptr);
+    ASSERT_EQ(inPlace.tileSet->tiles.size(), 4u);
+    EXPECT_EQ(FirstTexel(inPlace.tileSet), 0x80FF0000u);
 }
 
 // Behind a loading screen the group's pictures are decoded while it fades

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/texel_order.h"
+#include "platform/texel_survey.h"
 
 namespace platform {
 
@@ -130,6 +131,14 @@ struct TextureLock {
     std::function<void(int rows)> rowsWritten;
 };
 
+// Texels cut from a picture surveyed when it was decoded: the first of them
+// is at (x, y) of the survey's picture.
+struct SurveyedPart {
+    const TexelSurvey* survey = nullptr;
+    int x = 0;
+    int y = 0;
+};
+
 // One vertex in absolute screen pixels of the 800 x 600 logical screen;
 // (u, v) in 0..1 over the texture, colour ARGB multiplied with the texel.
 struct Vertex {
@@ -171,6 +180,14 @@ public:
     // area outside it.
     virtual bool UpdateTexture(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
                                int pitch, TexelOrder order = TexelOrder::Bgra) = 0;
+    // The same for texels cut from a surveyed picture: the device may take
+    // which of them show from the survey rather than read every one. The
+    // texels must be those the survey was made of.
+    virtual bool UpdateSurveyedTexture(TextureId texture, int x, int y, int width, int height,
+                                       const uint32_t* pixels, int pitch, TexelOrder order, const SurveyedPart& part) {
+        (void)part;
+        return UpdateTexture(texture, x, y, width, height, pixels, pitch, order);
+    }
     // The texture's pixels as last written (the managed copy), in Bgra
     // order; for hit tests and tests. False for a lost or unknown texture.
     // False too for a texture with a refill whose device keeps no copy.

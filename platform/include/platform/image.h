@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/texel_order.h"
+#include "platform/texel_survey.h"
 
 namespace platform {
 
@@ -27,6 +28,9 @@ struct Image {
     // The order of `pixels`: set before decoding, the decoder writes them in it.
     TexelOrder order = TexelOrder::Bgra;
     std::vector<uint32_t> pixels;  // width x height, row-major, top row first
+    // Which of `pixels` show, when the thread that decoded them surveyed
+    // them (width 0: not surveyed). Decoders leave it as it is.
+    TexelSurvey survey;
 };
 
 // Where a decode writes its texels: rows of `pitch` texels from `pixels`.
