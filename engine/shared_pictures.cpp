@@ -1,5 +1,6 @@
 #include "engine/shared_pictures.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -12,6 +13,8 @@ struct Held {
     std::weak_ptr<TileSet> set;
     const platform::Device* device = nullptr;  // textures belong to one device
 };
+
+constexpr size_t kFirstSweep = 64;
 
 // Keyed by the use and the path in lower case. Sprites are made on one
 // thread only.
@@ -37,6 +40,12 @@ std::shared_ptr<TileSet> SharedPicture(PictureUse use, const char* path) {
 
 void SharePicture(PictureUse use, const char* path, const std::shared_ptr<TileSet>& set) {
     if (path == nullptr || path[0] == '\0' || set == nullptr || set->tileCount == 0) return;
-    std::erase_if(Shelf(), [](const auto& held) { return held.second.set.expired(); });
+    // Pictures no sprite shows any more are swept out once the shelf has
+    // doubled since the last sweep, not at every picture of a switch.
+    static size_t sweepAt = kFirstSweep;
+    if (Shelf().size() >= sweepAt) {
+        std::erase_if(Shelf(), [](const auto& held) { return held.second.set.expired(); });
+        sweepAt = std::max(kFirstSweep, Shelf().size() * 2);
+    }
     Shelf()[KeyOf(use, path)] = Held{set, gDevice};
 }
