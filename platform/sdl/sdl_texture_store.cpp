@@ -84,6 +84,47 @@ int64_t CountShown(const uint64_t* row, int x, int count) {
     return shown;
 }
 
+// Of a row of a survey's marks from column `from`: `width` bits copied into
+// a texture's mask row from column x, and how many of them show, are
+// opaque, and showed in the mask before.
+struct MaskRow {
+    int64_t shown = 0;
+    int64_t opaque = 0;
+    int64_t shownBefore = 0;
+};
+template <typename = void>
+[[gnu::always_inline]] inline MaskRow MarkRowBody(uint64_t* mask, int x, const uint64_t* shows,
+                                                   const uint64_t* opaque, int from, int width) {
+    MaskRow counts;
+    for (int i = 0; i < width;) {
+        const int at = x + i, bit = at & 63, n = std::min(64 - bit, width - i);
+        const uint64_t bits = BitsAt(shows, from + i, n);
+        counts.shown += std::popcount(bits);
+        counts.opaque += std::popcount(BitsAt(opaque, from + i, n));
+        const uint64_t span = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
+        uint64_t& word = mask[at >> 6];
+        counts.shownBefore += std::popcount(word & span);
+        word = (word & ~span) | (bits << bit);
+        i += n;
+    }
+    return counts;
+}
+// Counted with the processor's own instruction where it has one: a switch
+// marks every texel of every picture on the thread that makes textures.
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("popcnt")]] MaskRow MarkRowCounting(uint64_t* mask, int x, const uint64_t* shows,
+                                                  const uint64_t* opaque, int from, int width) {
+    return MarkRowBody(mask, x, shows, opaque, from, width);
+}
+const bool kHasPopcount = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt"));
+#endif
+MaskRow MarkRow(uint64_t* mask, int x, const uint64_t* shows, const uint64_t* opaque, int from, int width) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasPopcount) return MarkRowCounting(mask, x, shows, opaque, from, width);
+#endif
+    return MarkRowBody(mask, x, shows, opaque, from, width);
+}
+
 TextureId MakeId(size_t index, uint16_t generation) {
     return (TextureId(generation) << kSlotBits) | TextureId(index + 1);
 }
@@ -411,20 +452,11 @@ TextureStore::Marked TextureStore::MarkSurveyed(TextureSlot& slot, int x, int y,
     marked.coloured = part.survey->colouredClear;
     const size_t words = WordsPerRow(slot.width);
     for (int row = 0; row < height; ++row) {
-        const uint64_t* shows = part.survey->ShowsRow(part.y + row);
-        const uint64_t* opaque = part.survey->OpaqueRow(part.y + row);
-        uint64_t* mask = slot.shows.data() + size_t(y + row) * words;
-        for (int i = 0; i < width;) {
-            const int at = x + i, bit = at & 63, n = std::min(64 - bit, width - i);
-            const uint64_t bits = BitsAt(shows, part.x + i, n);
-            marked.clear += n - std::popcount(bits);
-            marked.translucent += n - std::popcount(BitsAt(opaque, part.x + i, n));
-            const uint64_t span = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
-            uint64_t& word = mask[at >> 6];
-            marked.shownBefore += std::popcount(word & span);
-            word = (word & ~span) | (bits << bit);
-            i += n;
-        }
+        MaskRow counts = MarkRow(slot.shows.data() + size_t(y + row) * words, x, part.survey->ShowsRow(part.y + row),
+                                 part.survey->OpaqueRow(part.y + row), part.x, width);
+        marked.clear += width - counts.shown;
+        marked.translucent += width - counts.opaque;
+        marked.shownBefore += counts.shownBefore;
     }
     return marked;
 }
