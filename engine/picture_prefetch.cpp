@@ -68,8 +68,9 @@ void CPicturePrefetch::Add(const char* path, platform::ImageType type, PictureBy
     const std::lock_guard lock(mutex_);
     if (queuedBytes_ > 0 && queuedBytes_ + bytes.Size() > limits_.queuedBytes) return;
     // Decoded once: the real read shares the first one's tiles.
-    for (const std::unique_ptr<Entry>& queued : entries_)
-        if (NamesEqual(queued->path.c_str(), path)) return;
+    std::string folded(path);
+    for (char& c : folded) c = FoldCase(c);
+    if (!queuedNames_.insert(std::move(folded)).second) return;
     queuedBytes_ += bytes.Size();
     auto entry = std::make_unique<Entry>();
     entry->path = path;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/picture_bytes.h"
@@ -142,6 +143,7 @@ private:
     std::condition_variable work_;     // for the workers: a picture queued, room to hold one, stop
     std::condition_variable decoded_;  // for the real read: a decode ended
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_set<std::string> queuedNames_;  // in lower case
     size_t nextToDecode_ = 0;  // no picture before it is queued
     size_t nextToTake_ = 0;    // the real read's cursor
     size_t queuedBytes_ = 0;   // file bytes not yet decoded
