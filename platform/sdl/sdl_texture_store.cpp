@@ -35,6 +35,22 @@ size_t TextureBytes(int width, int height) { return size_t(width) * size_t(heigh
 // Words of a row of the mask of texels that show.
 size_t WordsPerRow(int width) { return (size_t(width) + 63) / 64; }
 
+// The places of `n` bits (at most 64, within one word) from column `at` in
+// their word of a mask row.
+[[gnu::always_inline]] inline uint64_t SpanAt(int at, int n) {
+    return (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << (at & 63);
+}
+
+// Puts `n` such bits into a mask row from column `at`; how many of their
+// places were set before.
+[[gnu::always_inline]] inline int64_t PutBits(uint64_t* row, int at, int n, uint64_t bits) {
+    const uint64_t span = SpanAt(at, n);
+    uint64_t& word = row[at >> 6];
+    const int64_t before = std::popcount(word & span);
+    word = (word & ~span) | (bits << (at & 63));
+    return before;
+}
+
 // Counts a row of texels: those of alpha 0 (`clear`), whether one of them
 // carries colour, and those of alpha below 255. With a mask row, marks
 // which of them show from column x, and returns how many of those bits were
@@ -44,17 +60,12 @@ int64_t ScanRow(const uint32_t* texels, int count, int64_t& clear, bool& coloure
     int64_t before = 0;
     uint32_t colour = 0;
     for (int i = 0; i < count;) {
-        const int at = x + i, bit = at & 63, n = std::min(64 - bit, count - i);
+        const int at = x + i, n = std::min(64 - (at & 63), count - i);
         const TexelBits scanned = ScanTexels(texels + i, n, colour);
         const uint64_t bits = scanned.shows;
         clear += n - std::popcount(bits);
         translucent += n - std::popcount(scanned.opaque);
-        if (maskRow != nullptr) {
-            const uint64_t mask = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
-            uint64_t& word = maskRow[at >> 6];
-            before += std::popcount(word & mask);
-            word = (word & ~mask) | (bits << bit);
-        }
+        if (maskRow != nullptr) before += PutBits(maskRow, at, n, bits);
         i += n;
     }
     coloured = coloured || colour != 0;
@@ -76,9 +87,8 @@ void MarkShown(uint64_t* row, int x, const uint32_t* texels, int count) {
 int64_t CountShown(const uint64_t* row, int x, int count) {
     int64_t shown = 0;
     for (int i = 0; i < count;) {
-        const int at = x + i, bit = at & 63, n = std::min(64 - bit, count - i);
-        const uint64_t mask = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
-        shown += std::popcount(row[at >> 6] & mask);
+        const int at = x + i, n = std::min(64 - (at & 63), count - i);
+        shown += std::popcount(row[at >> 6] & SpanAt(at, n));
         i += n;
     }
     return shown;
@@ -92,19 +102,15 @@ struct MaskRow {
     int64_t opaque = 0;
     int64_t shownBefore = 0;
 };
-template <typename = void>
 [[gnu::always_inline]] inline MaskRow MarkRowBody(uint64_t* mask, int x, const uint64_t* shows,
                                                    const uint64_t* opaque, int from, int width) {
     MaskRow counts;
     for (int i = 0; i < width;) {
-        const int at = x + i, bit = at & 63, n = std::min(64 - bit, width - i);
+        const int at = x + i, n = std::min(64 - (at & 63), width - i);
         const uint64_t bits = BitsAt(shows, from + i, n);
         counts.shown += std::popcount(bits);
         counts.opaque += std::popcount(BitsAt(opaque, from + i, n));
-        const uint64_t span = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
-        uint64_t& word = mask[at >> 6];
-        counts.shownBefore += std::popcount(word & span);
-        word = (word & ~span) | (bits << bit);
+        counts.shownBefore += PutBits(mask, at, n, bits);
         i += n;
     }
     return counts;
