@@ -5,6 +5,7 @@
 // The ImageType asked for is ignored: every type decodes this format.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -27,7 +28,7 @@ public:
 
     // --- records ---------------------------------------------------------
     int infoCalls = 0;
-    int decodeCalls = 0;
+    std::atomic<int> decodeCalls{0};  // read while workers decode
     platform::ImageType lastType = platform::ImageType::Auto;
     platform::TexelOrder lastOrder = platform::TexelOrder::Bgra;  // asked by the last decode
     // Scripting: every decode fails (ReadInfo still answers).
