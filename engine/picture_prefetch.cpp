@@ -239,9 +239,10 @@ CPicturePrefetch::Taken CPicturePrefetch::Take(const char* path, platform::Image
                 return entry.state != Entry::State::Decoding || (makes && ToMakeAfter(at) != nullptr);
             });
     }
+    // Its bytes could not be read: the caller reads it as any picture.
     if (entry.state == Entry::State::Unread) {
         entry.state = Entry::State::Taken;
-        return TakenAs(Outcome::Unread);
+        return Taken::NotQueued;
     }
     if (entry.tiles != nullptr && tiles != nullptr) {
         *tiles = std::move(*entry.tiles);

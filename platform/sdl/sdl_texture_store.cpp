@@ -366,14 +366,26 @@ TextureId TextureStore::Create(int width, int height, TexturePool pool) {
 }
 
 bool TextureStore::Update(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
-                              int pitch, TexelOrder order) {
+                          int pitch, TexelOrder order) {
+    return UpdateFrom(texture, x, y, width, height, pixels, pitch, order, nullptr);
+}
+
+bool TextureStore::UpdateSurveyed(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                                  int pitch, TexelOrder order, const SurveyedPart& part) {
+    const bool covered = part.survey != nullptr && part.x >= 0 && part.y >= 0 && width >= 0 && height >= 0 &&
+                         width <= part.survey->width - part.x && height <= part.survey->height - part.y;
+    return UpdateFrom(texture, x, y, width, height, pixels, pitch, order, covered ? &part : nullptr);
+}
+
+bool TextureStore::UpdateFrom(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
+                              int pitch, TexelOrder order, const SurveyedPart* part) {
     TextureSlot* slot = Find(texture);
     if (!slot || slot->lost || !pixels || x < 0 || y < 0 || width < 0 || height < 0 || pitch < width ||
         width > slot->width - x || height > slot->height - y)
         return false;
     beforeChange_(texture);
     if (slot->pool == TexturePool::Default) return UpdateUncopied(*slot, x, y, width, height, pixels, pitch, order);
-    if (slot->pixels.empty()) return UpdateRefilled(*slot, x, y, width, height, pixels, pitch, order, nullptr);
+    if (slot->pixels.empty()) return UpdateRefilled(*slot, x, y, width, height, pixels, pitch, order, part);
     // The kept copy first, in the texture's own order. A lost device only
     // keeps the copy; the reset sends it. A texture not sent yet goes whole, once.
     // The first update from the corner writes a copy that held nothing; any
@@ -425,18 +437,6 @@ bool TextureStore::SendStraight(TextureSlot& slot, int x, int y, int width, int 
         return SDL_UpdateTexture(slot.texture, &rect, pixels, pitch * int(sizeof(uint32_t))) == 0;
     }
     return SendConverted(slot, x, y, width, height, pixels, pitch, swap);
-}
-
-bool TextureStore::UpdateSurveyed(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels,
-                                  int pitch, TexelOrder order, const SurveyedPart& part) {
-    TextureSlot* slot = Find(texture);
-    const bool covered = part.survey != nullptr && part.x >= 0 && part.y >= 0 && width >= 0 && height >= 0 &&
-                         width <= part.survey->width - part.x && height <= part.survey->height - part.y;
-    if (!covered || !slot || slot->lost || slot->pool != TexturePool::Managed || !slot->pixels.empty() || !pixels ||
-        x < 0 || y < 0 || pitch < width || width > slot->width - x || height > slot->height - y)
-        return Update(texture, x, y, width, height, pixels, pitch, order);
-    beforeChange_(texture);
-    return UpdateRefilled(*slot, x, y, width, height, pixels, pitch, order, &part);
 }
 
 TextureStore::Marked TextureStore::MarkScanned(TextureSlot& slot, int x, int y, int width, int height,

@@ -184,6 +184,9 @@ private:
     // blue swapped on the way when asked.
     bool SendConverted(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
                        bool swapRedBlue);
+    // Update, with the survey of the texels when they have one that covers them.
+    bool UpdateFrom(TextureId texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                    TexelOrder order, const SurveyedPart* part);
     // A Default texture: no copy, straight to SDL.
     bool UpdateUncopied(TextureSlot& slot, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
                         TexelOrder order);

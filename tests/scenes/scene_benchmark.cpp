@@ -225,19 +225,29 @@ void FinishDrawing() {
     if (finish != nullptr) finish();
 }
 
-// Reads the same bytes (copies of the scene files and of the pictures, as
-// from the page cache) and decodes each picture the switch decoded, once,
-// with SDL2_image on `threads` threads, returning when all are done.
-[[gnu::noinline]] void ReadAndDecodeAlone(const Content& content, const std::vector<std::string>& pictures, int threads) {
+// Copies of the scene files, as a read from the page cache makes them.
+void CopySceneFiles(const Content& content) {
     for (const std::string& file : content.sceneFiles) {
         const std::string bytes = file;
         benchmark::DoNotOptimize(bytes.data());
     }
+}
+
+// A picture decoded by SDL2_image from a copy of its file's bytes.
+SDL_Surface* DecodeCopy(const std::string& picture) {
+    const std::string bytes = picture;
+    return IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+}
+
+// Reads the same bytes (copies of the scene files and of the pictures, as
+// from the page cache) and decodes each picture the switch decoded, once,
+// with SDL2_image on `threads` threads, returning when all are done.
+[[gnu::noinline]] void ReadAndDecodeAlone(const Content& content, const std::vector<std::string>& pictures, int threads) {
+    CopySceneFiles(content);
     std::atomic<size_t> next{0};
     auto decode = [&] {
         for (size_t i; (i = next.fetch_add(1)) < pictures.size();) {
-            const std::string bytes = pictures[i];
-            SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+            SDL_Surface* s = DecodeCopy(pictures[i]);
             benchmark::DoNotOptimize(s);
             SDL_FreeSurface(s);
         }
@@ -256,18 +266,14 @@ void FinishDrawing() {
 // without its first frame.
 [[gnu::noinline]] void DecodeIntoTextures(const Content& content, const std::vector<std::string>& pictures, int threads,
                                           SDL_Renderer* renderer) {
-    for (const std::string& file : content.sceneFiles) {
-        const std::string bytes = file;
-        benchmark::DoNotOptimize(bytes.data());
-    }
+    CopySceneFiles(content);
     std::atomic<size_t> next{0};
     std::mutex mutex;
     std::vector<SDL_Surface*> decoded;
     auto decodeOne = [&]() -> bool {
         const size_t i = next.fetch_add(1);
         if (i >= pictures.size()) return false;
-        const std::string bytes = pictures[i];
-        SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        SDL_Surface* s = DecodeCopy(pictures[i]);
         const std::lock_guard lock(mutex);
         decoded.push_back(s);
         return true;
